@@ -1,0 +1,19 @@
+// g_cls_finish: the frame cycle.
+//
+// Owns nothing but the clear colour, which lives in GL state. g_cls clears
+// the whole drawable; g_finish draws the sorted translucent triangles
+// (g_triangle_buffer), flushes the vertex batches (g_vertex_buffer),
+// presents the frame and polls events (g_sdl_wrapper).
+#include "sketra_internal.h"
+
+void g_scr_color(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
+
+void g_cls() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+void g_finish() {
+    g_triangle_buffer_flush();
+    g_triangle_buffer_draw();
+    g_vertex_buffer_flush();
+    g_swap_buffers();
+    g_poll_events();
+}

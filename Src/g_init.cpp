@@ -1,0 +1,77 @@
+// g_init: library start-up.
+//
+// Owns the transparency settings (g_enable_transparent and the two buffer
+// capacities) and the start-up sequence g_init_core, which calls into every
+// module in a fixed order: the window and context (g_sdl_wrapper), the fixed
+// GL state, the shader programs (g_shader_program), text (g_text), the
+// default attributes (g_line, g_marker, g_area, g_light, g_text) and, when
+// asked, the transparent triangle buffer (g_triangle_buffer).
+// Also home of the allocation-failure message that several modules print.
+#include "sketra_internal.h"
+
+#include <cstdio>
+
+int g_enable_transparent = 0;
+int TEMPORARY_TRIANGLE_BUFFER_SIZE = 0;
+int TRIANGLE_BUFFER_SIZE = 0;
+
+namespace {
+
+constexpr int DEFAULT_WINDOW_X = 0;
+constexpr int DEFAULT_WINDOW_Y = 60;
+constexpr float DEFAULT_BACKGROUND = 0.95f;
+
+bool g_started = false;
+
+}  // namespace
+
+void g_report_allocation_failure() {
+    std::fputs("failed to allocate memory\a\n", stderr);
+    std::fputs("SKETRA will abort\n", stderr);
+}
+
+void g_init(const char* title, int width, int height) {
+    g_init_core(title, width, height, DEFAULT_WINDOW_X, DEFAULT_WINDOW_Y, 0, DEFAULT_BACKGROUND,
+                DEFAULT_BACKGROUND, DEFAULT_BACKGROUND, 0, 0);
+}
+
+void g_init_core(const char* title, int width, int height, int x, int y, int transparent, float r,
+                 float g, float b, int temporary_triangle_buffer_size, int triangle_buffer_size) {
+    if (g_started) {
+        std::puts("g_init(_core) has already been called; this call is ignored");
+        return;
+    }
+    g_started = true;
+
+    g_sdl_init(title, x, y, width, height);
+
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+
+    g_shader_program_init();
+    g_text_init();
+
+    glEnable(GL_PROGRAM_POINT_SIZE);
+
+    g_marker_size(1);
+    g_line_width(2);
+    g_line_type(0);
+    g_init_light(0, 0, 0, 1);
+    g_scr_color(r, g, b);
+    g_marker_color(1, 0, 0, 1);
+    g_line_color(0, 0, 0, 1);
+    g_area_color(1, 0, 0, 1);
+    g_text_color(0, 0, 0, 1);
+
+    g_enable_transparent = transparent;
+    if (transparent != 0) {
+        TEMPORARY_TRIANGLE_BUFFER_SIZE = temporary_triangle_buffer_size != 0
+                                             ? temporary_triangle_buffer_size
+                                             : G_DEFAULT_TRIANGLE_BUFFER_SIZE;
+        TRIANGLE_BUFFER_SIZE =
+            triangle_buffer_size != 0 ? triangle_buffer_size : G_DEFAULT_TRIANGLE_BUFFER_SIZE;
+        g_triangle_buffer_init();
+    }
+}

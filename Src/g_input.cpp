@@ -1,0 +1,67 @@
+// g_input: polled keyboard and mouse-button state.
+//
+// Owns the 128 key states (`input_key`), the last click position
+// (`click_pos`) and the table of key-code names. Offers the queries
+// g_key_state and g_input_state, the recorders g_keyboard_func and
+// g_mouse_func, and update_input_key_state, which g_poll_events
+// (g_sdl_wrapper) calls once per poll before it hands over new events.
+//
+// Bit 0 of a state means "down": recording a press sets it, so a key
+// released and pressed again within one poll reads G_HOLD, and the per-poll
+// advance keeps only that bit (G_DOWN/G_HOLD -> G_HOLD, G_UP/G_NONE -> G_NONE).
+// Key codes outside 0..127 read as G_NONE and are never recorded.
+#include "sketra_internal.h"
+
+int input_key[G_KEY_CODE_COUNT];
+int click_pos[2];
+
+const char* g_key_code_string[G_KEY_CODE_COUNT] = {
+    "Invalid", "Left Click", "Middle Click", "Right Click", "Page Up", "Page Down", "Home",
+    "End", "Back Space", "Tab", "Enter", "Insert", "Not Assigned", "Enter", "F1", "F2", "F3",
+    "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Not Assined", "Escape",
+    "Left Arrow", "Up Arrow", "Right Arrow", "Down Arrow", "Space",
+    "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?", "@",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
+    "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_", "`",
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q",
+    "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "Delete",
+};
+
+namespace {
+
+constexpr int DOWN_BIT = 1;
+
+bool valid_key(int key) { return key >= 0 && key < G_KEY_CODE_COUNT; }
+
+}  // namespace
+
+G_INPUT_STATE g_key_state(int key) {
+    if (!valid_key(key)) return G_NONE;
+    return static_cast<G_INPUT_STATE>(input_key[key]);
+}
+
+G_INPUT_STATE g_input_state(int key, int* x, int* y) {
+    if (x != nullptr) *x = click_pos[0];
+    if (y != nullptr) *y = click_pos[1];
+    return g_key_state(key);
+}
+
+void g_keyboard_func(int key, G_INPUT_STATE state) {
+    if (!valid_key(key)) return;
+    if (state == G_DOWN)
+        input_key[key] |= DOWN_BIT;
+    else
+        input_key[key] = state;
+}
+
+void g_mouse_func(int key, G_INPUT_STATE state, int x, int y) {
+    if (!valid_key(key)) return;
+    click_pos[0] = static_cast<int>(static_cast<float>(x) * g_retina_scale_factor / g_screen_scale_factor);
+    click_pos[1] = static_cast<int>(static_cast<float>(y) * g_retina_scale_factor / g_screen_scale_factor);
+    g_keyboard_func(key, state);
+}
+
+void update_input_key_state() {
+    for (int& state : input_key) state = (state & DOWN_BIT) ? G_HOLD : G_NONE;
+}

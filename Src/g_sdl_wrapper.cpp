@@ -1,0 +1,258 @@
+// g_sdl_wrapper: the library's only contact with the window system.
+//
+// Owns the SDL window and its OpenGL 3.3 core context, the display metrics
+// (window size in units, drawable size in pixels, the screen and retina
+// scale factors), the two pre-start-up options (high density, multisampling)
+// and the event pump. It presents frames, paces the application with
+// g_sleep and ends the process in g_quit.
+//
+// Under the hood: g_poll_events first advances every key state (g_input),
+// then drains SDL's queue, mapping key and mouse-button events to the key
+// codes of g_input through the three map functions below. Waits in g_sleep
+// handle only resizes and quit requests; other events they take are dropped.
+#include "sketra_internal.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+SDL_Window* g_window = nullptr;
+SDL_GLContext g_context = nullptr;
+
+int g_window_width = 0;
+int g_window_height = 0;
+int sketra_width = 0;
+int sketra_height = 0;
+float g_screen_scale_factor = 0.0f;
+float g_retina_scale_factor = 0.0f;
+bool g_highdpi_enabled = false;
+int g_antialiasing_level = 0;
+
+namespace {
+
+constexpr int MAX_ANTIALIASING_LEVEL = 4;
+// The wait's deadline arithmetic works on signed 32-bit tick differences, so
+// a wait is at most this long (about 24.8 days: forever, for a plotting
+// application).
+constexpr double MAX_SLEEP_MS = 2147483647.0;
+
+bool video_initialised() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+// Start-up failures leave nothing to draw with: say what failed and stop
+// with a failure status instead of going on with a null window or context.
+[[noreturn]] void fail_start_up(const char* what) {
+    std::fprintf(stderr, "SKETRA: %s failed: %s\n", what, SDL_GetError());
+    SDL_Quit();
+    std::exit(1);
+}
+
+void read_drawable_size() {
+    SDL_GL_GetDrawableSize(g_window, &sketra_width, &sketra_height);
+    float fx = static_cast<float>(sketra_width) / static_cast<float>(g_window_width);
+    float fy = static_cast<float>(sketra_height) / static_cast<float>(g_window_height);
+    g_screen_scale_factor = fx < fy ? fx : fy;
+}
+
+bool is_resize(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED;
+}
+
+bool is_escape_press(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE;
+}
+
+}  // namespace
+
+void g_enable_highdpi() {
+    if (video_initialised()) {
+        std::puts("g_enable_highdpi must be called before g_init(_core)");
+        return;
+    }
+    g_highdpi_enabled = true;
+}
+
+void g_set_antialiasing(int level) {
+    if (video_initialised()) {
+        std::puts("g_set_antialiasing must be called before g_init(_core)");
+        return;
+    }
+    if (level < 0 || level > MAX_ANTIALIASING_LEVEL) {
+        std::puts("Invalid argument passed in g_set_antialiasing.");
+        std::puts("Valid values are 0 (no antialiasing), 1, 2, 3 and 4.");
+        return;
+    }
+    g_antialiasing_level = level;
+}
+
+void g_sdl_init(const char* title, int x, int y, int width, int height) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_start_up("SDL_Init");
+
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    if (g_antialiasing_level != 0) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 1 << g_antialiasing_level);
+    }
+
+    g_window_width = width;
+    g_window_height = height;
+
+    Uint32 flags;
+    if (title != nullptr) {
+        flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+        if (g_highdpi_enabled) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    } else {
+        flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    }
+
+    g_window = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (g_window == nullptr) fail_start_up("SDL_CreateWindow");
+    g_context = SDL_GL_CreateContext(g_window);
+    if (g_context == nullptr) fail_start_up("SDL_GL_CreateContext (OpenGL 3.3 core)");
+    SDL_GL_SetSwapInterval(1);
+
+    read_drawable_size();
+    g_retina_scale_factor = g_screen_scale_factor;
+}
+
+void g_update_drawable_size() { read_drawable_size(); }
+
+void g_swap_buffers() { SDL_GL_SwapWindow(g_window); }
+
+void g_quit() {
+    SDL_GL_DeleteContext(g_context);
+    SDL_DestroyWindow(g_window);
+    SDL_Quit();
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void g_poll_events() {
+    update_input_key_state();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_WINDOWEVENT:
+                if (is_resize(event)) g_update_drawable_size();
+                break;
+            case SDL_KEYDOWN:
+                if (is_escape_press(event)) g_quit();
+                g_keyboard_event(event.key.keysym, G_DOWN);
+                break;
+            case SDL_KEYUP:
+                g_keyboard_event(event.key.keysym, G_UP);
+                break;
+            case SDL_QUIT:
+                g_quit();
+            case SDL_MOUSEBUTTONDOWN:
+                g_mouse_event(event.button, G_DOWN);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                g_mouse_event(event.button, G_UP);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void g_check_event(SDL_Event& event) {
+    if (is_resize(event)) {
+        g_update_drawable_size();
+    } else if (is_escape_press(event) || event.type == SDL_QUIT) {
+        g_quit();
+    }
+}
+
+void g_sleep(double seconds) {
+    if (seconds == 0.0) {
+        g_poll_events();
+        return;
+    }
+    if (seconds > 0.0) {
+        double ms = std::floor(seconds * 1000.0);
+        if (ms > MAX_SLEEP_MS) ms = MAX_SLEEP_MS;
+        Uint32 deadline = SDL_GetTicks() + static_cast<Uint32>(ms);
+        for (;;) {
+            int32_t remaining = static_cast<int32_t>(deadline - SDL_GetTicks());
+            if (remaining < 0) break;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, remaining)) g_check_event(event);
+        }
+        g_poll_events();
+        return;
+    }
+    // Negative or not a number: wait for a key or mouse-button release.
+    for (;;) {
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) return;
+        g_check_event(event);
+        if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP) return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Key and mouse-button mapping
+// ---------------------------------------------------------------------------
+
+int g_scancode_map(SDL_Scancode scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_INSERT: return 11;
+        case SDL_SCANCODE_HOME: return 6;
+        case SDL_SCANCODE_PAGEUP: return 4;
+        case SDL_SCANCODE_END: return 7;
+        case SDL_SCANCODE_PAGEDOWN: return 5;
+        case SDL_SCANCODE_RIGHT: return 30;
+        case SDL_SCANCODE_LEFT: return 28;
+        case SDL_SCANCODE_DOWN: return 31;
+        case SDL_SCANCODE_UP: return 29;
+        case SDL_SCANCODE_KP_DIVIDE: return '/';
+        case SDL_SCANCODE_KP_MULTIPLY: return '*';
+        case SDL_SCANCODE_KP_MINUS: return '-';
+        case SDL_SCANCODE_KP_PLUS: return '+';
+        case SDL_SCANCODE_KP_ENTER: return 13;
+        case SDL_SCANCODE_KP_0: return '0';
+        case SDL_SCANCODE_KP_PERIOD: return '.';
+        default: break;
+    }
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+        return 14 + (scancode - SDL_SCANCODE_F1);
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+        return '1' + (scancode - SDL_SCANCODE_KP_1);
+    return 0;
+}
+
+int g_keycode_map(SDL_Keycode keycode) {
+    if (keycode >= 32 && keycode <= 127) return keycode;
+    switch (keycode) {
+        case 8:
+        case 9:
+        case 10:
+        case 13:
+        case 27:
+            return keycode;
+        default:
+            return 0;
+    }
+}
+
+int g_mouse_button_map(uint8_t button) {
+    return (button >= 1 && button <= 3) ? button : 0;
+}
+
+void g_keyboard_event(SDL_Keysym keysym, G_INPUT_STATE state) {
+    int code = g_scancode_map(keysym.scancode);
+    if (code == 0) code = g_keycode_map(keysym.sym);
+    if (code == 0) return;
+    g_keyboard_func(code, state);
+}
+
+void g_mouse_event(SDL_MouseButtonEvent button_event, G_INPUT_STATE state) {
+    int code = g_mouse_button_map(button_event.button);
+    if (code == 0) return;
+    g_mouse_func(code, state, button_event.x, button_event.y);
+}

@@ -1,0 +1,186 @@
+// Where the library's modules meet: internal functions, module state that
+// other modules read, the uniform block images and the shared messages.
+// Applications use sketra.h only; tests may include this header to look at
+// the state behind the public calls.
+#pragma once
+
+#include "sketra.h"
+
+#include <cstddef>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+// ======================================================================
+// Messages printed by more than one module (each printed by one helper)
+// ======================================================================
+
+// "failed to allocate memory\a\n" and "SKETRA will abort\n" on standard
+// error. The caller decides how the process ends (g_quit or abort).
+void g_report_allocation_failure();
+
+// ======================================================================
+// g_sdl_wrapper: window, context, event pump, key and button mapping
+// ======================================================================
+
+extern SDL_Window* g_window;
+extern SDL_GLContext g_context;
+
+void g_sdl_init(const char* title, int x, int y, int width, int height);
+void g_check_event(SDL_Event& event);
+void g_keyboard_event(SDL_Keysym keysym, G_INPUT_STATE state);
+void g_mouse_event(SDL_MouseButtonEvent button_event, G_INPUT_STATE state);
+int g_scancode_map(SDL_Scancode scancode);
+int g_keycode_map(SDL_Keycode keycode);
+int g_mouse_button_map(uint8_t button);
+
+// ======================================================================
+// g_input: key states and the last click position
+// ======================================================================
+
+extern int input_key[G_KEY_CODE_COUNT];
+extern int click_pos[2];
+
+// ======================================================================
+// g_shader_program: programs and the two uniform blocks
+// ======================================================================
+
+// The "Matrices" block (binding point 0), byte for byte.
+struct G_MATRICES_BLOCK {
+    float proj[16];
+    float view[16];
+    float view_normal[16];
+    float pixel_scale[2];
+    float screen_scale;
+};
+static_assert(sizeof(G_MATRICES_BLOCK) == 204, "Matrices block is 204 bytes");
+static_assert(offsetof(G_MATRICES_BLOCK, view) == 64, "Matrices.view at 64");
+static_assert(offsetof(G_MATRICES_BLOCK, view_normal) == 128, "Matrices.view_normal at 128");
+static_assert(offsetof(G_MATRICES_BLOCK, pixel_scale) == 192, "Matrices.pixel_scale at 192");
+static_assert(offsetof(G_MATRICES_BLOCK, screen_scale) == 200, "Matrices.screen_scale at 200");
+
+// One light of the "Lights" block (binding point 1).
+struct G_LIGHT {
+    G_VECTOR direction;  // unit direction towards the light, eye space
+    float power;
+};
+static_assert(sizeof(G_LIGHT) == 16, "a light is 16 bytes");
+
+struct G_LIGHTS_BLOCK {
+    G_LIGHT lights[G_LIGHT_COUNT];
+    int32_t num_lights;
+};
+static_assert(sizeof(G_LIGHTS_BLOCK) == 52, "Lights block is 52 bytes");
+static_assert(offsetof(G_LIGHTS_BLOCK, num_lights) == 48, "Lights.num_lights at 48");
+
+constexpr unsigned G_MATRICES_BINDING = 0;
+constexpr unsigned G_LIGHTS_BINDING = 1;
+
+void g_shader_program_init();
+void g_use_program(GLuint program);
+void g_update_uniform(unsigned index, int size, const void* data);
+GLuint g_create_shader(GLenum type, const char* source);
+void g_check_shader_compile_status(GLuint shader);
+void g_link_program(GLuint program);
+GLuint g_create_program(const char* vertex_source, const char* fragment_source);
+GLuint g_create_program(GLuint vertex_shader, GLuint fragment_shader);
+void g_bind_uniform_block(GLuint program, const char* block_name, GLuint binding);
+GLint g_get_shader_int(GLuint shader, GLenum parameter);
+GLint g_get_program_info(GLuint program, GLenum parameter);
+
+// ======================================================================
+// g_scale: scale ids, screens and 3D definitions
+// ======================================================================
+
+extern G_DEF_SCALE def_scale[G_SCALE_COUNT];
+
+// Ends the process with status 0 after the bad-id message when `id` lies
+// outside 0..127; returns otherwise.
+void g_check_scale_id(int id);
+G_SCREEN g_make_screen(int x, int y, int width, int height);
+void g_calc_matrix(int id, G_DEF_SCALE* table);
+
+// ======================================================================
+// g_vertex_buffer: primitive modes, emission and flushing
+// ======================================================================
+
+constexpr uint32_t G_POINTS_CAPACITY = 16384;
+constexpr uint32_t G_LINES_CAPACITY = 32768;
+constexpr uint32_t G_TRIANGLES_CAPACITY = 49152;
+
+void g_begin_points();
+void g_begin_lines();
+void g_begin_triangles();
+void g_set_primitive_mode(G_PRIMITIVE_MODE mode);
+void g_prepare_points();
+void g_prepare_lines();
+void g_prepare_triangles();
+void g_emit_point(G_VECTOR p);
+void g_emit_line(G_VECTOR p0, G_VECTOR p1);
+void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
+void g_emit_vertex(const G_VECTOR& v);
+void g_vertex_buffer_append(const G_VERTEX* vertex);
+void g_vertex_buffer_flush();
+
+// ======================================================================
+// g_triangle_buffer: translucent triangles sorted far to near
+// ======================================================================
+
+constexpr int G_DEFAULT_TRIANGLE_BUFFER_SIZE = 0x100000;  // 1,048,576 triangles
+
+extern G_TRIANGLE* triangle_buffer;
+extern float* triangle_r;
+extern int32_t* camera_id;
+extern int32_t* aligned_index;
+extern int32_t* final_index;
+extern int32_t* merge_buffer;
+extern int32_t* triangle_index;
+extern int32_t current_index[G_SCALE_COUNT];
+extern int32_t buffer_index;
+extern int32_t temp_index;
+extern int32_t aligned_index_index;
+extern int32_t final_index_index;
+
+void g_triangle_buffer_init();
+void g_triangle_buffer_reset();
+void g_triangle_buffer_append(const G_TRIANGLE* triangle);
+void g_triangle_buffer_flush();
+void g_triangle_buffer_draw();
+void g_triangle_quick(int32_t* index, const float* key, int lo, int hi);
+void g_triangle_merge(const int32_t* a, const int32_t* b, int32_t* dst, const float* key,
+                      unsigned na, unsigned nb);
+void g_triangle_buffer_merge();
+
+// ======================================================================
+// g_area / g_line / g_marker: preset slots
+// ======================================================================
+
+// True for a slot id in 0..127. Otherwise prints one line naming `caller`
+// and the id on standard output and returns false; the caller then ignores
+// the call.
+bool g_check_preset_id(int id, const char* caller);
+
+// ======================================================================
+// g_move_plot: the pen
+// ======================================================================
+
+extern G_VECTOR current_position;
+
+// ======================================================================
+// g_light
+// ======================================================================
+
+extern G_LIGHT lights[G_LIGHT_COUNT];
+extern bool is_lights_enabled[G_LIGHT_COUNT];
+
+void update_lights();
+
+// ======================================================================
+// g_text
+// ======================================================================
+
+extern GLuint g_texture;
+extern GLuint g_sampler;
+extern GLuint g_quad_vao;
+
+void g_text_init();

@@ -1,0 +1,182 @@
+#include "sketra_test.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+
+namespace sketra_test {
+
+void start_library() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    g_init("sketra test", WINDOW_WIDTH, WINDOW_HEIGHT);
+}
+
+bool operator==(const Rgba& x, const Rgba& y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+Rgba rgba(float r, float g, float b, float a) {
+    auto to_byte = [](float v) {
+        float clamped = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+        return static_cast<int>(std::lround(clamped * 255.0f));
+    };
+    return {to_byte(r), to_byte(g), to_byte(b), to_byte(a)};
+}
+
+Rgba drawable_pixel(int px, int py) {
+    unsigned char p[4] = {0, 0, 0, 0};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(px, sketra_height - 1 - py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Rgba window_pixel(double x, double y) {
+    return drawable_pixel(static_cast<int>(x * g_screen_scale_factor),
+                          static_cast<int>(y * g_screen_scale_factor));
+}
+
+std::vector<Rgba> drawable_region(int px, int py, int width, int height) {
+    std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(px, sketra_height - py - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bytes.data());
+    std::vector<Rgba> out(static_cast<size_t>(width) * height);
+    // GL rows run bottom-up; return them top-down.
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            const unsigned char* p = &bytes[(static_cast<size_t>(height - 1 - row) * width + col) * 4];
+            out[static_cast<size_t>(row) * width + col] = {p[0], p[1], p[2], p[3]};
+        }
+    }
+    return out;
+}
+
+::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected, int tolerance) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "colour " << actual << " differs from expected " << expected << " by more than "
+           << tolerance;
+}
+
+::testing::AssertionResult window_pixel_is(double x, double y, const Rgba& expected, int tolerance) {
+    Rgba actual = window_pixel(x, y);
+    ::testing::AssertionResult result = color_near(actual, expected, tolerance);
+    if (!result)
+        return ::testing::AssertionFailure()
+               << "at window point (" << x << ", " << y << "): " << result.message();
+    return result;
+}
+
+int count_pixels(int px, int py, int width, int height, const Rgba& colour, int tolerance) {
+    int count = 0;
+    for (const Rgba& c : drawable_region(px, py, width, height))
+        if (color_near(c, colour, tolerance)) ++count;
+    return count;
+}
+
+Rgba background() { return rgba(0.95f, 0.95f, 0.95f, 1.0f); }
+
+std::vector<uint8_t> read_uniform_buffer(unsigned index, size_t size) {
+    std::vector<uint8_t> bytes(size);
+    glBindBuffer(GL_UNIFORM_BUFFER, g_uniforms[index]);
+    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(size), bytes.data());
+    return bytes;
+}
+
+G_MATRICES_BLOCK read_matrices() {
+    G_MATRICES_BLOCK block;
+    std::vector<uint8_t> bytes = read_uniform_buffer(G_MATRICES_BINDING, sizeof block);
+    std::memcpy(&block, bytes.data(), sizeof block);
+    return block;
+}
+
+G_LIGHTS_BLOCK read_lights() {
+    G_LIGHTS_BLOCK block;
+    std::vector<uint8_t> bytes = read_uniform_buffer(G_LIGHTS_BINDING, sizeof block);
+    std::memcpy(&block, bytes.data(), sizeof block);
+    return block;
+}
+
+void push_key(SDL_Scancode scancode, SDL_Keycode keycode, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = keycode;
+    event.key.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    SDL_PushEvent(&event);
+}
+
+void push_mouse_button(uint8_t button, bool down, int x, int y) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    SDL_PushEvent(&event);
+}
+
+void push_quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void push_resize(int width, int height) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_RESIZED;
+    event.window.data1 = width;
+    event.window.data2 = height;
+    event.window.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    SDL_PushEvent(&event);
+}
+
+void resize_window(int width, int height) {
+    SDL_SetWindowSize(g_window, width, height);
+    // The X server answers asynchronously; wait (bounded) for the new size.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(g_window, &w, &h);
+        if (w == width && h == height) break;
+        SDL_Delay(10);
+    }
+    g_update_drawable_size();
+}
+
+void redirect_stdout_to_stderr() {
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+std::string escape_regex(const std::string& text) {
+    static const std::string special = ".[]{}()\\*+?^$|";
+    std::string out;
+    for (char ch : text) {
+        if (special.find(ch) != std::string::npos) out += '\\';
+        out += ch;
+    }
+    return out;
+}
+
+std::string exactly(const std::string& text) { return "^" + escape_regex(text) + "$"; }
+
+}  // namespace sketra_test

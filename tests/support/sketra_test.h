@@ -1,0 +1,104 @@
+// Test support: the library started once per test process, pixel and
+// uniform-buffer read-back, event injection and child-process helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sketra_internal.h"
+
+namespace sketra_test {
+
+constexpr int WINDOW_WIDTH = 800;
+constexpr int WINDOW_HEIGHT = 600;
+
+// Starts the library in this process once: an 800 x 600 window titled
+// "sketra test" with the default background. Later calls do nothing.
+void start_library();
+
+// The private HOME of this test process, with Library/Fonts holding the
+// default font, and the font file it links to.
+const std::string& private_home();
+const char* font_file();
+
+// ---------------------------------------------------------------- pixels
+
+struct Rgba {
+    int r, g, b, a;
+};
+bool operator==(const Rgba& x, const Rgba& y);
+std::ostream& operator<<(std::ostream& os, const Rgba& c);
+
+// A colour given in 0..1 floats, as the framebuffer stores it (rounded).
+Rgba rgba(float r, float g, float b, float a = 1.0f);
+
+// Reads the back buffer at a drawable pixel counted from the top-left
+// corner, or at a point in window units (scaled by g_screen_scale_factor).
+Rgba drawable_pixel(int px, int py);
+Rgba window_pixel(double x, double y);
+
+// Reads a whole rectangle of drawable pixels (top-left origin), row by row.
+std::vector<Rgba> drawable_region(int px, int py, int width, int height);
+
+// Every channel of `actual` within `tolerance` of `expected`.
+::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected,
+                                      int tolerance = 2);
+// The pixel at window point (x, y) has colour `expected` (within tolerance);
+// the failure message names the point and both colours.
+::testing::AssertionResult window_pixel_is(double x, double y, const Rgba& expected,
+                                           int tolerance = 2);
+
+// Counts drawable pixels in a rectangle (top-left origin) whose colour is
+// within `tolerance` of `colour`.
+int count_pixels(int px, int py, int width, int height, const Rgba& colour, int tolerance = 2);
+
+// The background after g_init: (0.95, 0.95, 0.95).
+Rgba background();
+
+// --------------------------------------------------------- uniform blocks
+
+std::vector<uint8_t> read_uniform_buffer(unsigned index, size_t size);
+G_MATRICES_BLOCK read_matrices();
+G_LIGHTS_BLOCK read_lights();
+
+// ---------------------------------------------------------------- events
+
+void push_key(SDL_Scancode scancode, SDL_Keycode keycode, bool down);
+void push_mouse_button(uint8_t button, bool down, int x, int y);
+void push_quit();
+void push_resize(int width, int height);
+// Resizes the real window and waits until SDL reports the new size.
+void resize_window(int width, int height);
+
+// ------------------------------------------------------- child processes
+
+// Sends everything written to standard output to standard error, so that a
+// death test can match messages the library prints on standard output.
+void redirect_stdout_to_stderr();
+
+// A regular expression matching `text` literally.
+std::string escape_regex(const std::string& text);
+// A regular expression matching a captured output that is exactly `text`.
+std::string exactly(const std::string& text);
+
+// Fixture for tests that draw: starts the library and clears the frame.
+class SketraTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_library(); }
+    void SetUp() override { g_cls(); }
+};
+
+}  // namespace sketra_test
+
+// A death test whose statement's standard output is matched too.
+#define EXPECT_EXIT_STDOUT(statement, predicate, regex) \
+    EXPECT_EXIT(                                        \
+        {                                               \
+            ::sketra_test::redirect_stdout_to_stderr(); \
+            statement;                                  \
+        },                                              \
+        predicate, regex)

@@ -1,0 +1,70 @@
+// Entry point of every test executable: gives the process a private HOME
+// whose Library/Fonts holds the default font, so that no test depends on
+// the tester's home, then runs the tests. Death tests re-execute the binary
+// ("threadsafe" style): a forked copy of a process that holds an X
+// connection and a GL driver's threads is not safe to use.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "sketra_test.h"
+
+namespace sketra_test {
+
+namespace {
+
+constexpr const char* HOME_VARIABLE = "SKETRA_TEST_HOME";
+constexpr const char* FONT_DIRECTORY = "/Library/Fonts";
+constexpr const char* FONT_NAME = "/NotoSansCJKjp-Regular.otf";
+
+std::string g_home;
+bool g_owns_home = false;
+
+void remove_home() {
+    if (!g_owns_home) return;
+    std::string fonts = g_home + FONT_DIRECTORY;
+    unlink((fonts + FONT_NAME).c_str());
+    rmdir(fonts.c_str());
+    rmdir((g_home + "/Library").c_str());
+    rmdir(g_home.c_str());
+}
+
+void make_home() {
+    if (const char* inherited = std::getenv(HOME_VARIABLE)) {
+        g_home = inherited;  // a death-test child shares its parent's home
+    } else {
+        char pattern[] = "/tmp/sketra-test-home-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(2);
+        }
+        g_home = pattern;
+        g_owns_home = true;
+        std::string library = g_home + "/Library";
+        mkdir(library.c_str(), 0700);
+        mkdir((library + "/Fonts").c_str(), 0700);
+        if (symlink(font_file(), (g_home + FONT_DIRECTORY + FONT_NAME).c_str()) != 0)
+            std::perror("symlink to the test font");
+        setenv(HOME_VARIABLE, g_home.c_str(), 1);
+        std::atexit(remove_home);
+    }
+    setenv("HOME", g_home.c_str(), 1);
+}
+
+}  // namespace
+
+const std::string& private_home() { return g_home; }
+
+const char* font_file() { return SKETRA_TEST_FONT; }
+
+}  // namespace sketra_test
+
+int main(int argc, char** argv) {
+    sketra_test::make_home();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
