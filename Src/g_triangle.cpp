@@ -49,8 +49,8 @@ void set_vertex(G_VERTEX& v, const G_VECTOR& p, const G_VECTOR& n, const G_COLOR
 }
 
 // The leaf step of every 3D form: one record in the current area colour.
-void output_record(const G_VECTOR& p0, const G_VECTOR& p1, const G_VECTOR& p2,
-                   const G_VECTOR& n0, const G_VECTOR& n1, const G_VECTOR& n2) {
+void output_record(const G_VECTOR& p0, const G_VECTOR& p1, const G_VECTOR& p2, const G_VECTOR& n0,
+                   const G_VECTOR& n1, const G_VECTOR& n2) {
     G_TRIANGLE record;
     const G_COLOR color = g_current_area_color;
     set_vertex(record.vertex[0], p0, n0, color);
@@ -66,8 +66,7 @@ void emit_edges(const G_VECTOR& p0, const G_VECTOR& p1, const G_VECTOR& p2) {
     g_emit_line(p2, p0);
 }
 
-void flat_triangle(int wire, int fill, const G_VECTOR& p0, const G_VECTOR& p1,
-                   const G_VECTOR& p2) {
+void flat_triangle(int wire, int fill, const G_VECTOR& p0, const G_VECTOR& p1, const G_VECTOR& p2) {
     if (fill != 0) {
         const G_VECTOR n = face_normal(p0, p1, p2);
         output_record(p0, p1, p2, n, n, n);
@@ -84,9 +83,8 @@ void flat_core_triangle(int level, int wire, int fill, const G_VECTOR& p0, const
     if (wire != 0) emit_edges(p0, p1, p2);
 }
 
-void smooth_triangle(int wire, int fill, const G_VECTOR& p0, const G_VECTOR& p1,
-                     const G_VECTOR& p2, const G_VECTOR& n0, const G_VECTOR& n1,
-                     const G_VECTOR& n2) {
+void smooth_triangle(int wire, int fill, const G_VECTOR& p0, const G_VECTOR& p1, const G_VECTOR& p2,
+                     const G_VECTOR& n0, const G_VECTOR& n1, const G_VECTOR& n2) {
     if (fill != 0) output_record(p0, p1, p2, n0, n1, n2);
     if (wire != 0) emit_edges(p0, p1, p2);
 }
@@ -140,13 +138,13 @@ void g_triangle_3D_core_s(int level, int wire, int fill, G_VECTOR p0, G_VECTOR p
     flat_core_triangle(level, wire, fill, p0, p1, p2);
 }
 
-void g_triangle_3D_smooth(int wire, int fill, double x0, double y0, double z0, double x1,
-                          double y1, double z1, double x2, double y2, double z2, double nx0,
-                          double ny0, double nz0, double nx1, double ny1, double nz1, double nx2,
-                          double ny2, double nz2) {
+void g_triangle_3D_smooth(int wire, int fill, double x0, double y0, double z0, double x1, double y1,
+                          double z1, double x2, double y2, double z2, double nx0, double ny0,
+                          double nz0, double nx1, double ny1, double nz1, double nx2, double ny2,
+                          double nz2) {
     smooth_triangle(wire, fill, make_vector(x0, y0, z0), make_vector(x1, y1, z1),
-                    make_vector(x2, y2, z2), make_vector(nx0, ny0, nz0),
-                    make_vector(nx1, ny1, nz1), make_vector(nx2, ny2, nz2));
+                    make_vector(x2, y2, z2), make_vector(nx0, ny0, nz0), make_vector(nx1, ny1, nz1),
+                    make_vector(nx2, ny2, nz2));
 }
 
 void g_triangle_3D_smooth_s(int wire, int fill, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2, G_VECTOR N0,

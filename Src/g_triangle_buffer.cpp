@@ -1,12 +1,258 @@
-// PENDING: placeholder until this module is written; replace the whole file.
+// g_triangle_buffer: translucent triangles, drawn far to near at frame end.
+//
+// Owns the frame's triangle records with their depth keys and scale numbers,
+// the run list `aligned_index` and the index arrays of the sort and merge.
+// With transparency on, the 3D triangle calls (g_triangle) store their
+// records here instead of batching them. Every scale selection (g_scale)
+// and the frame end close the open run: its indices are quicksorted by key
+// and appended to the run list. g_finish (g_cls_finish) then merges the runs
+// of each scale, walks the result from the far end, selects each scale
+// again (g_sel_scale) and queues the records through g_triangle_terminal.
+// Only 32-bit indices move; the 144-byte records stay where they were stored.
+// With transparency off nothing is allocated and every call returns at once.
 #include "sketra_internal.h"
-G_TRIANGLE* triangle_buffer; float* triangle_r; int32_t* camera_id; int32_t* aligned_index; int32_t* final_index; int32_t* merge_buffer; int32_t* triangle_index;
-int32_t current_index[G_SCALE_COUNT]; int32_t buffer_index, temp_index, aligned_index_index, final_index_index;
-void g_triangle_buffer_init() {}
-void g_triangle_buffer_reset() {}
-void g_triangle_buffer_append(const G_TRIANGLE*) {}
-void g_triangle_buffer_flush() {}
-void g_triangle_buffer_draw() {}
-void g_triangle_quick(int32_t*, const float*, int, int) {}
-void g_triangle_merge(const int32_t*, const int32_t*, int32_t*, const float*, unsigned, unsigned) {}
-void g_triangle_buffer_merge() {}
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+G_TRIANGLE* triangle_buffer = nullptr;
+float* triangle_r = nullptr;
+int32_t* camera_id = nullptr;
+int32_t* aligned_index = nullptr;
+int32_t* final_index = nullptr;
+int32_t* merge_buffer = nullptr;
+int32_t* triangle_index = nullptr;
+int32_t current_index[G_SCALE_COUNT];
+int32_t buffer_index = 0;
+int32_t temp_index = 0;
+int32_t aligned_index_index = 0;
+int32_t final_index_index = 0;
+
+namespace {
+
+constexpr int32_t RUN_END = -1;   // separates runs in the run list
+constexpr int32_t LIST_END = -2;  // ends the run list before the merge
+constexpr int32_t NO_TRIANGLE = -1;
+constexpr int NO_SCALE = -1;
+
+// 0x3EAAAAAB: the float nearest to 1/3, the centroid's weight.
+constexpr float ONE_THIRD = 0.33333334f;
+
+// Entries `aligned_index` can hold. It starts at 2N, which covers one entry
+// per stored triangle plus one run end per flush only while the frame
+// selects scales fewer than about N times; beyond that the list grows.
+size_t aligned_index_capacity = 0;
+
+bool buffer_active() { return g_enable_transparent != 0 && triangle_buffer != nullptr; }
+
+[[noreturn]] void abort_for_memory() {
+    g_report_allocation_failure();
+    std::abort();
+}
+
+template <typename T>
+T* allocate(size_t count) {
+    void* p = std::malloc(count * sizeof(T));
+    if (p == nullptr) abort_for_memory();
+    return static_cast<T*>(p);
+}
+
+// Makes room for `extra` more entries in the run list, doubling it as
+// often as needed; the list is never written past its end.
+void reserve_run_list(size_t extra) {
+    const size_t needed = static_cast<size_t>(aligned_index_index) + extra;
+    if (needed <= aligned_index_capacity) return;
+    size_t capacity = aligned_index_capacity > 0 ? aligned_index_capacity : 1;
+    while (capacity < needed) capacity *= 2;
+    void* p = std::realloc(aligned_index, capacity * sizeof(int32_t));
+    if (p == nullptr) abort_for_memory();
+    aligned_index = static_cast<int32_t*>(p);
+    aligned_index_capacity = capacity;
+}
+
+void append_to_run_list(int32_t entry) {
+    reserve_run_list(1);
+    aligned_index[aligned_index_index++] = entry;
+}
+
+// The run is the last `temp_index` records stored; they are listed newest
+// first, which fixes where equal keys end after the (unstable) sort.
+void close_open_run() {
+    if (temp_index > 0) {
+        for (int32_t k = 0; k < temp_index; ++k) triangle_index[k] = buffer_index - 1 - k;
+        g_triangle_quick(triangle_index, triangle_r, 0, temp_index - 1);
+        reserve_run_list(static_cast<size_t>(temp_index));
+        std::memcpy(aligned_index + aligned_index_index, triangle_index,
+                    static_cast<size_t>(temp_index) * sizeof(int32_t));
+        aligned_index_index += temp_index;
+    }
+    append_to_run_list(RUN_END);
+    temp_index = 0;
+}
+
+// Eye-space depth of the centroid through the third row of `view`, negated
+// so that a larger key lies farther from the viewer (the camera looks along
+// -z). The order of the float operations is part of the result.
+float depth_key(const G_TRIANGLE& t, const float* view) {
+    const G_VECTOR& p0 = t.vertex[0].position;
+    const G_VECTOR& p1 = t.vertex[1].position;
+    const G_VECTOR& p2 = t.vertex[2].position;
+    const float mx = ((p0.x + p1.x) + p2.x) * ONE_THIRD;
+    const float my = ((p0.y + p1.y) + p2.y) * ONE_THIRD;
+    const float mz = ((p0.z + p1.z) + p2.z) * ONE_THIRD;
+    const float d = mz * view[10] + (my * view[6] + mx * view[2]);
+    return -d;
+}
+
+[[noreturn]] void report_buffer_full() {
+    std::fprintf(stderr,
+                 "too many triangles for triangle buffer\ntriangle buffer can recieve less than "
+                 "%d\n",
+                 TRIANGLE_BUFFER_SIZE);
+    std::exit(0);
+}
+
+}  // namespace
+
+void g_triangle_buffer_init() {
+    if (g_enable_transparent == 0) return;
+    const size_t n = static_cast<size_t>(TRIANGLE_BUFFER_SIZE);
+    const size_t m = static_cast<size_t>(TEMPORARY_TRIANGLE_BUFFER_SIZE);
+    triangle_buffer = allocate<G_TRIANGLE>(n);
+    triangle_r = allocate<float>(n);
+    camera_id = allocate<int32_t>(n);
+    aligned_index = allocate<int32_t>(2 * n);
+    aligned_index_capacity = 2 * n;
+    final_index = allocate<int32_t>(n);
+    merge_buffer = allocate<int32_t>(n);
+    triangle_index = allocate<int32_t>(m);
+    g_triangle_buffer_reset();
+}
+
+void g_triangle_buffer_reset() {
+    if (aligned_index == nullptr) return;
+    for (int32_t& last : current_index) last = NO_TRIANGLE;
+    buffer_index = 0;
+    temp_index = 0;
+    final_index_index = 0;
+    aligned_index[0] = RUN_END;
+    aligned_index_index = 1;
+}
+
+void g_triangle_buffer_append(const G_TRIANGLE* triangle) {
+    if (!buffer_active()) return;
+    if (buffer_index == TRIANGLE_BUFFER_SIZE) report_buffer_full();
+    if (temp_index >= TEMPORARY_TRIANGLE_BUFFER_SIZE) close_open_run();
+
+    const int scale = g_current_scale_id;
+    triangle_r[buffer_index] = depth_key(*triangle, sketra_inner_scale[scale].camera.view);
+    triangle_buffer[buffer_index] = *triangle;
+    camera_id[buffer_index] = scale;
+    current_index[scale] = buffer_index;
+    ++buffer_index;
+    ++temp_index;
+}
+
+void g_triangle_buffer_flush() {
+    if (!buffer_active()) return;
+    close_open_run();
+}
+
+// Hoare partition around the middle key. The scans stop at any key that is
+// not strictly on their side of the pivot, NaN included, so each scan is
+// stopped by an element the other scan left behind: indices stay in range,
+// both parts are strictly smaller than the range, and elements only ever
+// swap places, whatever the keys. The smaller part is sorted by recursion
+// and the larger one by the loop, which bounds the stack depth by log2 of
+// the range; the parts are disjoint, so the order of work does not change
+// the result.
+void g_triangle_quick(int32_t* index, const float* key, int lo, int hi) {
+    while (lo < hi) {
+        const float pivot = key[index[lo + (hi - lo) / 2]];
+        int i = lo - 1;
+        int j = hi + 1;
+        for (;;) {
+            do ++i;
+            while (key[index[i]] < pivot);
+            do --j;
+            while (key[index[j]] > pivot);
+            if (i >= j) break;
+            const int32_t swap = index[i];
+            index[i] = index[j];
+            index[j] = swap;
+        }
+        // Left part [lo, i - 1], right part [j + 1, hi].
+        if ((i - 1) - lo < hi - (j + 1)) {
+            if (lo < i - 1) g_triangle_quick(index, key, lo, i - 1);
+            lo = j + 1;
+        } else {
+            if (j + 1 < hi) g_triangle_quick(index, key, j + 1, hi);
+            hi = i - 1;
+        }
+    }
+}
+
+// On equal keys (or a NaN) the second list's element goes first.
+void g_triangle_merge(const int32_t* a, const int32_t* b, int32_t* dst, const float* key,
+                      unsigned na, unsigned nb) {
+    unsigned ja = 0;
+    unsigned ib = 0;
+    unsigned o = 0;
+    while (ja < na && ib < nb) {
+        if (key[b[ib]] > key[a[ja]]) {
+            dst[o++] = a[ja++];
+        } else {
+            dst[o++] = b[ib++];
+        }
+    }
+    while (ja < na) dst[o++] = a[ja++];
+    while (ib < nb) dst[o++] = b[ib++];
+}
+
+// Per scale, in ascending scale number, the runs are merged one after
+// another into the scale's accumulated list; the result is `final_index`,
+// grouped by scale, ascending key within each scale.
+void g_triangle_buffer_merge() {
+    if (!buffer_active()) return;
+    append_to_run_list(LIST_END);
+    int32_t output = 0;
+    for (int s = 0; s < G_SCALE_COUNT; ++s) {
+        if (current_index[s] == NO_TRIANGLE) continue;
+        int32_t* region = final_index + output;
+        unsigned d = 0;
+        int32_t pos = 0;
+        while (aligned_index[pos] != LIST_END) {
+            // aligned_index[pos] is a run end; the run follows it.
+            const int32_t start = pos + 1;
+            int32_t end = start;
+            while (aligned_index[end] >= 0) ++end;
+            const unsigned length = static_cast<unsigned>(end - start);
+            if (length > 0 && camera_id[aligned_index[start]] == s) {
+                g_triangle_merge(merge_buffer, aligned_index + start, region, triangle_r, d,
+                                 length);
+                d += length;
+                std::memcpy(merge_buffer, region, d * sizeof(int32_t));
+            }
+            pos = end;
+        }
+        output += static_cast<int32_t>(d);
+    }
+    final_index_index = output;
+}
+
+void g_triangle_buffer_draw() {
+    if (!buffer_active()) return;
+    g_triangle_buffer_merge();
+    int selected = NO_SCALE;
+    for (int32_t k = final_index_index - 1; k >= 0; --k) {
+        const int32_t t = final_index[k];
+        const int s = camera_id[t];
+        if (s != selected) {
+            g_sel_scale(s);
+            selected = s;
+        }
+        g_triangle_terminal(&triangle_buffer[t]);
+    }
+    g_triangle_buffer_reset();
+}
