@@ -1,20 +1,424 @@
-// PENDING: placeholder until this module is written; replace the whole file.
+// g_scale: the coordinate scales.
+//
+// Owns the table of 128 scales (sketra_inner_scale), the current scale
+// (g_current_scale_id, g_current_scale_ptr), the clipping switch and the 3D
+// definitions (def_scale) from which g_vision recomputes a camera. Offers
+// 2D and 3D scale definition, selection (viewport, "Matrices" block, front
+// face), clipping, and the scale frame g_boundary.
+//
+// Under the hood: definitions only write the tables; selection builds a
+// fresh G_MATRICES_BLOCK image and uploads it (g_shader_program). Selecting
+// a scale first closes the translucent run (g_triangle_buffer) and flushes
+// the batches (g_vertex_buffer); g_boundary draws through the pen
+// (g_move_plot) with a window-unit camera of its own, then re-selects.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "sketra_internal.h"
+
 G_SCALE sketra_inner_scale[G_SCALE_COUNT];
-int g_current_scale_id;
-G_SCALE* g_current_scale_ptr;
+int g_current_scale_id = 0;
+G_SCALE* g_current_scale_ptr = nullptr;
 int g_clipping_enabled = 1;
 G_DEF_SCALE def_scale[G_SCALE_COUNT];
-void g_check_scale_id(int) {}
-G_SCREEN g_make_screen(int x, int y, int w, int h) { return {x, y, w, h}; }
-void g_calc_matrix(int, G_DEF_SCALE*) {}
-void g_def_scale_2D(int, double, double, double, double, double, double, double, double) {}
-void g_sel_scale(int) {}
-void g_clipping(int) {}
-void g_def_scale_3D(int, double, double, double, double, double, double, double, double, double, double, double, double, double, double, double, double) {}
-void g_def_scale_3D_fix(int, double, double, double, double, double, double, double, double, double, double) {}
-void g_vision(int, double, double, double, double, double, double, double) {}
-void G_SCALE::select() {}
-G_SCREEN G_SCALE::viewport() { return {}; }
-void G_CAMERA::select(float, float) {}
-void g_boundary() {}
+
+namespace {
+
+constexpr int MATRIX_SIZE = 16;
+constexpr int PROJ_X = 0;   // (0,0): x scale
+constexpr int PROJ_Y = 5;   // (1,1): y scale
+constexpr int PROJ_Z = 10;  // (2,2)
+constexpr int PROJ_W = 11;  // (3,2): perspective divide
+constexpr int PROJ_TX = 12;
+constexpr int PROJ_TY = 13;
+constexpr int PROJ_TZ = 14;
+constexpr int PROJ_ONE = 15;
+
+// Default camera of a new 3D scale, as multiples of the frame box's extent.
+constexpr double DEFAULT_EYE_X = 1.3;
+constexpr double DEFAULT_EYE_Y = -2.4;
+constexpr double DEFAULT_EYE_Z = 2.0;
+constexpr G_VECTOR DEFAULT_UP = {0.0f, 0.0f, 1.0f};
+constexpr double DEFAULT_ZOOM = 1.0;
+// The near plane stands at this fraction of the eye's distance to the centre.
+constexpr float NEAR_FRACTION = 0.25f;
+
+const char* const MSG_EQUAL_2D_BOUNDS =
+    "g_def_scale_2D: each axis needs two different finite bounds; scale not changed";
+const char* const MSG_EYE_INSIDE =
+    "3D scale: the eye must stand outside the frame box's bounding sphere; scale not changed";
+const char* const MSG_UP_PARALLEL =
+    "3D scale: the up vector must not be parallel to the line of sight; scale not changed";
+const char* const MSG_BAD_ZOOM = "3D scale: the zoom must be positive; scale not changed";
+const char* const MSG_FLAT_DATA_BOX =
+    "3D scale: the data box must not be flat on any axis; scale not changed";
+const char* const MSG_NON_FINITE =
+    "3D scale: these values give a non-finite camera; scale not changed";
+
+void identity(float* m) {
+    std::memset(m, 0, sizeof(float) * MATRIX_SIZE);
+    m[0] = m[5] = m[10] = m[15] = 1.0f;
+}
+
+bool all_finite(const float* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+// The orthographic projection taking [x_0, x_1] x [y_0, y_1] onto clip space
+// with z passed through unchanged (index 10 is +1: clip z is the vertex z).
+void ortho_projection(float x_0, float x_1, float y_0, float y_1, float* proj) {
+    const float ix = 1.0f / (x_1 - x_0);
+    const float iy = 1.0f / (y_1 - y_0);
+    std::memset(proj, 0, sizeof(float) * MATRIX_SIZE);
+    proj[PROJ_X] = 2.0f * ix;
+    proj[PROJ_Y] = 2.0f * iy;
+    proj[PROJ_Z] = 1.0f;
+    proj[PROJ_TX] = -(x_0 + x_1) * ix;
+    proj[PROJ_TY] = -(y_0 + y_1) * iy;
+    proj[PROJ_ONE] = 1.0f;
+}
+
+// Fills the image's matrices and pixel_scale; `proj` may differ from the
+// camera's own (the unclipped projection).
+G_MATRICES_BLOCK make_image(const G_CAMERA& camera, const float* proj, float width, float height) {
+    G_MATRICES_BLOCK image;
+    std::memcpy(image.proj, proj, sizeof image.proj);
+    std::memcpy(image.view, camera.view, sizeof image.view);
+    std::memcpy(image.view_normal, camera.view_normal, sizeof image.view_normal);
+    image.pixel_scale[0] = 1.0f / (width * proj[PROJ_X]);
+    image.pixel_scale[1] = 1.0f / (height * proj[PROJ_Y]);
+    image.screen_scale = g_screen_scale_factor;
+    return image;
+}
+
+void upload(const G_MATRICES_BLOCK& image) {
+    g_update_uniform(G_MATRICES_BINDING, sizeof image, &image);
+}
+
+int to_pixels(int window_units) {
+    return static_cast<int>(static_cast<float>(window_units) * g_screen_scale_factor);
+}
+
+// ------------------------------------------------------------------ 3D
+
+G_VECTOR sub(G_VECTOR p, G_VECTOR q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
+float dot(G_VECTOR p, G_VECTOR q) { return p.x * q.x + p.y * q.y + p.z * q.z; }
+float length(G_VECTOR p) { return std::sqrt(dot(p, p)); }
+G_VECTOR cross(G_VECTOR p, G_VECTOR q) {
+    return {p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x};
+}
+G_VECTOR scaled(G_VECTOR p, float s) { return {p.x * s, p.y * s, p.z * s}; }
+
+G_VECTOR frame_centre(const G_DEF_SCALE& def) {
+    return {(def.frame_min.x + def.frame_max.x) * 0.5f, (def.frame_min.y + def.frame_max.y) * 0.5f,
+            (def.frame_min.z + def.frame_max.z) * 0.5f};
+}
+
+// Maps one data axis [d_0, d_1] linearly onto the frame axis [f_0, f_1].
+void axis_mapping(float d_0, float d_1, float f_0, float f_1, float* s, float* t) {
+    *s = (f_1 - f_0) / (d_1 - d_0);
+    *t = (d_1 * f_0 - d_0 * f_1) / (d_1 - d_0);
+}
+
+// Computes the scale of a 3D definition into `out`. Returns the message to
+// print instead when the input leaves the camera undefined; `out` is then
+// partly written and must be thrown away.
+const char* compute_3D_scale(const G_DEF_SCALE& def, G_SCALE* out) {
+    if (def.data_min.x == def.data_max.x || def.data_min.y == def.data_max.y ||
+        def.data_min.z == def.data_max.z)
+        return MSG_FLAT_DATA_BOX;
+    if (!(def.zoom > 0.0)) return MSG_BAD_ZOOM;
+
+    const G_VECTOR m = frame_centre(def);
+    const G_VECTOR v = sub(def.eye, m);
+    const float d = length(v);
+    const float rho = 0.5f * length(sub(def.frame_max, def.frame_min));
+    if (d <= rho) return MSG_EYE_INSIDE;
+
+    const float ratio = d / rho;
+    const float cot =
+        static_cast<float>(static_cast<double>(std::sqrt(ratio * ratio - 1.0f)) * def.zoom);
+    const float asp = static_cast<float>(def.width) / static_cast<float>(def.height);
+    const float n = NEAR_FRACTION * d;
+    const float f = rho + d;
+
+    G_CAMERA& camera = out->camera;
+    float* proj = camera.proj;
+    std::memset(proj, 0, sizeof camera.proj);
+    proj[PROJ_X] = cot / asp;
+    proj[PROJ_Y] = cot;
+    proj[PROJ_Z] = (n + f) / (n - f);
+    proj[PROJ_W] = -1.0f;
+    proj[PROJ_TZ] = 2.0f * n * f / (n - f);
+
+    const G_VECTOR k = {v.x / d, v.y / d, v.z / d};
+    const G_VECTOR up_k = cross(def.up, k);
+    const float up_k_length = length(up_k);
+    if (up_k_length == 0.0f) return MSG_UP_PARALLEL;
+    const G_VECTOR a = scaled(up_k, 1.0f / up_k_length);
+    const G_VECTOR k_a = cross(k, a);
+    const G_VECTOR b = scaled(k_a, 1.0f / length(k_a));
+
+    float sx, sy, sz, tx, ty, tz;
+    axis_mapping(def.data_min.x, def.data_max.x, def.frame_min.x, def.frame_max.x, &sx, &tx);
+    axis_mapping(def.data_min.y, def.data_max.y, def.frame_min.y, def.frame_max.y, &sy, &ty);
+    axis_mapping(def.data_min.z, def.data_max.z, def.frame_min.z, def.frame_max.z, &sz, &tz);
+    const G_VECTOR t = {tx, ty, tz};
+
+    const float s[3] = {sx, sy, sz};
+    const float a_c[3] = {a.x, a.y, a.z};
+    const float b_c[3] = {b.x, b.y, b.z};
+    const float k_c[3] = {k.x, k.y, k.z};
+    float* view = camera.view;
+    float* view_normal = camera.view_normal;
+    for (int j = 0; j < 3; ++j) {
+        const float inv = 1.0f / s[j];
+        view[4 * j + 0] = s[j] * a_c[j];
+        view[4 * j + 1] = s[j] * b_c[j];
+        view[4 * j + 2] = s[j] * k_c[j];
+        view[4 * j + 3] = 0.0f;
+        view_normal[4 * j + 0] = a_c[j] * inv;
+        view_normal[4 * j + 1] = b_c[j] * inv;
+        view_normal[4 * j + 2] = k_c[j] * inv;
+        view_normal[4 * j + 3] = 0.0f;
+    }
+    view[12] = view_normal[12] = dot(a, t) - dot(a, def.eye);
+    view[13] = view_normal[13] = dot(b, t) - dot(b, def.eye);
+    view[14] = view_normal[14] = dot(k, t) - dot(k, def.eye);
+    view[15] = view_normal[15] = 1.0f;
+
+    if (!all_finite(camera.proj, 3 * MATRIX_SIZE)) return MSG_NON_FINITE;
+
+    out->screen = g_make_screen(static_cast<int>(def.x_pos), static_cast<int>(def.y_pos),
+                                static_cast<int>(def.width), static_cast<int>(def.height));
+    out->is_3D = true;
+    out->is_mirrored = sy * sx * sz < 0.0f;
+    return nullptr;
+}
+
+// Stores a 3D definition and its scale together, or neither: a refused
+// camera leaves both tables as they were.
+void define_3D(int id, const G_DEF_SCALE& def) {
+    G_SCALE scale = sketra_inner_scale[id];
+    if (const char* message = compute_3D_scale(def, &scale)) {
+        std::puts(message);
+        return;
+    }
+    def_scale[id] = def;
+    sketra_inner_scale[id] = scale;
+}
+
+[[noreturn]] void frame_box_error(const char* message) {
+    std::puts(message);
+    std::exit(0);
+}
+
+}  // namespace
+
+// ====================================================================== ids
+
+void g_check_scale_id(int id) {
+    if (id >= G_SCALE_COUNT) {
+        std::fputs("too large id number\n", stderr);
+        std::exit(0);
+    }
+    if (id < 0) {
+        std::fputs("negative id number\n", stderr);
+        std::exit(0);
+    }
+}
+
+G_SCREEN g_make_screen(int x, int y, int width, int height) { return {x, y, width, height}; }
+
+// ====================================================================== 2D
+
+void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, double x_pos,
+                    double y_pos, double width, double height) {
+    g_check_scale_id(id);
+    const float fx_0 = static_cast<float>(x_0), fx_1 = static_cast<float>(x_1);
+    const float fy_0 = static_cast<float>(y_0), fy_1 = static_cast<float>(y_1);
+    float proj[MATRIX_SIZE];
+    ortho_projection(fx_0, fx_1, fy_0, fy_1, proj);
+    // Equal bounds (or bounds so close that 1/(x_1 - x_0) overflows) would
+    // give a matrix of infinities that no later selection could use.
+    if (fx_0 == fx_1 || fy_0 == fy_1 || !all_finite(proj, MATRIX_SIZE) || proj[PROJ_X] == 0.0f ||
+        proj[PROJ_Y] == 0.0f) {
+        std::puts(MSG_EQUAL_2D_BOUNDS);
+        return;
+    }
+    G_SCALE& scale = sketra_inner_scale[id];
+    std::memcpy(scale.camera.proj, proj, sizeof proj);
+    identity(scale.camera.view);
+    scale.screen = g_make_screen(static_cast<int>(x_pos), static_cast<int>(y_pos),
+                                 static_cast<int>(width), static_cast<int>(height));
+    scale.is_3D = false;
+    scale.is_mirrored = false;
+}
+
+G_SCREEN G_SCALE::viewport() {
+    return g_make_screen(to_pixels(screen.x), sketra_height - to_pixels(screen.y + screen.height),
+                         to_pixels(screen.width), to_pixels(screen.height));
+}
+
+void G_SCALE::select() {
+    const float width = static_cast<float>(screen.width);
+    const float height = static_cast<float>(screen.height);
+    G_MATRICES_BLOCK image;
+    if (g_clipping_enabled) {
+        const G_SCREEN rect = viewport();
+        glViewport(rect.x, rect.y, rect.width, rect.height);
+        image = make_image(camera, camera.proj, width, height);
+    } else {
+        glViewport(0, 0, sketra_width, sketra_height);
+        // The drawable's edges in the scale's normalised coordinates; the
+        // projection is then re-fitted so that the user box still lands on
+        // the scale's rectangle inside the whole-drawable viewport.
+        const float x = static_cast<float>(screen.x);
+        const float y = static_cast<float>(screen.y);
+        const float wd = static_cast<float>(sketra_width);
+        const float hd = static_cast<float>(sketra_height);
+        const float w_px = static_cast<float>(to_pixels(screen.width));
+        const float h_px = static_cast<float>(to_pixels(screen.height));
+        const float left = -2.0f * x / width - 1.0f;
+        const float right = left + 2.0f * wd / w_px;
+        const float top = 2.0f * y / height + 1.0f;
+        const float bottom = top - 2.0f * hd / h_px;
+        const float sx = 2.0f / (right - left);
+        const float tx = -(right + left) / (right - left);
+        const float sy = 2.0f / (top - bottom);
+        const float ty = -(top + bottom) / (top - bottom);
+        float proj[MATRIX_SIZE];
+        for (int j = 0; j < 4; ++j) {
+            const float* column = camera.proj + 4 * j;
+            proj[4 * j + 0] = sx * column[0] + tx * column[3];
+            proj[4 * j + 1] = sy * column[1] + ty * column[3];
+            proj[4 * j + 2] = column[2];
+            proj[4 * j + 3] = column[3];
+        }
+        image = make_image(camera, proj, width, height);
+    }
+    upload(image);
+    // Culling stays off; the front face only decides gl_FrontFacing, which
+    // must flip with a mirrored mapping for the lighting to face the viewer.
+    glFrontFace(is_mirrored ? GL_CW : GL_CCW);
+}
+
+void G_CAMERA::select(float width, float height) { upload(make_image(*this, proj, width, height)); }
+
+void g_sel_scale(int id) {
+    g_check_scale_id(id);
+    g_triangle_buffer_flush();
+    // Everything queued so far belongs to the previous scale's viewport.
+    g_vertex_buffer_flush();
+    g_clipping_enabled = 1;
+    g_current_scale_id = id;
+    g_current_scale_ptr = &sketra_inner_scale[id];
+    g_current_scale_ptr->select();
+}
+
+void g_clipping(int flag) {
+    if (g_current_scale_ptr == nullptr) {
+        std::puts("Call g_sel_scale before g_clipping");
+        g_quit();
+    }
+    g_clipping_enabled = flag;
+    g_current_scale_ptr->select();
+}
+
+// ====================================================================== 3D
+
+void g_def_scale_3D(int id, double x_0, double x_1, double y_0, double y_1, double z_0, double z_1,
+                    double x_0_f, double x_1_f, double y_0_f, double y_1_f, double z_0_f,
+                    double z_1_f, double x_pos, double y_pos, double width, double height) {
+    if (x_0_f >= x_1_f)
+        frame_box_error("ERROR: SKETRA requires the condition x_0_f < x_1_f: EXIT...");
+    if (y_0_f >= y_1_f)
+        frame_box_error("ERROR: SKETRA requires the condition y_0_f < y_1_f: EXIT...");
+    if (z_0_f >= z_1_f)
+        frame_box_error("ERROR: SKETRA requires the condition z_0_f < z_1_f: EXIT...");
+    g_check_scale_id(id);
+
+    G_DEF_SCALE def;
+    def.data_min = {static_cast<float>(x_0), static_cast<float>(y_0), static_cast<float>(z_0)};
+    def.data_max = {static_cast<float>(x_1), static_cast<float>(y_1), static_cast<float>(z_1)};
+    def.frame_min = {static_cast<float>(x_0_f), static_cast<float>(y_0_f),
+                     static_cast<float>(z_0_f)};
+    def.frame_max = {static_cast<float>(x_1_f), static_cast<float>(y_1_f),
+                     static_cast<float>(z_1_f)};
+    const G_VECTOR m = frame_centre(def);
+    def.eye = {static_cast<float>(DEFAULT_EYE_X * (x_1_f - x_0_f)) + m.x,
+               static_cast<float>(DEFAULT_EYE_Y * (y_1_f - y_0_f)) + m.y,
+               static_cast<float>(DEFAULT_EYE_Z * (z_1_f - z_0_f)) + m.z};
+    def.up = DEFAULT_UP;
+    def.zoom = DEFAULT_ZOOM;
+    def.x_pos = x_pos;
+    def.y_pos = y_pos;
+    def.width = width;
+    def.height = height;
+    define_3D(id, def);
+}
+
+void g_def_scale_3D_fix(int id, double x_0, double x_1, double y_0, double y_1, double z_0,
+                        double z_1, double x_pos, double y_pos, double width, double height) {
+    g_def_scale_3D(id, x_0, x_1, y_0, y_1, z_0, z_1, x_0, x_1, y_0, y_1, z_0, z_1, x_pos, y_pos,
+                   width, height);
+}
+
+void g_vision(int id, double eye_x, double eye_y, double eye_z, double up_x, double up_y,
+              double up_z, double zoom) {
+    g_check_scale_id(id);
+    G_DEF_SCALE def = def_scale[id];
+    const G_VECTOR m = frame_centre(def);
+    def.eye = {static_cast<float>(eye_x) + m.x, static_cast<float>(eye_y) + m.y,
+               static_cast<float>(eye_z) + m.z};
+    def.up = {static_cast<float>(up_x), static_cast<float>(up_y), static_cast<float>(up_z)};
+    def.zoom = zoom;
+    define_3D(id, def);
+}
+
+void g_calc_matrix(int id, G_DEF_SCALE* table) {
+    g_check_scale_id(id);
+    G_SCALE scale = sketra_inner_scale[id];
+    if (const char* message = compute_3D_scale(table[id], &scale)) {
+        std::puts(message);
+        return;
+    }
+    sketra_inner_scale[id] = scale;
+}
+
+// ============================================================ scale frame
+
+void g_boundary() {
+    if (g_current_scale_ptr == nullptr) {
+        std::puts("Call g_sel_scale before g_boundary");
+        g_quit();
+    }
+    g_vertex_buffer_flush();
+
+    // A camera in window units over the whole drawable, so the frame is
+    // centred on the rectangle's edges and never clipped by the scale.
+    glViewport(0, 0, sketra_width, sketra_height);
+    const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
+    const float h = static_cast<float>(sketra_height) / g_screen_scale_factor;
+    G_CAMERA window_camera;
+    ortho_projection(0.0f, w, h, 0.0f, window_camera.proj);
+    identity(window_camera.view);
+    identity(window_camera.view_normal);
+    window_camera.select(w, h);
+
+    const G_SCREEN s = g_current_scale_ptr->screen;
+    const double left = s.x, top = s.y;
+    const double right = s.x + s.width, bottom = s.y + s.height;
+    g_move_3D(left, top, 0.0);
+    g_plot_3D(right, top, 0.0);
+    g_plot_3D(right, bottom, 0.0);
+    g_plot_3D(left, bottom, 0.0);
+    g_plot_3D(left, top, 0.0);
+    g_vertex_buffer_flush();
+
+    g_current_scale_ptr->select();
+}
