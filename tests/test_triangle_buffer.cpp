@@ -1,0 +1,448 @@
+// The transparent triangle buffer: the sort and merge as pure functions, the
+// run list and final order built from stored triangles, the capacity limit,
+// and translucent triangles blended far to near on screen.
+#include <pthread.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sketra_test.h"
+
+using namespace sketra_test;
+
+namespace {
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float INF = std::numeric_limits<float>::infinity();
+
+std::string show(const std::vector<int32_t>& v) {
+    std::ostringstream out;
+    out << "[";
+    for (size_t i = 0; i < v.size(); ++i) out << (i ? ", " : "") << v[i];
+    out << "]";
+    return out.str();
+}
+
+std::vector<int32_t> run_list() {
+    return std::vector<int32_t>(aligned_index, aligned_index + aligned_index_index);
+}
+
+std::vector<int32_t> final_order() {
+    return std::vector<int32_t>(final_index, final_index + final_index_index);
+}
+
+// Every index 0..n-1 appears exactly once.
+::testing::AssertionResult is_permutation_of_range(const std::vector<int32_t>& v) {
+    std::vector<int> seen(v.size(), 0);
+    for (int32_t x : v) {
+        if (x < 0 || static_cast<size_t>(x) >= v.size() || seen[x]++)
+            return ::testing::AssertionFailure() << show(v) << " is not a permutation";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// ------------------------------------------------------------ quicksort
+
+struct QuickCase {
+    const char* name;
+    std::vector<float> keys;        // key of index i
+    std::vector<int32_t> start;     // the index array before sorting
+    std::vector<int32_t> expected;  // after sorting all of it
+};
+
+class QuickSortTable : public ::testing::TestWithParam<QuickCase> {};
+
+TEST_P(QuickSortTable, SortsIndicesByAscendingKey) {
+    const QuickCase& c = GetParam();
+    std::vector<int32_t> index = c.start;
+    g_triangle_quick(index.data(), c.keys.data(), 0, static_cast<int>(index.size()) - 1);
+    EXPECT_EQ(index, c.expected) << "got " << show(index) << ", expected " << show(c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickSortTable,
+    ::testing::Values(
+        QuickCase{"KeysFiveOneThreeNewestFirst", {5, 1, 3}, {2, 1, 0}, {1, 2, 0}},
+        QuickCase{"AlreadySorted", {1, 2, 3, 4}, {0, 1, 2, 3}, {0, 1, 2, 3}},
+        QuickCase{"Reversed", {4, 3, 2, 1, 0}, {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}},
+        QuickCase{"SingleElement", {7}, {0}, {0}},
+        QuickCase{"TwoEqualKeysSwapAroundThePivot", {1, 1}, {1, 0}, {0, 1}},
+        QuickCase{"ThreeEqualKeys", {2, 2, 2}, {2, 1, 0}, {0, 1, 2}},
+        QuickCase{"InfinitiesAtTheEnds", {0, INF, -INF, 1}, {0, 1, 2, 3}, {2, 0, 3, 1}},
+        QuickCase{"NegativeAndPositive", {-1.5f, 2, -3, 0.25f}, {0, 1, 2, 3}, {2, 0, 3, 1}}),
+    [](const ::testing::TestParamInfo<QuickCase>& info) { return info.param.name; });
+
+TEST(QuickSort, EmptyRangeChangesNothing) {
+    std::vector<int32_t> index = {3, 2, 1, 0};
+    std::vector<float> keys = {0, 1, 2, 3};
+    g_triangle_quick(index.data(), keys.data(), 2, 1);
+    EXPECT_EQ(index, (std::vector<int32_t>{3, 2, 1, 0}));
+}
+
+TEST(QuickSort, SortsOnlyTheGivenRange) {
+    std::vector<int32_t> index = {0, 1, 2, 3, 4};
+    std::vector<float> keys = {9, 8, 7, 6, 5};
+    g_triangle_quick(index.data(), keys.data(), 1, 3);
+    EXPECT_EQ(index, (std::vector<int32_t>{0, 3, 2, 1, 4})) << show(index);
+}
+
+// NaN keys compare false both ways: the scans stop at them and they may land
+// anywhere, but the sort must still end with every index exactly once.
+TEST(QuickSort, NanKeysKeepEveryIndexOnce) {
+    const std::vector<std::vector<float>> tables = {
+        {NaN},          {NaN, NaN},     {NaN, NaN, NaN, NaN, NaN},     {3, NaN, 1},
+        {NaN, 2, 1, 0}, {0, 1, 2, NaN}, {INF, NaN, -INF, NaN, 0, NaN},
+    };
+    for (const std::vector<float>& keys : tables) {
+        std::vector<int32_t> index(keys.size());
+        std::iota(index.begin(), index.end(), 0);
+        g_triangle_quick(index.data(), keys.data(), 0, static_cast<int>(keys.size()) - 1);
+        EXPECT_TRUE(is_permutation_of_range(index));
+    }
+}
+
+// Random tables of many sizes, some full of duplicates, NaNs and infinities.
+TEST(QuickSort, RandomKeysStayAPermutationAndSortWhenFinite) {
+    std::mt19937 random(12345);
+    const float specials[] = {NaN, INF, -INF, 0.0f, -0.0f};
+    for (int round = 0; round < 300; ++round) {
+        const int n = 1 + static_cast<int>(random() % 300);
+        const bool with_nan = round % 3 == 0;
+        const int distinct = 1 + static_cast<int>(random() % 20);
+        std::vector<float> keys(n);
+        for (float& k : keys) {
+            if (random() % 8 == 0) {
+                k = specials[random() % (with_nan ? 5 : 4) + (with_nan ? 0 : 1)];
+            } else {
+                k = static_cast<float>(random() % distinct);
+            }
+        }
+        std::vector<int32_t> index(n);
+        std::iota(index.begin(), index.end(), 0);
+        g_triangle_quick(index.data(), keys.data(), 0, n - 1);
+        ASSERT_TRUE(is_permutation_of_range(index)) << "round " << round;
+        if (!with_nan) {
+            for (int i = 1; i < n; ++i)
+                ASSERT_LE(keys[index[i - 1]], keys[index[i]])
+                    << "round " << round << ", positions " << i - 1 << " and " << i;
+        }
+    }
+}
+
+// Keys arranged so that every partition's middle element is the largest of
+// its range: each partition then splits off a single element and leaves the
+// rest on the left. Sorting this must not need a stack frame per element,
+// so it runs on a thread with a small stack.
+struct DeepSort {
+    std::vector<float> keys;
+    std::vector<int32_t> index;
+};
+
+void* run_deep_sort(void* arg) {
+    DeepSort* sort = static_cast<DeepSort*>(arg);
+    g_triangle_quick(sort->index.data(), sort->keys.data(), 0,
+                     static_cast<int>(sort->index.size()) - 1);
+    return nullptr;
+}
+
+TEST(QuickSort, LargestMiddleKeysDoNotNeedDeepRecursion) {
+    const int n = 10000;
+    DeepSort sort;
+    sort.keys.assign(n, 0.0f);
+    sort.index.resize(n);
+    std::iota(sort.index.begin(), sort.index.end(), 0);
+    // Replay the partitions: the middle of [0, h] receives the largest key
+    // left and is swapped to position h, leaving [0, h - 1].
+    std::vector<int32_t> at(sort.index);
+    for (int h = n - 1; h > 0; --h) {
+        sort.keys[at[h / 2]] = static_cast<float>(h);
+        std::swap(at[h / 2], at[h]);
+    }
+
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    const size_t small_stack = 64 * 1024;  // far less than one frame per element
+    pthread_attr_setstacksize(&attributes, small_stack);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, run_deep_sort, &sort), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+
+    for (int i = 1; i < n; ++i)
+        ASSERT_LT(sort.keys[sort.index[i - 1]], sort.keys[sort.index[i]]) << "position " << i;
+}
+
+// ------------------------------------------------------------ two-way merge
+
+struct MergeCase {
+    const char* name;
+    std::vector<float> keys;
+    std::vector<int32_t> a, b;
+    std::vector<int32_t> expected;
+};
+
+class MergeTable : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeTable, MergesTwoAscendingLists) {
+    const MergeCase& c = GetParam();
+    const int32_t untouched = 99;
+    std::vector<int32_t> dst(c.expected.size() + 1, untouched);
+    g_triangle_merge(c.a.data(), c.b.data(), dst.data(), c.keys.data(),
+                     static_cast<unsigned>(c.a.size()), static_cast<unsigned>(c.b.size()));
+    std::vector<int32_t> written(dst.begin(), dst.end() - 1);
+    EXPECT_EQ(written, c.expected) << "got " << show(written) << ", expected " << show(c.expected);
+    EXPECT_EQ(dst.back(), untouched) << "wrote past the merged length";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeTable,
+    ::testing::Values(
+        MergeCase{"Interleaved", {1, 2, 3, 4}, {0, 2}, {1, 3}, {0, 1, 2, 3}},
+        MergeCase{"EqualKeysTakeTheSecondListFirst", {5, 5, 5, 5}, {0, 1}, {2, 3}, {2, 3, 0, 1}},
+        MergeCase{"FirstEmpty", {1, 2}, {}, {0, 1}, {0, 1}},
+        MergeCase{"SecondEmpty", {1, 2}, {0, 1}, {}, {0, 1}},
+        MergeCase{"BothEmptyWriteNothing", {0}, {}, {}, {}},
+        MergeCase{"AllOfTheFirstBeforeTheSecond", {1, 2, 3, 4}, {0, 1}, {2, 3}, {0, 1, 2, 3}},
+        MergeCase{"NanInTheFirstListLetsTheSecondGo", {NaN, 1, 2}, {0}, {1, 2}, {1, 2, 0}},
+        MergeCase{"NanInTheSecondListGoesAtOnce", {1, NaN, 2}, {0, 2}, {1}, {1, 0, 2}},
+        MergeCase{"Infinities", {-INF, INF, 0}, {0, 1}, {2}, {0, 2, 1}}),
+    [](const ::testing::TestParamInfo<MergeCase>& info) { return info.param.name; });
+
+// ------------------------------------------------ runs built from triangles
+
+// Drives the buffer without a window: transparency on with small capacities,
+// scales whose `view` is the identity (so a triangle's key is minus its
+// centroid's z), and the current scale number set directly. Runs are closed
+// with g_triangle_buffer_flush, as a scale selection would.
+class StoredTriangles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_transparent_ = g_enable_transparent;
+        saved_n_ = TRIANGLE_BUFFER_SIZE;
+        saved_m_ = TEMPORARY_TRIANGLE_BUFFER_SIZE;
+        saved_scale_ = g_current_scale_id;
+        for (int s = 0; s < 4; ++s) saved_views_[s] = sketra_inner_scale[s].camera;
+        start(16, 16);
+    }
+    void TearDown() override {
+        g_current_scale_id = saved_scale_;
+        for (int s = 0; s < 4; ++s) sketra_inner_scale[s].camera = saved_views_[s];
+        g_enable_transparent = saved_transparent_;
+        TRIANGLE_BUFFER_SIZE = saved_n_;
+        TEMPORARY_TRIANGLE_BUFFER_SIZE = saved_m_;
+    }
+
+    // A fresh buffer of n triangles and runs of at most m.
+    static void start(int m, int n) {
+        g_enable_transparent = 1;
+        TEMPORARY_TRIANGLE_BUFFER_SIZE = m;
+        TRIANGLE_BUFFER_SIZE = n;
+        for (int s = 0; s < 4; ++s) {
+            float* view = sketra_inner_scale[s].camera.view;
+            for (int i = 0; i < 16; ++i) view[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        }
+        g_triangle_buffer_init();
+    }
+
+    // Stores a triangle in `scale` whose key is `key`.
+    static void store(int scale, float key) {
+        g_current_scale_id = scale;
+        G_TRIANGLE t{};
+        t.vertex[0].position = {0, 0, -key};
+        t.vertex[1].position = {1, 0, -key};
+        t.vertex[2].position = {0, 1, -key};
+        g_triangle_buffer_append(&t);
+    }
+
+private:
+    int saved_transparent_ = 0, saved_n_ = 0, saved_m_ = 0, saved_scale_ = 0;
+    G_CAMERA saved_views_[4];
+};
+
+TEST_F(StoredTriangles, InitLeavesTheResetState) {
+    EXPECT_EQ(buffer_index, 0);
+    EXPECT_EQ(temp_index, 0);
+    EXPECT_EQ(final_index_index, 0);
+    EXPECT_EQ(run_list(), (std::vector<int32_t>{-1}));
+    for (int s = 0; s < G_SCALE_COUNT; ++s) ASSERT_EQ(current_index[s], -1) << "scale " << s;
+}
+
+TEST_F(StoredTriangles, StoringCopiesTheRecordAndNotesKeyAndScale) {
+    float* view = sketra_inner_scale[3].camera.view;
+    view[2] = 0.5f;
+    view[6] = -2.0f;
+    view[10] = 4.0f;
+    view[14] = 100.0f;  // translation plays no part in the key
+    g_current_scale_id = 3;
+    G_TRIANGLE t{};
+    t.vertex[0].position = {1, 2, 3};
+    t.vertex[1].position = {4, 5, 6};
+    t.vertex[2].position = {7, 8.5f, -9};
+    t.vertex[1].color = {0.1f, 0.2f, 0.3f, 0.4f};
+    t.vertex[2].normal[1] = 1.0f;
+    g_triangle_buffer_append(&t);
+
+    const float third = 0.33333334f;
+    const float mx = ((1.0f + 4.0f) + 7.0f) * third;
+    const float my = ((2.0f + 5.0f) + 8.5f) * third;
+    const float mz = ((3.0f + 6.0f) + -9.0f) * third;
+    const float expected_key = -(mz * 4.0f + (my * -2.0f + mx * 0.5f));
+    EXPECT_EQ(buffer_index, 1);
+    EXPECT_EQ(temp_index, 1);
+    EXPECT_FLOAT_EQ(triangle_r[0], expected_key);
+    EXPECT_EQ(camera_id[0], 3);
+    EXPECT_EQ(current_index[3], 0);
+    EXPECT_EQ(std::memcmp(&triangle_buffer[0], &t, sizeof t), 0) << "stored record differs";
+}
+
+TEST_F(StoredTriangles, KeysFiveOneThreeFormOneRunInAscendingOrder) {
+    store(0, 5);
+    store(0, 1);
+    store(0, 3);
+    g_triangle_buffer_flush();
+    EXPECT_EQ(run_list(), (std::vector<int32_t>{-1, 1, 2, 0, -1})) << show(run_list());
+    EXPECT_EQ(temp_index, 0);
+    g_triangle_buffer_merge();
+    EXPECT_EQ(final_order(), (std::vector<int32_t>{1, 2, 0})) << show(final_order());
+    EXPECT_EQ(aligned_index[aligned_index_index - 1], -2);
+}
+
+TEST_F(StoredTriangles, RunsOfTwoMergeToTheOrderOfAllKeys) {
+    start(2, 16);
+    const float keys[] = {4, 2, 2, 1, 2};
+    for (float k : keys) store(0, k);
+    g_triangle_buffer_flush();
+    // Runs of 2, 2 and 1, each listed in ascending key order.
+    EXPECT_EQ(run_list(), (std::vector<int32_t>{-1, 1, 0, -1, 3, 2, -1, 4, -1}))
+        << show(run_list());
+    g_triangle_buffer_merge();
+    // Equal keys: the later run's triangle comes first in the list, so the
+    // earlier-stored one is drawn first.
+    EXPECT_EQ(final_order(), (std::vector<int32_t>{3, 4, 2, 1, 0})) << show(final_order());
+}
+
+TEST_F(StoredTriangles, RunsOfOneScaleMergeAroundAnotherScale) {
+    store(2, 3);
+    store(2, 1);
+    g_triangle_buffer_flush();
+    store(0, 7);
+    store(0, 8);
+    g_triangle_buffer_flush();
+    store(2, 2);
+    store(2, 4);
+    g_triangle_buffer_flush();
+    g_triangle_buffer_merge();
+    // Scale 0 first, then scale 2 with both runs merged.
+    EXPECT_EQ(final_order(), (std::vector<int32_t>{2, 3, 1, 4, 0, 5})) << show(final_order());
+}
+
+TEST_F(StoredTriangles, EmptyRunsAreSkipped) {
+    g_triangle_buffer_flush();
+    store(1, 2);
+    g_triangle_buffer_flush();
+    g_triangle_buffer_flush();
+    g_triangle_buffer_flush();
+    store(1, 1);
+    g_triangle_buffer_flush();
+    EXPECT_EQ(run_list(), (std::vector<int32_t>{-1, -1, 0, -1, -1, -1, 1, -1})) << show(run_list());
+    g_triangle_buffer_merge();
+    EXPECT_EQ(final_order(), (std::vector<int32_t>{1, 0})) << show(final_order());
+}
+
+TEST_F(StoredTriangles, NoTrianglesMergeToNothingAndResetLeavesOneRunEnd) {
+    g_triangle_buffer_flush();
+    g_triangle_buffer_merge();
+    EXPECT_EQ(final_index_index, 0);
+    g_triangle_buffer_reset();
+    EXPECT_EQ(run_list(), (std::vector<int32_t>{-1}));
+}
+
+TEST_F(StoredTriangles, NanKeysStillDrawEveryTriangleOnce) {
+    const float keys[] = {NaN, 1, NaN, 3, 0, NaN};
+    for (float k : keys) store(0, k);
+    g_triangle_buffer_flush();
+    for (float k : keys) store(0, k);
+    g_triangle_buffer_flush();
+    g_triangle_buffer_merge();
+    std::vector<int32_t> order = final_order();
+    ASSERT_EQ(order.size(), 12u);
+    EXPECT_TRUE(is_permutation_of_range(order));
+}
+
+// The run list holds 2N entries at first; closing runs far more often than
+// that (each scale selection closes one) must not write past its end.
+TEST_F(StoredTriangles, RunListGrowsWhenScalesAreSelectedMoreThanTwiceNTimes) {
+    start(4, 4);
+    const int flushes = 1000;
+    store(0, 2);
+    for (int i = 0; i < flushes; ++i) g_triangle_buffer_flush();
+    store(0, 1);
+    g_triangle_buffer_flush();
+    EXPECT_EQ(aligned_index_index, 1 + 1 + flushes + 1 + 1);
+    EXPECT_EQ(aligned_index[1], 0);
+    EXPECT_EQ(aligned_index[aligned_index_index - 2], 1);
+    g_triangle_buffer_merge();
+    EXPECT_EQ(final_order(), (std::vector<int32_t>{1, 0}));
+}
+
+// With runs of one triangle, a full frame alone needs 2N + 2 entries.
+TEST_F(StoredTriangles, RunsOfOneFillingTheBufferFitTheRunList) {
+    start(1, 4);
+    for (float k : {3.0f, 1.0f, 4.0f, 2.0f}) store(0, k);
+    g_triangle_buffer_flush();
+    g_triangle_buffer_merge();
+    EXPECT_EQ(aligned_index_index, 2 * 4 + 2);
+    EXPECT_EQ(final_order(), (std::vector<int32_t>{1, 3, 0, 2})) << show(final_order());
+}
+
+TEST_F(StoredTriangles, ExactlyNTrianglesFit) {
+    start(16, 3);
+    store(0, 1);
+    store(0, 2);
+    store(0, 3);
+    EXPECT_EQ(buffer_index, 3);
+}
+
+TEST_F(StoredTriangles, OneTriangleMoreThanNEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            start(16, 3);
+            for (int i = 0; i < 4; ++i) store(0, static_cast<float>(i));
+        },
+        ::testing::ExitedWithCode(0),
+        exactly("too many triangles for triangle buffer\n"
+                "triangle buffer can recieve less than 3\n"));
+}
+
+// Run in a fresh child so that no earlier test of this process has
+// allocated the buffer already.
+TEST(TransparencyOff, BufferCallsAllocateAndStoreNothing) {
+    EXPECT_EXIT(
+        {
+            g_enable_transparent = 0;
+            TRIANGLE_BUFFER_SIZE = 8;
+            TEMPORARY_TRIANGLE_BUFFER_SIZE = 8;
+            g_triangle_buffer_init();
+            G_TRIANGLE t{};
+            g_triangle_buffer_append(&t);
+            g_triangle_buffer_flush();
+            g_triangle_buffer_draw();
+            g_triangle_buffer_reset();
+            const bool nothing =
+                triangle_buffer == nullptr && triangle_r == nullptr && camera_id == nullptr &&
+                aligned_index == nullptr && final_index == nullptr && merge_buffer == nullptr &&
+                triangle_index == nullptr && buffer_index == 0 && aligned_index_index == 0;
+            std::fprintf(stderr, nothing ? "nothing allocated\n" : "something allocated\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), exactly("nothing allocated\n"));
+}
+
+}  // namespace
