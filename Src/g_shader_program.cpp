@@ -1,16 +1,481 @@
-// PENDING: placeholder until this module is written; replace the whole file.
+// g_shader_program: every GPU program of the library and its two uniform buffers.
+//
+// Owns the program names (constant, lighting, six marker programs, line, text),
+// the cached current program, the three uniform locations of the line and text
+// programs, and `g_uniforms`, the buffers behind the "Matrices" (binding 0) and
+// "Lights" (binding 1) blocks. Offers start-up (g_shader_program_init), cached
+// program switching (g_use_program), whole-block uploads (g_update_uniform) and
+// the small compile/link helpers. Calls only OpenGL; compile and link logs go
+// to standard output and nothing else follows a failure.
+//
+// Sections: shader sources, module state, helpers, start-up, run-time services.
+#include <cstdio>
+#include <cstdlib>
+
 #include "sketra_internal.h"
-uint32_t g_constant_program, g_lighting_program, g_marker_programs[6], g_line_program, g_texture_program, g_current_program;
-int32_t g_line_stipple_location, g_texture_sampler_location, g_texture_color_location;
+
+// ======================================================================
+// Shader sources
+// ======================================================================
+//
+// The blocks are declared std140 so that their offsets are the ones written
+// by G_MATRICES_BLOCK and G_LIGHTS_BLOCK on the C++ side.
+
+namespace {
+
+#define G_GLSL_VERSION "#version 330 core\n"
+
+#define G_MATRICES_DECLARATION            \
+    "layout(std140) uniform Matrices {\n" \
+    "    mat4 proj;\n"                    \
+    "    mat4 view;\n"                    \
+    "    mat4 view_normal;\n"             \
+    "    vec2 pixel_scale;\n"             \
+    "    float screen_scale;\n"           \
+    "};\n"
+
+#define G_MARKER_VARYINGS  \
+    "{\n"                  \
+    "    vec4 color;\n"    \
+    "    vec3 position;\n" \
+    "    float radius;\n"  \
+    "}"
+
+#define G_LINE_VARYINGS      \
+    "{\n"                    \
+    "    vec4 color;\n"      \
+    "    vec3 position;\n"   \
+    "    vec2 half_width;\n" \
+    "}"
+
+#define G_LINE_FRAGMENT_VARYINGS       \
+    "{\n"                              \
+    "    vec4 color;\n"                \
+    "    noperspective float coord;\n" \
+    "}"
+
+const char* const CONSTANT_VERTEX_SOURCE = G_GLSL_VERSION G_MATRICES_DECLARATION R"(
+layout(location = 0) in vec3 in_position;
+layout(location = 1) in vec4 in_color;
+out VS_TO_FS {
+    vec4 color;
+} Output;
+void main() {
+    gl_Position = proj * (view * vec4(in_position, 1.0));
+    Output.color = in_color;
+}
+)";
+
+const char* const CONSTANT_FRAGMENT_SOURCE = G_GLSL_VERSION R"(
+in VS_TO_FS {
+    vec4 color;
+} Input;
+out vec4 out_color;
+void main() {
+    out_color = Input.color;
+}
+)";
+
+const char* const LIGHTING_VERTEX_SOURCE = G_GLSL_VERSION G_MATRICES_DECLARATION R"(
+layout(location = 0) in vec3 in_position;
+layout(location = 1) in vec4 in_color;
+layout(location = 2) in vec4 in_normal;
+out VS_TO_FS {
+    vec4 color;
+    vec4 normal;
+    vec4 position;
+} Output;
+void main() {
+    vec4 view_pos = view * vec4(in_position, 1.0);
+    gl_Position = proj * view_pos;
+    Output.color = in_color;
+    Output.normal = normalize(view_normal * vec4(in_normal.xyz, 0.0));
+    Output.position = view_pos;
+}
+)";
+
+const char* const LIGHTING_FRAGMENT_SOURCE = G_GLSL_VERSION R"(
+struct G_LIGHT {
+    vec3 direction;
+    float power;
+};
+layout(std140) uniform Lights {
+    G_LIGHT lights[3];
+    int num_lights;
+};
+in VS_TO_FS {
+    vec4 color;
+    vec4 normal;
+    vec4 position;
+} Input;
+out vec4 out_color;
+vec3 calc_light(vec3 n, G_LIGHT light) {
+    vec3 half_vec = normalize(light.direction - normalize(Input.position.xyz));
+    float amb_dif = light.power * max(dot(light.direction, n), 0.0);
+    float spec = light.power * pow(max(dot(n, half_vec), 0.0), 64.0);
+    return amb_dif * Input.color.rgb + vec3(spec);
+}
+void main() {
+    vec3 n = normalize(Input.normal.xyz);
+    // Back faces are lit like their front, so a surface shows both sides.
+    if (!gl_FrontFacing) n = -n;
+    vec3 sum = calc_light(n, lights[0]);
+    if (num_lights >= 2) sum += calc_light(n, lights[1]);
+    if (num_lights >= 3) sum += calc_light(n, lights[2]);
+    out_color = vec4(sum, Input.color.a);
+}
+)";
+
+const char* const MARKER_WINDOW_SIZE_VERTEX_SOURCE =
+    G_GLSL_VERSION G_MATRICES_DECLARATION "out VS_TO_FS " G_MARKER_VARYINGS
+                                          " Output;\n"
+                                          R"(
+layout(location = 0) in vec4 in_position;
+layout(location = 1) in vec4 in_color;
+void main() {
+    vec4 view_pos = view * vec4(in_position.xyz, 1.0);
+    float size = in_position.w;
+    gl_Position = proj * view_pos;
+    gl_PointSize = size * screen_scale;
+    Output.color = in_color;
+    Output.position = view_pos.xyz;
+    // Half the sprite's width in eye-space units at the point's depth.
+    Output.radius = size * gl_Position.w * pixel_scale.y;
+}
+)";
+
+const char* const MARKER_SCALE_RADIUS_VERTEX_SOURCE =
+    G_GLSL_VERSION G_MATRICES_DECLARATION "out VS_TO_FS " G_MARKER_VARYINGS
+                                          " Output;\n"
+                                          R"(
+layout(location = 0) in vec4 in_position;
+layout(location = 1) in vec4 in_color;
+void main() {
+    vec4 view_pos = view * vec4(in_position.xyz, 1.0);
+    float size = in_position.w;
+    gl_Position = proj * view_pos;
+    // As wide on screen as a sphere of radius `size` in eye-space units.
+    gl_PointSize = size * screen_scale / (pixel_scale.y * gl_Position.w);
+    Output.color = in_color;
+    Output.position = view_pos.xyz;
+    Output.radius = size;
+}
+)";
+
+const char* const MARKER_SQUARE_FRAGMENT_SOURCE = G_GLSL_VERSION "in VS_TO_FS " G_MARKER_VARYINGS
+                                                                 " Input;\n"
+                                                                 R"(
+out vec4 out_color;
+void main() {
+    out_color = Input.color;
+}
+)";
+
+const char* const MARKER_DISC_FRAGMENT_SOURCE = G_GLSL_VERSION "in VS_TO_FS " G_MARKER_VARYINGS
+                                                               " Input;\n"
+                                                               R"(
+out vec4 out_color;
+void main() {
+    vec2 coord = gl_PointCoord * 2.0 - 1.0;
+    float discriminant = 1.0 - dot(coord, coord);
+    if (discriminant <= 0.0) discard;
+    out_color = Input.color;
+}
+)";
+
+const char* const MARKER_SPHERE_FRAGMENT_SOURCE =
+    G_GLSL_VERSION G_MATRICES_DECLARATION "in VS_TO_FS " G_MARKER_VARYINGS
+                                          " Input;\n"
+                                          R"(
+out vec4 out_color;
+void main() {
+    vec2 coord = gl_PointCoord * 2.0 - 1.0;
+    float discriminant = 1.0 - dot(coord, coord);
+    if (discriminant <= 0.0) discard;
+    vec3 normal = vec3(coord.x, coord.y, sqrt(discriminant));
+    // The depth of the sphere's surface, so spheres meet each other and the
+    // scene where they really intersect instead of as flat sprites.
+    vec4 pos = proj * vec4(Input.position + normal * Input.radius, 1.0);
+    out_color = vec4(Input.color.rgb * normal.z, Input.color.a);
+    gl_FragDepth = pos.z / pos.w * 0.5 + 0.5;
+}
+)";
+
+const char* const LINE_VERTEX_SOURCE =
+    G_GLSL_VERSION G_MATRICES_DECLARATION "out VS_TO_GS " G_LINE_VARYINGS
+                                          " Output;\n"
+                                          R"(
+layout(location = 0) in vec4 in_position;
+layout(location = 1) in vec4 in_color;
+void main() {
+    vec4 view_pos = view * vec4(in_position.xyz, 1.0);
+    gl_Position = proj * view_pos;
+    Output.color = in_color;
+    Output.position = view_pos.xyz;
+    Output.half_width = in_position.w * pixel_scale;
+}
+)";
+
+// NOTE: 128 = 4 window units per stipple bit * 8 bits * 2 (the per-component
+// division by pixel_scale doubles the length) * 2 (coord runs from -len to
+// +len): the pattern repeats every 32 window units, anchored at the midpoint.
+const char* const LINE_GEOMETRY_SOURCE =
+    G_GLSL_VERSION G_MATRICES_DECLARATION "in VS_TO_GS " G_LINE_VARYINGS
+                                          " Input[2];\n"
+                                          "out GS_TO_FS " G_LINE_FRAGMENT_VARYINGS
+                                          " Output;\n"
+                                          R"(
+layout(lines) in;
+layout(triangle_strip, max_vertices = 4) out;
+void emit_vertices(int id, vec2 r, float coord) {
+    vec4 center = gl_in[id].gl_Position;
+    vec4 offset = proj * vec4(Input[id].half_width * r * center.w, 0.0, 0.0);
+    Output.color = Input[id].color;
+    Output.coord = coord;
+    gl_Position = center + offset;
+    EmitVertex();
+    Output.color = Input[id].color;
+    Output.coord = coord;
+    gl_Position = center - offset;
+    EmitVertex();
+}
+void main() {
+    vec2 P = Input[0].position.xy / gl_in[0].gl_Position.w;
+    vec2 Q = Input[1].position.xy / gl_in[1].gl_Position.w;
+    vec2 r = normalize(vec2(P.y - Q.y, Q.x - P.x));
+    float len = length((P - Q) / pixel_scale) / 128.0;
+    emit_vertices(0, r, -len);
+    emit_vertices(1, r, len);
+    EndPrimitive();
+}
+)";
+
+const char* const LINE_FRAGMENT_SOURCE = G_GLSL_VERSION "in GS_TO_FS " G_LINE_FRAGMENT_VARYINGS
+                                                        " Input;\n"
+                                                        R"(
+uniform int stipple;
+out vec4 out_color;
+void main() {
+    int i = int(fract(Input.coord) * 8.0);
+    if (((stipple >> i) & 1) == 0) discard;
+    out_color = vec4(Input.color.rgb, Input.color.a);
+}
+)";
+
+const char* const TEXT_VERTEX_SOURCE = G_GLSL_VERSION R"(
+layout(location = 0) in vec2 in_position;
+out vec2 vary_texcoord;
+void main() {
+    gl_Position = vec4(in_position.xy, 0.0, 1.0);
+    // The top of the quad samples texture row 0, the glyph's top row.
+    vary_texcoord = in_position * vec2(0.5, -0.5) + 0.5;
+}
+)";
+
+const char* const TEXT_FRAGMENT_SOURCE = G_GLSL_VERSION R"(
+uniform sampler2D tex;
+uniform vec4 color;
+in vec2 vary_texcoord;
+out vec4 out_color;
+void main() {
+    out_color = vec4(color.rgb, color.a * texture(tex, vary_texcoord).r);
+}
+)";
+
+#undef G_GLSL_VERSION
+#undef G_MATRICES_DECLARATION
+#undef G_MARKER_VARYINGS
+#undef G_LINE_VARYINGS
+#undef G_LINE_FRAGMENT_VARYINGS
+
+}  // namespace
+
+// ======================================================================
+// Module state
+// ======================================================================
+
+uint32_t g_constant_program;
+uint32_t g_lighting_program;
+uint32_t g_marker_programs[6];
+uint32_t g_line_program;
+uint32_t g_texture_program;
+uint32_t g_current_program;
+int32_t g_line_stipple_location;
+int32_t g_texture_sampler_location;
+int32_t g_texture_color_location;
 uint32_t g_uniforms[2];
-void g_shader_program_init() {}
-void g_use_program(GLuint) {}
-void g_update_uniform(unsigned, int, const void*) {}
-GLuint g_create_shader(GLenum, const char*) { return 0; }
-void g_check_shader_compile_status(GLuint) {}
-void g_link_program(GLuint) {}
-GLuint g_create_program(const char*, const char*) { return 0; }
-GLuint g_create_program(GLuint, GLuint) { return 0; }
-void g_bind_uniform_block(GLuint, const char*, GLuint) {}
-GLint g_get_shader_int(GLuint, GLenum) { return 0; }
-GLint g_get_program_info(GLuint, GLenum) { return 0; }
+
+// ======================================================================
+// Helpers
+// ======================================================================
+
+namespace {
+
+constexpr int MARKER_TYPE_COUNT = 3;       // square, disc, sphere
+constexpr int MARKER_SIZE_TYPE_COUNT = 2;  // window-unit size, scale-unit radius
+constexpr int UNIFORM_BUFFER_COUNT = 2;
+static_assert(sizeof(g_marker_programs) / sizeof(g_marker_programs[0]) ==
+                  MARKER_TYPE_COUNT * MARKER_SIZE_TYPE_COUNT,
+              "one marker program per size type and marker type");
+static_assert(sizeof(g_uniforms) / sizeof(g_uniforms[0]) == UNIFORM_BUFFER_COUNT,
+              "one uniform buffer per block");
+
+const char* const MATRICES_BLOCK_NAME = "Matrices";
+const char* const LIGHTS_BLOCK_NAME = "Lights";
+const char* const COMPILE_FAILED_MESSAGE = "Compile Failed.";
+const char* const LINK_FAILED_MESSAGE = "Link Failed.";
+
+using G_GET_INT = void (*)(GLuint, GLenum, GLint*);
+using G_GET_LOG = void (*)(GLuint, GLsizei, GLsizei*, GLchar*);
+
+// Shared by the compile and the link report: prints the object's log (when
+// it has one) and then, when the status is false, the failure line. An empty
+// log means success on this path, so the status is not even queried.
+void report_log(GLuint object, G_GET_INT get_int, G_GET_LOG get_log, GLenum status_parameter,
+                const char* failure_message) {
+    GLint length = 0;
+    get_int(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) return;
+    char* log = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
+    if (log == nullptr) {
+        g_report_allocation_failure();
+        std::abort();
+    }
+    log[0] = '\0';
+    get_log(object, length, nullptr, log);
+    std::printf("%s\n", log);
+    std::free(log);
+    GLint status = GL_FALSE;
+    get_int(object, status_parameter, &status);
+    if (status == GL_FALSE) std::puts(failure_message);
+}
+
+void get_shader_iv(GLuint shader, GLenum parameter, GLint* value) {
+    glGetShaderiv(shader, parameter, value);
+}
+void get_shader_log(GLuint shader, GLsizei size, GLsizei* length, GLchar* log) {
+    glGetShaderInfoLog(shader, size, length, log);
+}
+void get_program_iv(GLuint program, GLenum parameter, GLint* value) {
+    glGetProgramiv(program, parameter, value);
+}
+void get_program_log(GLuint program, GLsizei size, GLsizei* length, GLchar* log) {
+    glGetProgramInfoLog(program, size, length, log);
+}
+
+}  // namespace
+
+// ======================================================================
+// Start-up
+// ======================================================================
+
+void g_shader_program_init() {
+    // Binding creates the buffer object; it holds no data until the first
+    // g_update_uniform for its index.
+    glGenBuffers(UNIFORM_BUFFER_COUNT, g_uniforms);
+    glBindBuffer(GL_UNIFORM_BUFFER, g_uniforms[G_MATRICES_BINDING]);
+
+    g_constant_program = g_create_program(CONSTANT_VERTEX_SOURCE, CONSTANT_FRAGMENT_SOURCE);
+    g_bind_uniform_block(g_constant_program, MATRICES_BLOCK_NAME, G_MATRICES_BINDING);
+
+    g_lighting_program = g_create_program(LIGHTING_VERTEX_SOURCE, LIGHTING_FRAGMENT_SOURCE);
+    g_bind_uniform_block(g_lighting_program, MATRICES_BLOCK_NAME, G_MATRICES_BINDING);
+
+    const GLuint marker_vertex[MARKER_SIZE_TYPE_COUNT] = {
+        g_create_shader(GL_VERTEX_SHADER, MARKER_WINDOW_SIZE_VERTEX_SOURCE),
+        g_create_shader(GL_VERTEX_SHADER, MARKER_SCALE_RADIUS_VERTEX_SOURCE),
+    };
+    const GLuint marker_fragment[MARKER_TYPE_COUNT] = {
+        g_create_shader(GL_FRAGMENT_SHADER, MARKER_SQUARE_FRAGMENT_SOURCE),
+        g_create_shader(GL_FRAGMENT_SHADER, MARKER_DISC_FRAGMENT_SOURCE),
+        g_create_shader(GL_FRAGMENT_SHADER, MARKER_SPHERE_FRAGMENT_SOURCE),
+    };
+    for (int size_type = 0; size_type < MARKER_SIZE_TYPE_COUNT; ++size_type) {
+        for (int marker_type = 0; marker_type < MARKER_TYPE_COUNT; ++marker_type) {
+            const GLuint program = glCreateProgram();
+            glAttachShader(program, marker_vertex[size_type]);
+            glAttachShader(program, marker_fragment[marker_type]);
+            g_link_program(program);
+            g_marker_programs[size_type * MARKER_TYPE_COUNT + marker_type] = program;
+            g_bind_uniform_block(program, MATRICES_BLOCK_NAME, G_MATRICES_BINDING);
+        }
+    }
+
+    g_line_program = glCreateProgram();
+    glAttachShader(g_line_program, g_create_shader(GL_VERTEX_SHADER, LINE_VERTEX_SOURCE));
+    glAttachShader(g_line_program, g_create_shader(GL_GEOMETRY_SHADER, LINE_GEOMETRY_SOURCE));
+    glAttachShader(g_line_program, g_create_shader(GL_FRAGMENT_SHADER, LINE_FRAGMENT_SOURCE));
+    g_link_program(g_line_program);
+    g_bind_uniform_block(g_line_program, MATRICES_BLOCK_NAME, G_MATRICES_BINDING);
+    g_line_stipple_location = glGetUniformLocation(g_line_program, "stipple");
+
+    glBindBuffer(GL_UNIFORM_BUFFER, g_uniforms[G_LIGHTS_BINDING]);
+    g_bind_uniform_block(g_lighting_program, LIGHTS_BLOCK_NAME, G_LIGHTS_BINDING);
+
+    g_texture_program = g_create_program(TEXT_VERTEX_SOURCE, TEXT_FRAGMENT_SOURCE);
+    g_texture_sampler_location = glGetUniformLocation(g_texture_program, "tex");
+    g_texture_color_location = glGetUniformLocation(g_texture_program, "color");
+}
+
+// ======================================================================
+// Run-time services and compile/link helpers
+// ======================================================================
+
+void g_use_program(GLuint program) {
+    if (program == g_current_program) return;
+    glUseProgram(program);
+    g_current_program = program;
+}
+
+void g_update_uniform(unsigned index, int size, const void* data) {
+    glBindBufferBase(GL_UNIFORM_BUFFER, index, g_uniforms[index]);
+    glBufferData(GL_UNIFORM_BUFFER, size, data, GL_DYNAMIC_DRAW);
+}
+
+GLuint g_create_shader(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    g_check_shader_compile_status(shader);
+    return shader;
+}
+
+void g_check_shader_compile_status(GLuint shader) {
+    report_log(shader, get_shader_iv, get_shader_log, GL_COMPILE_STATUS, COMPILE_FAILED_MESSAGE);
+}
+
+void g_link_program(GLuint program) {
+    glLinkProgram(program);
+    report_log(program, get_program_iv, get_program_log, GL_LINK_STATUS, LINK_FAILED_MESSAGE);
+}
+
+GLuint g_create_program(const char* vertex_source, const char* fragment_source) {
+    const GLuint vertex_shader = g_create_shader(GL_VERTEX_SHADER, vertex_source);
+    const GLuint fragment_shader = g_create_shader(GL_FRAGMENT_SHADER, fragment_source);
+    return g_create_program(vertex_shader, fragment_shader);
+}
+
+GLuint g_create_program(GLuint vertex_shader, GLuint fragment_shader) {
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex_shader);
+    glAttachShader(program, fragment_shader);
+    g_link_program(program);
+    return program;
+}
+
+void g_bind_uniform_block(GLuint program, const char* block_name, GLuint binding) {
+    const GLuint block_index = glGetUniformBlockIndex(program, block_name);
+    glUniformBlockBinding(program, block_index, binding);
+}
+
+GLint g_get_shader_int(GLuint shader, GLenum parameter) {
+    GLint value = 0;
+    glGetShaderiv(shader, parameter, &value);
+    return value;
+}
+
+GLint g_get_program_info(GLuint program, GLenum parameter) {
+    GLint value = 0;
+    glGetProgramiv(program, parameter, &value);
+    return value;
+}
