@@ -1,11 +1,71 @@
-// PENDING: placeholder until this module is written; replace the whole file.
+// g_marker: the marker attributes and their presets.
+//
+// Owns the current marker colour, size, size type and marker type
+// (g_current_marker_color, _size, _size_type, _type) and the preset table
+// sketra_g_def_marker. Offers g_marker_color(_s), g_marker_size,
+// g_marker_radius, g_marker_type, g_def_marker and g_sel_marker. Colour and
+// size travel in each vertex; the marker type and size type choose the
+// program of the points batch when points mode is entered
+// (g_vertex_buffer), so a real type change first draws what is queued.
+// Slot ids are checked by g_area's g_check_preset_id.
+#include <cstdio>
+
 #include "sketra_internal.h"
-G_COLOR g_current_marker_color; float g_current_marker_size; int32_t g_current_marker_type, g_current_marker_size_type;
-G_DEF_MARKER sketra_g_def_marker[G_PRESET_COUNT];
-void g_marker_color(float, float, float, float) {}
-void g_marker_color_s(G_COLOR) {}
-void g_marker_size(float) {}
-void g_marker_radius(float) {}
-void g_marker_type(int) {}
-void g_def_marker(int, float, float, float, float, float, int) {}
-void g_sel_marker(int) {}
+
+G_COLOR g_current_marker_color = {0.0f, 0.0f, 0.0f, 0.0f};
+float g_current_marker_size = 0.0f;
+int32_t g_current_marker_type = 0;
+int32_t g_current_marker_size_type = 0;
+
+G_DEF_MARKER sketra_g_def_marker[G_PRESET_COUNT] = {};
+
+namespace {
+
+constexpr int MARKER_TYPE_COUNT = 3;  // square, disc, sphere
+constexpr int32_t SIZE_IN_WINDOW_UNITS = 0;
+constexpr int32_t RADIUS_IN_EYE_UNITS = 1;
+
+}  // namespace
+
+void g_marker_color(float r, float g, float b, float a) { g_current_marker_color = {r, g, b, a}; }
+
+void g_marker_color_s(G_COLOR color) { g_current_marker_color = color; }
+
+void g_marker_size(float size) {
+    g_current_marker_size = size;
+    g_current_marker_size_type = SIZE_IN_WINDOW_UNITS;
+}
+
+void g_marker_radius(float radius) {
+    g_current_marker_size = radius;
+    g_current_marker_size_type = RADIUS_IN_EYE_UNITS;
+}
+
+void g_marker_type(int type) {
+    if (type < 0 || type >= MARKER_TYPE_COUNT) {
+        std::puts("Invalid marker type.");
+        return;
+    }
+    if (type == g_current_marker_type) return;
+    g_vertex_buffer_flush();
+    g_current_marker_type = type;
+    // A points batch that drew itself when full leaves points mode on with
+    // nothing queued, so the flush above changed nothing; leaving points
+    // mode here makes the next marker choose the new type's program.
+    if (g_primitive_mode == G_PRIMITIVE_MODE::POINTS) {
+        g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
+    }
+}
+
+void g_def_marker(int id, float r, float g, float b, float a, float size, int type) {
+    if (!g_check_preset_id(id, "g_def_marker")) return;
+    sketra_g_def_marker[id] = {{r, g, b, a}, size, type};
+}
+
+void g_sel_marker(int id) {
+    if (!g_check_preset_id(id, "g_sel_marker")) return;
+    const G_DEF_MARKER& slot = sketra_g_def_marker[id];
+    g_current_marker_color = slot.color;
+    g_marker_size(slot.size);
+    g_marker_type(slot.type);
+}

@@ -1,12 +1,49 @@
-// PENDING: placeholder until this module is written; replace the whole file.
+// g_move_plot: markers and the pen.
+//
+// Owns the pen current_position, where the next plotted segment starts; it
+// belongs to no scale and survives scale changes. Offers the markers
+// (g_marker_2D/3D/s) and the pen polylines (g_move_* sets the pen,
+// g_plot_* draws a segment from it and moves it). Every call converts its
+// coordinates to float, switches the primitive mode and emits through
+// g_vertex_buffer; nothing is drawn here until a batch flushes.
 #include "sketra_internal.h"
-G_VECTOR current_position;
-void g_marker_2D(double, double) {}
-void g_marker_3D(double, double, double) {}
-void g_marker_s(G_VECTOR) {}
-void g_move_2D(double, double) {}
-void g_move_3D(double, double, double) {}
-void g_move_s(G_VECTOR) {}
-void g_plot_2D(double, double) {}
-void g_plot_3D(double, double, double) {}
-void g_plot_s(G_VECTOR) {}
+
+G_VECTOR current_position = {0.0f, 0.0f, 0.0f};
+
+namespace {
+
+G_VECTOR make_point(double x, double y, double z) {
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
+}  // namespace
+
+void g_marker_s(G_VECTOR p) {
+    g_begin_points();
+    g_emit_point(p);
+}
+
+void g_marker_2D(double x, double y) { g_marker_s(make_point(x, y, 0.0)); }
+
+void g_marker_3D(double x, double y, double z) { g_marker_s(make_point(x, y, z)); }
+
+// A move enters lines mode too, although it emits nothing, so that a move
+// alone still requires a current scale.
+void g_move_s(G_VECTOR p) {
+    g_begin_lines();
+    current_position = p;
+}
+
+void g_move_2D(double x, double y) { g_move_s(make_point(x, y, 0.0)); }
+
+void g_move_3D(double x, double y, double z) { g_move_s(make_point(x, y, z)); }
+
+void g_plot_s(G_VECTOR p) {
+    g_begin_lines();
+    g_emit_line(current_position, p);
+    current_position = p;
+}
+
+void g_plot_2D(double x, double y) { g_plot_s(make_point(x, y, 0.0)); }
+
+void g_plot_3D(double x, double y, double z) { g_plot_s(make_point(x, y, z)); }

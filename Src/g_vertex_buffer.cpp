@@ -1,20 +1,250 @@
-// PENDING: placeholder until this module is written; replace the whole file.
+// g_vertex_buffer: the three vertex batches and the primitive mode.
+//
+// Owns g_vertex_buffer_points / _lines / _triangles (CPU storage, GL buffer,
+// vertex array and the program each is drawn with), g_primitive_mode and the
+// 2D depth counter g_current_2d_depth. Offers the mode switch (g_begin_*),
+// vertex emission (g_emit_*), g_vertex_buffer_append for ready-made triangle
+// vertices and the global flush g_vertex_buffer_flush.
+// Reads the current scale (g_scale), the drawing attributes (g_area, g_line,
+// g_marker) and the program handles (g_shader_program); calls g_quit.
+//
+// Under the hood: the batches are drawn kind by kind (triangles, lines,
+// points), not in call order, so in a 2D scale every primitive gets its own
+// depth from a counter that grows with each primitive: a later primitive is
+// nearer than every earlier one and covers it whichever batch it sits in.
+// The global flush restarts the counter and clears the depth buffer inside
+// the scale's rectangle, so the next primitives start again at the far plane.
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "sketra_internal.h"
-G_VERTEX_BUFFER g_vertex_buffer_points, g_vertex_buffer_lines, g_vertex_buffer_triangles;
+
+// glibc's assertion reporter. The batch invariant below is checked in every
+// build type, so it is called directly instead of through assert().
+extern "C" void __assert_fail(const char* assertion, const char* file, unsigned int line,
+                              const char* function) noexcept __attribute__((__noreturn__));
+
+G_VERTEX_BUFFER g_vertex_buffer_points = {nullptr, G_POINTS_CAPACITY,       0, 0, 0,
+                                          0,       G_PRIMITIVE_MODE::POINTS};
+G_VERTEX_BUFFER g_vertex_buffer_lines = {nullptr, G_LINES_CAPACITY,       0, 0, 0,
+                                         0,       G_PRIMITIVE_MODE::LINES};
+G_VERTEX_BUFFER g_vertex_buffer_triangles = {nullptr, G_TRIANGLES_CAPACITY,       0, 0, 0,
+                                             0,       G_PRIMITIVE_MODE::TRIANGLES};
+
 G_PRIMITIVE_MODE g_primitive_mode = G_PRIMITIVE_MODE::UNDEFINED;
-uint32_t g_current_2d_depth;
-void G_VERTEX_BUFFER::init() {}
-void G_VERTEX_BUFFER::flush() {}
-void g_begin_points() {}
-void g_begin_lines() {}
-void g_begin_triangles() {}
-void g_set_primitive_mode(G_PRIMITIVE_MODE) {}
-void g_prepare_points() {}
-void g_prepare_lines() {}
-void g_prepare_triangles() {}
-void g_emit_point(G_VECTOR) {}
-void g_emit_line(G_VECTOR, G_VECTOR) {}
-void g_emit_triangle(G_VECTOR, G_VECTOR, G_VECTOR) {}
-void g_emit_vertex(const G_VECTOR&) {}
-void g_vertex_buffer_append(const G_VERTEX*) {}
-void g_vertex_buffer_flush() {}
+uint32_t g_current_2d_depth = 0;
+
+namespace {
+
+// The n-th 2D primitive since the last global flush lies at z = 1 - n * step.
+constexpr float DEPTH_STEP = 1.0f / 65536.0f;
+// The last counter value whose z (-1) is still inside the clip volume.
+constexpr uint32_t MAX_2D_DEPTH = 131072;
+
+constexpr float TRIANGLE_VERTEX_SIZE = 1.0f;
+
+// What a vertex emitted in each mode is made of, indexed by mode + 1 so that
+// UNDEFINED (-1) finds no batch: one table look-up instead of a branch per
+// mode on the hot path.
+struct G_MODE_TARGET {
+    G_VERTEX_BUFFER* batch;
+    const G_COLOR* color;
+    const float* size;
+};
+
+const G_MODE_TARGET mode_targets[] = {
+    {nullptr, nullptr, nullptr},
+    {&g_vertex_buffer_points, &g_current_marker_color, &g_current_marker_size},
+    {&g_vertex_buffer_lines, &g_current_line_color, &g_current_line_size},
+    {&g_vertex_buffer_triangles, &g_current_area_color, &TRIANGLE_VERTEX_SIZE},
+};
+
+const GLenum gl_primitive[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
+
+const G_MODE_TARGET& target_of(G_PRIMITIVE_MODE mode) {
+    return mode_targets[static_cast<int>(mode) + 1];
+}
+
+// Steps 2-5 of the global flush, also run when every batch is empty (the
+// depth overflow below needs the counter and depth buffer reset even then).
+void flush_all() {
+    g_vertex_buffer_triangles.flush();
+    g_vertex_buffer_lines.flush();
+    g_vertex_buffer_points.flush();
+    g_current_2d_depth = 0;
+    if (g_current_scale_ptr != nullptr && !g_current_scale_ptr->is_3D) {
+        G_SCREEN box = g_current_scale_ptr->viewport();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.width, box.height);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    g_primitive_mode = G_PRIMITIVE_MODE::UNDEFINED;
+}
+
+// Called before each counted primitive. Past MAX_2D_DEPTH a 2D primitive
+// would leave the clip volume, so everything queued is drawn and the
+// counter restarts; the primitive about to be emitted re-enters its mode
+// (the flush left it UNDEFINED) so it still gets its program and batch.
+inline void keep_depth_in_range() {
+    if (g_current_2d_depth <= MAX_2D_DEPTH) return;
+    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) return;
+    G_PRIMITIVE_MODE mode = g_primitive_mode;
+    flush_all();
+    g_set_primitive_mode(mode);
+}
+
+}  // namespace
+
+// ======================================================================
+// Batches
+// ======================================================================
+
+void G_VERTEX_BUFFER::init() {
+    buffer = static_cast<G_VERTEX*>(std::malloc(sizeof(G_VERTEX) * capacity));
+    if (buffer == nullptr) {
+        g_report_allocation_failure();
+        g_quit();
+    }
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(G_VERTEX) * capacity), nullptr,
+                 GL_STREAM_DRAW);
+    // The vertex array records the pointers together with vbo, which never
+    // changes, so they are specified once here rather than at every draw.
+    constexpr GLsizei stride = sizeof(G_VERTEX);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(G_VERTEX, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
+}
+
+void G_VERTEX_BUFFER::flush() {
+    if (length == 0) return;
+    if (g_primitive_mode == G_PRIMITIVE_MODE::UNDEFINED) {
+        __assert_fail("g_primitive_mode != G_PRIMITIVE_MODE::UNDEFINED", "Src/g_vertex_buffer.cpp",
+                      __LINE__, __PRETTY_FUNCTION__);
+    }
+    g_use_program(program);
+    if (mode == G_PRIMITIVE_MODE::LINES)
+        glUniform1i(g_line_stipple_location, g_current_line_stipple);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(G_VERTEX) * length), buffer);
+    glDrawArrays(gl_primitive[static_cast<int>(mode)], 0, static_cast<GLsizei>(length));
+    length = 0;
+}
+
+// ======================================================================
+// Mode switch
+// ======================================================================
+
+void g_prepare_points() {
+    if (!g_current_scale_ptr->is_3D && g_current_marker_type == 2) {
+        std::puts("Sphere marker cannot be used in 2D");
+        g_quit();
+    }
+    g_vertex_buffer_points.program =
+        g_marker_programs[g_current_marker_size_type * 3 + g_current_marker_type];
+}
+
+void g_prepare_lines() { g_vertex_buffer_lines.program = g_line_program; }
+
+void g_prepare_triangles() {
+    g_vertex_buffer_triangles.program =
+        g_current_scale_ptr->is_3D ? g_lighting_program : g_constant_program;
+}
+
+void g_set_primitive_mode(G_PRIMITIVE_MODE mode) {
+    if (mode == G_PRIMITIVE_MODE::UNDEFINED) {
+        g_primitive_mode = mode;
+        return;
+    }
+    if (g_current_scale_ptr == nullptr) {
+        std::puts("Call g_sel_scale before drawing");
+        g_quit();
+    }
+    if (mode == g_primitive_mode) return;
+    switch (mode) {
+        case G_PRIMITIVE_MODE::POINTS: g_prepare_points(); break;
+        case G_PRIMITIVE_MODE::LINES: g_prepare_lines(); break;
+        case G_PRIMITIVE_MODE::TRIANGLES: g_prepare_triangles(); break;
+        case G_PRIMITIVE_MODE::UNDEFINED: break;
+    }
+    g_primitive_mode = mode;
+}
+
+void g_begin_points() { g_set_primitive_mode(G_PRIMITIVE_MODE::POINTS); }
+void g_begin_lines() { g_set_primitive_mode(G_PRIMITIVE_MODE::LINES); }
+void g_begin_triangles() { g_set_primitive_mode(G_PRIMITIVE_MODE::TRIANGLES); }
+
+// ======================================================================
+// Emission
+// ======================================================================
+
+void g_emit_vertex(const G_VECTOR& v) {
+    const G_MODE_TARGET& target = target_of(g_primitive_mode);
+    G_VERTEX_BUFFER* batch = target.batch;
+    if (batch == nullptr) return;
+    if (batch->buffer == nullptr) batch->init();
+
+    G_VERTEX& out = batch->buffer[batch->length];
+    out.position.x = v.x;
+    out.position.y = v.y;
+    out.position.z = g_current_scale_ptr->is_3D
+                         ? v.z
+                         : static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
+    out.size = *target.size;
+    out.color = *target.color;
+    out.normal[0] = out.normal[1] = out.normal[2] = out.normal[3] = 0.0f;
+    if (++batch->length == batch->capacity) batch->flush();
+}
+
+void g_emit_point(G_VECTOR p) {
+    keep_depth_in_range();
+    g_emit_vertex(p);
+    ++g_current_2d_depth;
+}
+
+void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
+    keep_depth_in_range();
+    g_emit_vertex(p0);
+    g_emit_vertex(p1);
+    ++g_current_2d_depth;
+}
+
+void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
+    keep_depth_in_range();
+    g_emit_vertex(p0);
+    g_emit_vertex(p1);
+    g_emit_vertex(p2);
+    ++g_current_2d_depth;
+}
+
+void g_vertex_buffer_append(const G_VERTEX* vertex) {
+    G_VERTEX_BUFFER& batch = g_vertex_buffer_triangles;
+    if (batch.buffer == nullptr) batch.init();
+    std::memcpy(&batch.buffer[batch.length], vertex, sizeof(G_VERTEX));
+    if (++batch.length == batch.capacity) batch.flush();
+}
+
+// ======================================================================
+// Global flush
+// ======================================================================
+
+void g_vertex_buffer_flush() {
+    if (g_vertex_buffer_triangles.length == 0 && g_vertex_buffer_lines.length == 0 &&
+        g_vertex_buffer_points.length == 0) {
+        return;
+    }
+    flush_all();
+}
