@@ -147,7 +147,10 @@ TEST(Scale2DDefinition, EqualOrUnusableBoundsAreRefusedAndTheSlotKeepsItsScale) 
         EXPECT_EQ(out,
                   "g_def_scale_2D: each axis needs two different finite bounds; scale not "
                   "changed\n");
-        EXPECT_EQ(std::memcmp(&before, &sketra_inner_scale[4], sizeof before), 0);
+        const G_SCALE& after = sketra_inner_scale[4];
+        EXPECT_EQ(std::memcmp(&before.camera, &after.camera, sizeof before.camera), 0)
+            << "matrices changed";
+        EXPECT_EQ(as_array(after.screen), as_array(before.screen));
     }
 }
 
