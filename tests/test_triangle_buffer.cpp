@@ -3,6 +3,7 @@
 // and translucent triangles blended far to near on screen.
 #include <pthread.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -56,6 +57,8 @@ struct QuickCase {
     std::vector<int32_t> start;     // the index array before sorting
     std::vector<int32_t> expected;  // after sorting all of it
 };
+
+void PrintTo(const QuickCase& c, std::ostream* os) { *os << c.name; }
 
 class QuickSortTable : public ::testing::TestWithParam<QuickCase> {};
 
@@ -188,6 +191,8 @@ struct MergeCase {
     std::vector<int32_t> expected;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
 class MergeTable : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeTable, MergesTwoAscendingLists) {
@@ -237,6 +242,9 @@ protected:
         g_enable_transparent = saved_transparent_;
         TRIANGLE_BUFFER_SIZE = saved_n_;
         TEMPORARY_TRIANGLE_BUFFER_SIZE = saved_m_;
+        // A library started earlier in this process gets buffers of its
+        // own sizes back.
+        if (g_enable_transparent != 0) g_triangle_buffer_init();
     }
 
     // A fresh buffer of n triangles and runs of at most m.
@@ -443,6 +451,223 @@ TEST(TransparencyOff, BufferCallsAllocateAndStoreNothing) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), exactly("nothing allocated\n"));
+}
+
+// ------------------------------------------------- translucent on screen
+
+// The library with transparency on: runs of at most 64 and 4096 triangles.
+constexpr int RUN_SIZE = 64;
+constexpr int FRAME_SIZE = 4096;
+
+void start_transparent_library() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    g_init_core("sketra test", WINDOW_WIDTH, WINDOW_HEIGHT, 0, 60, 1, 0.95f, 0.95f, 0.95f, RUN_SIZE,
+                FRAME_SIZE);
+}
+
+// 3D scales seen straight down their z axis from (0, 0, 10): a larger z is
+// nearer. One light at (0.8, 0, 0.6) lights the surfaces facing the viewer
+// with 0.6 times their colour plus a specular term of about 0.0008.
+constexpr int SCALE = 1;
+constexpr double LEFT = 200, TOP = 100, SIDE = 400;
+const double CENTRE_X = LEFT + SIDE / 2, CENTRE_Y = TOP + SIDE / 2;
+const float LIGHT[3] = {0.8f, 0.0f, 0.6f};
+
+void define_top_view(int id) {
+    g_def_scale_3D_fix(id, -1, 1, -1, 1, -1, 1, LEFT, TOP, SIDE, SIDE);
+    g_vision(id, 0, 0, 10, 0, 1, 0, 1);
+}
+
+struct Layer {
+    float r, g, b, a, z;
+};
+
+// The lit colour of a layer facing the viewer, at the centre pixel (normal
+// and eye direction both (0, 0, 1)), clamped as the framebuffer stores it.
+void lit(const Layer& layer, float out[3]) {
+    const float hz = LIGHT[2] + 1.0f;
+    const float half_z = hz / std::sqrt(LIGHT[0] * LIGHT[0] + LIGHT[1] * LIGHT[1] + hz * hz);
+    const float specular = std::pow(half_z, 64.0f);
+    const float colour[3] = {layer.r, layer.g, layer.b};
+    for (int i = 0; i < 3; ++i)
+        out[i] = std::min(1.0f, std::max(0.0f, LIGHT[2] * colour[i] + specular));
+}
+
+// Blends the layers, in the order given, over a background of `under`.
+Rgba blended(const std::vector<Layer>& layers, float under = 0.95f) {
+    float c[3] = {under, under, under};
+    for (const Layer& layer : layers) {
+        float src[3];
+        lit(layer, src);
+        for (int i = 0; i < 3; ++i) c[i] = src[i] * layer.a + c[i] * (1 - layer.a);
+    }
+    return rgba(c[0], c[1], c[2], 1);
+}
+
+// A triangle covering the centre of the scale, facing the viewer.
+void draw_layer(const Layer& layer) {
+    g_area_color(layer.r, layer.g, layer.b, layer.a);
+    g_triangle_3D(0, 1, -0.8, -0.8, layer.z, 0.8, -0.8, layer.z, 0, 0.8, layer.z);
+}
+
+// What g_finish does before presenting.
+void end_frame() {
+    g_triangle_buffer_flush();
+    g_triangle_buffer_draw();
+    g_vertex_buffer_flush();
+}
+
+const Layer FAR_RED = {1, 0, 0, 0.5f, -0.5f};
+const Layer MIDDLE_GREEN = {0, 1, 0, 0.5f, 0.0f};
+const Layer NEAR_BLUE = {0, 0, 1, 0.5f, 0.5f};
+
+class Translucent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_transparent_library(); }
+    void SetUp() override {
+        g_triangle_buffer_reset();
+        g_vertex_buffer_flush();
+        g_cls();
+        g_init_light(0, LIGHT[0], LIGHT[1], LIGHT[2]);
+        define_top_view(SCALE);
+        g_sel_scale(SCALE);
+    }
+};
+
+TEST_F(Translucent, StartUpStoresTheCapacitiesAndAllocates) {
+    EXPECT_EQ(g_enable_transparent, 1);
+    EXPECT_EQ(TEMPORARY_TRIANGLE_BUFFER_SIZE, RUN_SIZE);
+    EXPECT_EQ(TRIANGLE_BUFFER_SIZE, FRAME_SIZE);
+    EXPECT_NE(triangle_buffer, nullptr);
+    EXPECT_NE(triangle_index, nullptr);
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<Layer> calls;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class BlendOrder : public Translucent, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(BlendOrder, TrianglesBlendFarToNearWhateverTheCallOrder) {
+    for (const Layer& layer : GetParam().calls) draw_layer(layer);
+    EXPECT_EQ(g_vertex_buffer_triangles.length, 0u) << "translucent triangles wait for frame end";
+    end_frame();
+    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, blended({FAR_RED, MIDDLE_GREEN, NEAR_BLUE})));
+    EXPECT_TRUE(window_pixel_is(LEFT + 5, TOP + 5, background()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlendOrder,
+    ::testing::Values(OrderCase{"FarToNear", {FAR_RED, MIDDLE_GREEN, NEAR_BLUE}},
+                      OrderCase{"NearToFar", {NEAR_BLUE, MIDDLE_GREEN, FAR_RED}},
+                      OrderCase{"MiddleFirst", {MIDDLE_GREEN, NEAR_BLUE, FAR_RED}},
+                      OrderCase{"MiddleLast", {NEAR_BLUE, FAR_RED, MIDDLE_GREEN}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+
+TEST_F(Translucent, RunsClosedBySelectionsStillBlendFarToNear) {
+    draw_layer(NEAR_BLUE);
+    g_sel_scale(SCALE);
+    draw_layer(FAR_RED);
+    g_sel_scale(SCALE);
+    draw_layer(MIDDLE_GREEN);
+    end_frame();
+    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, blended({FAR_RED, MIDDLE_GREEN, NEAR_BLUE})));
+}
+
+// Scales are drawn in descending number, each far to near; the draw ends
+// in the lowest-numbered scale that held triangles.
+TEST_F(Translucent, HigherScaleNumbersAreDrawnFirst) {
+    define_top_view(0);
+    define_top_view(2);
+    g_sel_scale(0);
+    draw_layer(NEAR_BLUE);
+    g_sel_scale(2);
+    draw_layer(FAR_RED);
+    draw_layer(MIDDLE_GREEN);
+    end_frame();
+    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, blended({FAR_RED, MIDDLE_GREEN, NEAR_BLUE})));
+    EXPECT_EQ(g_current_scale_id, 0);
+}
+
+// With the near triangle in the higher scale it is drawn first, and the
+// farther one of scale 0 then fails the depth test.
+TEST_F(Translucent, ScalesAreNotSortedAgainstEachOther) {
+    define_top_view(0);
+    define_top_view(2);
+    g_sel_scale(2);
+    draw_layer(NEAR_BLUE);
+    g_sel_scale(0);
+    draw_layer(FAR_RED);
+    end_frame();
+    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, blended({NEAR_BLUE})));
+}
+
+// Whatever else the frame drew is flushed before the first translucent
+// triangle, so the translucent ones blend over it.
+TEST_F(Translucent, OpaqueLinesOfTheFrameAreDrawnFirst) {
+    draw_layer(NEAR_BLUE);
+    g_line_color(0, 0, 0, 1);
+    g_line_width(12);
+    g_move_3D(-0.9, 0, -0.5);
+    g_plot_3D(0.9, 0, -0.5);
+    end_frame();
+    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, blended({NEAR_BLUE}, 0.0f)));
+}
+
+TEST_F(Translucent, AFrameWithoutTrianglesSelectsNoScale) {
+    define_top_view(5);
+    g_sel_scale(5);
+    end_frame();
+    EXPECT_EQ(g_current_scale_id, 5);
+    EXPECT_EQ(run_list(), (std::vector<int32_t>{-1}));
+    EXPECT_EQ(buffer_index, 0);
+}
+
+// The records go to the buffer; the edges go into the line batch at once.
+TEST_F(Translucent, SubdividedRecordsAreStoredAndEdgesQueuedAtOnce) {
+    g_area_color(0.1f, 0.2f, 0.3f, 0.4f);
+    g_triangle_3D_core(1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0);
+    ASSERT_EQ(buffer_index, 4);
+    EXPECT_EQ(g_vertex_buffer_triangles.length, 0u);
+    EXPECT_EQ(g_vertex_buffer_lines.length, 6u);
+    const float first_x[4] = {0.0f, 1.0f, 0.0f, 0.5f};  // p0, p1, p2, centre
+    const float first_y[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    for (int t = 0; t < 4; ++t) {
+        const G_VERTEX& v = triangle_buffer[t].vertex[0];
+        EXPECT_EQ(v.position.x, first_x[t]) << "record " << t;
+        EXPECT_EQ(v.position.y, first_y[t]) << "record " << t;
+        EXPECT_EQ(v.normal[2], 1.0f) << "record " << t;
+        EXPECT_EQ(v.color.a, 0.4f) << "record " << t;
+        EXPECT_EQ(camera_id[t], SCALE);
+    }
+    EXPECT_EQ(current_index[SCALE], 3);
+}
+
+// Selecting scales far more often than the run list's first size allows
+// (2N entries) loses nothing and draws the frame's triangles.
+TEST_F(Translucent, ManySelectionsInOneFrameKeepTheRunListSound) {
+    TRIANGLE_BUFFER_SIZE = 4;
+    TEMPORARY_TRIANGLE_BUFFER_SIZE = 4;
+    g_triangle_buffer_init();
+    define_top_view(4);
+    draw_layer(FAR_RED);
+    const int selections = 100;
+    for (int i = 1; i <= selections; ++i) g_sel_scale(i % 2 == 0 ? SCALE : 4);
+    g_sel_scale(SCALE);
+    draw_layer(NEAR_BLUE);
+    g_triangle_buffer_flush();
+    EXPECT_EQ(aligned_index_index, 1 + 2 + selections + 2);
+    g_triangle_buffer_draw();
+    g_vertex_buffer_flush();
+    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, blended({FAR_RED, NEAR_BLUE})));
+    TRIANGLE_BUFFER_SIZE = FRAME_SIZE;
+    TEMPORARY_TRIANGLE_BUFFER_SIZE = RUN_SIZE;
+    g_triangle_buffer_init();
 }
 
 }  // namespace
