@@ -39,9 +39,10 @@ constexpr int NO_SCALE = -1;
 // 0x3EAAAAAB: the float nearest to 1/3, the centroid's weight.
 constexpr float ONE_THIRD = 0.33333334f;
 
-// Entries `aligned_index` can hold. It starts at 2N, which covers one entry
-// per stored triangle plus one run end per flush only while the frame
-// selects scales fewer than about N times; beyond that the list grows.
+// Entries `aligned_index` can hold. It starts at 2N: one entry per stored
+// triangle and one run end per closed run fit only while a frame closes
+// fewer than about N runs. Many scale selections in one frame, or runs of
+// one triangle, need more, so the list grows instead of overflowing.
 size_t aligned_index_capacity = 0;
 
 bool buffer_active() { return g_enable_transparent != 0 && triangle_buffer != nullptr; }

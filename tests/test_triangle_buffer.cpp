@@ -648,6 +648,20 @@ TEST_F(Translucent, SubdividedRecordsAreStoredAndEdgesQueuedAtOnce) {
     EXPECT_EQ(current_index[SCALE], 3);
 }
 
+// The public triangle calls reach the same limit: the fourth record of a
+// subdivided triangle does not fit a buffer of three.
+TEST_F(Translucent, TheRecordPastTheCapacityEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            TRIANGLE_BUFFER_SIZE = 3;
+            g_triangle_buffer_init();
+            g_triangle_3D_core(1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0);
+        },
+        ::testing::ExitedWithCode(0),
+        exactly("too many triangles for triangle buffer\n"
+                "triangle buffer can recieve less than 3\n"));
+}
+
 // Selecting scales far more often than the run list's first size allows
 // (2N entries) loses nothing and draws the frame's triangles.
 TEST_F(Translucent, ManySelectionsInOneFrameKeepTheRunListSound) {
