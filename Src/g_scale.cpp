@@ -35,6 +35,10 @@ constexpr int PROJ_TX = 12;
 constexpr int PROJ_TY = 13;
 constexpr int PROJ_TZ = 14;
 constexpr int PROJ_ONE = 15;
+constexpr int TRANSLATION = 12;  // first index of the fourth column
+
+// The three matrices lie back to back, so one pass can check them all.
+static_assert(sizeof(G_CAMERA) == 3 * MATRIX_SIZE * sizeof(float), "G_CAMERA is 48 floats");
 
 // Default camera of a new 3D scale, as multiples of the frame box's extent.
 constexpr double DEFAULT_EYE_X = 1.3;
@@ -186,10 +190,12 @@ const char* compute_3D_scale(const G_DEF_SCALE& def, G_SCALE* out) {
         view_normal[4 * j + 2] = k_c[j] * inv;
         view_normal[4 * j + 3] = 0.0f;
     }
-    view[12] = view_normal[12] = dot(a, t) - dot(a, def.eye);
-    view[13] = view_normal[13] = dot(b, t) - dot(b, def.eye);
-    view[14] = view_normal[14] = dot(k, t) - dot(k, def.eye);
-    view[15] = view_normal[15] = 1.0f;
+    // The normal matrix repeats view's translation column; normals are
+    // transformed with w = 0, so it has no effect there.
+    view[TRANSLATION + 0] = view_normal[TRANSLATION + 0] = dot(a, t) - dot(a, def.eye);
+    view[TRANSLATION + 1] = view_normal[TRANSLATION + 1] = dot(b, t) - dot(b, def.eye);
+    view[TRANSLATION + 2] = view_normal[TRANSLATION + 2] = dot(k, t) - dot(k, def.eye);
+    view[TRANSLATION + 3] = view_normal[TRANSLATION + 3] = 1.0f;
 
     if (!all_finite(camera.proj, 3 * MATRIX_SIZE)) return MSG_NON_FINITE;
 
