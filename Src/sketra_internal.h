@@ -184,3 +184,12 @@ extern GLuint g_sampler;
 extern GLuint g_quad_vao;
 
 void g_text_init();
+
+// One character decoded from UTF-8 text: its code point and its length in
+// bytes, or length 0 when the text holds no valid character there (a lead
+// byte 0x80..0xBF or 0xF0..0xFF, or a sequence cut short by the text's end).
+struct G_UTF8_CHAR {
+    uint32_t code;
+    int length;
+};
+G_UTF8_CHAR g_utf8_decode(const char* text);
