@@ -642,6 +642,31 @@ INSTANTIATE_TEST_SUITE_P(
                       VirtualCase{"depth is ignored in a 2D scale", 25, -25, 7, 440, 440}),
     case_name<VirtualCase>);
 
+TEST_F(TextTest, VirtualPointInA3DScaleIsProjectedThroughItsCamera) {
+    g_def_scale_3D_fix(2, -1, 1, -1, 1, -1, 1, 100, 50, 400, 300);
+    g_sel_scale(2);
+    // The camera looks at the box's centre, which lands on the rectangle's centre.
+    const Region r{290, 170, 60, 40};
+    g_text_3D_virtual(0, 0, 0, "H");
+    std::vector<Rgba> centre = read(r);
+    g_cls();
+    EXPECT_TRUE(same_pixels(r, centre, drawn(r, 300, 200, "H")));
+
+    // Looking down the z axis with y up: +x lies right of the centre, +y above it.
+    g_vision(2, 0, 0, 10, 0, 1, 0, 1);
+    g_sel_scale(2);
+    g_text_3D_virtual(0.5, 0, 0, "H");
+    Ink right = ink_in(100, 50, 400, 300);
+    g_cls();
+    g_text_3D_virtual(0, 0.5, 0, "H");
+    Ink above = ink_in(100, 50, 400, 300);
+    SCOPED_TRACE(::testing::Message() << "+x: " << right << "; +y: " << above);
+    EXPECT_GT(right.left, 310);
+    EXPECT_EQ(right.bottom, 199);
+    EXPECT_LT(above.bottom, 190);
+    EXPECT_NEAR(above.left, 300, 6);
+}
+
 TEST_F(TextTest, TextLeavesTheScalesViewportAndMatricesInPlace) {
     g_def_scale_2D(1, -1, 1, -2, 2, 50, 60, 300, 200);
     g_sel_scale(1);
