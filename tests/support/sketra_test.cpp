@@ -159,6 +159,8 @@ void resize_window(int width, int height) {
         SDL_Delay(10);
     }
     g_update_drawable_size();
+    // Mesa gives the back buffer its new size only at the next swap.
+    g_swap_buffers();
 }
 
 void redirect_stdout_to_stderr() {
