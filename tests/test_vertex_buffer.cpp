@@ -321,11 +321,7 @@ class FilledBox : public SketraTest, public ::testing::WithParamInterface<BoxCas
 
 TEST_P(FilledBox, FillsExactlyTheScaleRectangle) {
     const BoxCase& c = GetParam();
-    if (c.window_width != WINDOW_WIDTH) {
-        resize_window(c.window_width, c.window_height);
-        // Mesa's software back buffer takes the new size at the next swap.
-        g_swap_buffers();
-    }
+    if (c.window_width != WINDOW_WIDTH) resize_window(c.window_width, c.window_height);
     g_cls();
     g_def_scale_2D(0, 0, 1, 0, 1, 100, 100, 300, 200);
     g_sel_scale(0);
