@@ -21,7 +21,23 @@ constexpr int DEFAULT_WINDOW_X = 0;
 constexpr int DEFAULT_WINDOW_Y = 60;
 constexpr float DEFAULT_BACKGROUND = 0.95f;
 
+constexpr size_t MESSAGE_LENGTH = 128;
+
 bool g_started = false;
+
+// A capacity of 0 asks for the default. A negative one would make the
+// buffer's full-check pass forever and let appends run past its end, so it
+// is refused the same way, with a line naming the argument.
+int triangle_capacity(int requested, const char* argument) {
+    if (requested < 0) {
+        char message[MESSAGE_LENGTH];
+        std::snprintf(message, sizeof message,
+                      "Invalid %s passed in g_init_core; the default %d is used.", argument,
+                      G_DEFAULT_TRIANGLE_BUFFER_SIZE);
+        std::puts(message);
+    }
+    return requested > 0 ? requested : G_DEFAULT_TRIANGLE_BUFFER_SIZE;
+}
 
 }  // namespace
 
@@ -67,11 +83,9 @@ void g_init_core(const char* title, int width, int height, int x, int y, int tra
 
     g_enable_transparent = transparent;
     if (transparent != 0) {
-        TEMPORARY_TRIANGLE_BUFFER_SIZE = temporary_triangle_buffer_size != 0
-                                             ? temporary_triangle_buffer_size
-                                             : G_DEFAULT_TRIANGLE_BUFFER_SIZE;
-        TRIANGLE_BUFFER_SIZE =
-            triangle_buffer_size != 0 ? triangle_buffer_size : G_DEFAULT_TRIANGLE_BUFFER_SIZE;
+        TEMPORARY_TRIANGLE_BUFFER_SIZE =
+            triangle_capacity(temporary_triangle_buffer_size, "temporary_triangle_buffer_size");
+        TRIANGLE_BUFFER_SIZE = triangle_capacity(triangle_buffer_size, "triangle_buffer_size");
         g_triangle_buffer_init();
     }
 }

@@ -139,8 +139,9 @@ void main() {
     gl_PointSize = size * screen_scale;
     Output.color = in_color;
     Output.position = view_pos.xyz;
-    // Half the sprite's width in eye-space units at the point's depth.
-    Output.radius = size * gl_Position.w * pixel_scale.y;
+    // Half the sprite's width in eye-space units at the point's depth (a
+    // scale whose y axis points down has a negative pixel_scale.y).
+    Output.radius = size * gl_Position.w * abs(pixel_scale.y);
 }
 )";
 
@@ -155,7 +156,8 @@ void main() {
     float size = in_position.w;
     gl_Position = proj * view_pos;
     // As wide on screen as a sphere of radius `size` in eye-space units.
-    gl_PointSize = size * screen_scale / (pixel_scale.y * gl_Position.w);
+    // (abs: a scale whose y axis points down has a negative pixel_scale.y).
+    gl_PointSize = size * screen_scale / (abs(pixel_scale.y) * gl_Position.w);
     Output.color = in_color;
     Output.position = view_pos.xyz;
     Output.radius = size;

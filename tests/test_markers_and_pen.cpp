@@ -134,6 +134,19 @@ INSTANTIATE_TEST_SUITE_P(MarkersAndPen, MarkerSizes,
                              return info.param.name;
                          });
 
+TEST_F(MarkersAndPen, RadiusMarkerIsDrawnInAScaleWhoseYAxisIsReversed) {
+    // Two window units per virtual unit, y downwards (bottom 300, top 0):
+    // virtual (100, 75) is the window point (200, 150).
+    g_def_scale_2D(0, 0, 400, 300, 0, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    g_sel_scale(0);
+    g_marker_radius(10);
+    g_marker_2D(100.25, 75.25);  // window (200.5, 150.5)
+    g_vertex_buffer_flush();
+    EXPECT_TRUE(window_pixel_is(200.5, 150.5, RED)) << "centre";
+    EXPECT_TRUE(window_pixel_is(200.5 + 18.5, 150.5, RED)) << "just inside the right edge";
+    EXPECT_TRUE(window_pixel_is(200.5 + 21.5, 150.5, background())) << "just outside";
+}
+
 TEST_F(MarkersAndPen, EachMarkerKeepsTheColourAndSizeCurrentWhenItWasDrawn) {
     select_window_scale();
     g_marker_size(4);

@@ -52,6 +52,10 @@ void make_home() {
         std::atexit(remove_home);
     }
     setenv("HOME", g_home.c_str(), 1);
+    // SDL probes Wayland before X11, and the Wayland client library prints a
+    // line on standard error when it has no runtime directory; that line
+    // would spoil the exact-message checks of death tests.
+    setenv("XDG_RUNTIME_DIR", g_home.c_str(), 0);
 }
 
 }  // namespace

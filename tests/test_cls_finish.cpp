@@ -1,0 +1,120 @@
+// The frame cycle: g_cls clears colour and depth of the whole drawable
+// whatever scale is current; g_finish draws what is still batched, presents
+// the frame and polls events.
+#include <cstdio>
+#include <string>
+
+#include "sketra_test.h"
+
+using namespace sketra_test;
+
+namespace {
+
+constexpr int SCALE = 3;
+constexpr int KEY_A = 'a';
+
+// What the X server shows at window point (x, y), read by ImageMagick's
+// screen grab: the presented frame as a person sees it. Alpha is not shown
+// on screen and reads 255.
+Rgba shown_pixel(int x, int y) {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(g_window, &wx, &wy);
+    char command[160];
+    std::snprintf(command, sizeof command,
+                  "import -window root -crop 1x1+%d+%d -depth 8 txt:- 2>/dev/null", wx + x, wy + y);
+    Rgba colour{-1, -1, -1, 255};
+    FILE* grab = popen(command, "r");
+    if (grab == nullptr) return colour;
+    char line[256];
+    while (std::fgets(line, sizeof line, grab) != nullptr)
+        if (std::sscanf(line, "0,0: (%d,%d,%d", &colour.r, &colour.g, &colour.b) == 3) break;
+    pclose(grab);
+    return colour;
+}
+
+float depth_at(int x, int y) {
+    float depth = -1.0f;
+    glReadPixels(x, sketra_height - 1 - y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
+struct Point {
+    int x, y;
+};
+// Inside the small scale below, and well outside it on every side.
+const Point PROBES[] = {{150, 130}, {0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 500}};
+
+class FrameTest : public SketraTest {
+protected:
+    void SetUp() override {
+        SketraTest::SetUp();
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        g_scr_color(0.95f, 0.95f, 0.95f);
+        g_cls();
+    }
+    // A 2D scale covering the window rectangle (100, 100, 200 x 100).
+    static void select_small_scale(bool clipping) {
+        g_def_scale_2D(SCALE, 0, 1, 0, 1, 100, 100, 200, 100);
+        g_sel_scale(SCALE);
+        g_clipping(clipping ? 1 : 0);
+    }
+};
+
+TEST_F(FrameTest, ClsClearsTheWholeDrawableWhateverScaleIsCurrent) {
+    for (bool clipping : {true, false}) {
+        select_small_scale(clipping);
+        glClearDepth(0.25);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        g_scr_color(0.0f, 0.0f, 1.0f);
+        g_cls();
+        for (const Point& p : PROBES) {
+            EXPECT_TRUE(window_pixel_is(p.x, p.y, rgba(0, 0, 1), 0)) << "clipping " << clipping;
+            EXPECT_EQ(depth_at(p.x, p.y), 1.0f)
+                << "depth at (" << p.x << ", " << p.y << "), clipping " << clipping;
+        }
+    }
+}
+
+TEST_F(FrameTest, FinishPresentsTheClearedFrame) {
+    g_scr_color(0.0f, 0.6f, 0.0f);
+    g_cls();
+    g_finish();
+    for (const Point& p : PROBES) {
+        Rgba seen = shown_pixel(p.x, p.y);
+        EXPECT_TRUE(color_near(seen, rgba(0, 0.6f, 0), 0)) << "shown at (" << p.x << ", "
+                                                           << p.y << ")";
+    }
+}
+
+// Geometry still batched when the frame ends is drawn before the swap, so
+// it shows in the presented frame.
+TEST_F(FrameTest, FinishDrawsWhatIsStillBatched) {
+    g_def_scale_2D(SCALE, 0, 1, 0, 1, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    g_sel_scale(SCALE);
+    g_area_color(0.0f, 0.0f, 1.0f, 1.0f);
+    g_triangle_2D(0, 1, -1, -1, 3, -1, -1, 3);
+    g_finish();
+    for (const Point& p : PROBES) {
+        Rgba seen = shown_pixel(p.x, p.y);
+        EXPECT_TRUE(color_near(seen, rgba(0, 0, 1), 0))
+            << "shown at (" << p.x << ", " << p.y << ")";
+    }
+}
+
+TEST_F(FrameTest, FinishPollsEvents) {
+    for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
+    push_key(SDL_SCANCODE_A, SDLK_a, true);
+    g_finish();
+    EXPECT_EQ(g_key_state(KEY_A), G_DOWN);
+    g_finish();
+    EXPECT_EQ(g_key_state(KEY_A), G_HOLD);
+    push_key(SDL_SCANCODE_A, SDLK_a, false);
+    g_finish();
+    EXPECT_EQ(g_key_state(KEY_A), G_UP);
+}
+
+}  // namespace
