@@ -11,6 +11,7 @@ SKETRA_PACKAGES=(
   libsdl2-dev libfreetype-dev libepoxy-dev libgl1-mesa-dri
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick fonts-noto-cjk
+  libpng-dev ffmpeg libegl1
 )
 
 say() { printf '%s\n' "$*"; }
