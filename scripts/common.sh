@@ -59,7 +59,14 @@ sketra_start_display() {
     export DISPLAY=":$n"
     local i
     for i in $(seq 1 100); do
-      xdpyinfo >/dev/null 2>&1 && { trap 'kill $SKETRA_XVFB_PID 2>/dev/null' EXIT; return 0; }
+      if xdpyinfo >/dev/null 2>&1; then
+        trap 'kill $SKETRA_XVFB_PID 2>/dev/null' EXIT
+        # Without a runtime directory SDL's Wayland probe prints an error line.
+        if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+          XDG_RUNTIME_DIR="$(mktemp -d /tmp/sketra-runtime-XXXXXX)" && export XDG_RUNTIME_DIR
+        fi
+        return 0
+      fi
       kill -0 "$SKETRA_XVFB_PID" 2>/dev/null || break
       sleep 0.1
     done
