@@ -3,7 +3,8 @@
 // Owns nothing but the clear colour, which lives in GL state. g_cls clears
 // the whole drawable; g_finish draws the sorted translucent triangles
 // (g_triangle_buffer), flushes the vertex batches (g_vertex_buffer),
-// presents the frame and polls events (g_sdl_wrapper).
+// hands the finished picture to g_capture (frame files, movies), presents
+// the frame and polls events (g_sdl_wrapper).
 #include "sketra_internal.h"
 
 void g_scr_color(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
@@ -14,6 +15,7 @@ void g_finish() {
     g_triangle_buffer_flush();
     g_triangle_buffer_draw();
     g_vertex_buffer_flush();
+    g_capture_frame();
     g_swap_buffers();
     g_poll_events();
 }

@@ -4,7 +4,8 @@
 // (window size in units, drawable size in pixels, the screen and retina
 // scale factors), the two pre-start-up options (high density, multisampling)
 // and the event pump. It presents frames, paces the application with
-// g_sleep and ends the process in g_quit.
+// g_sleep and ends the process in g_quit (after g_capture has finished a
+// movie being recorded). SKETRA_HEADLESS selects SDL's offscreen driver.
 //
 // Under the hood: g_poll_events first advances every key state (g_input),
 // then drains SDL's queue, mapping key and mouse-button events to the key
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
@@ -36,7 +38,17 @@ constexpr int MAX_ANTIALIASING_LEVEL = 4;
 // application).
 constexpr double MAX_SLEEP_MS = 2147483647.0;
 
+// SKETRA_HEADLESS set (to anything but "" or "0") puts the window and its
+// context on SDL's offscreen driver: an EGL context that needs no display.
+constexpr const char* HEADLESS_VARIABLE = "SKETRA_HEADLESS";
+constexpr const char* HEADLESS_VIDEO_DRIVER = "offscreen";
+
 bool video_initialised() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+bool headless_requested() {
+    const char* value = std::getenv(HEADLESS_VARIABLE);
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
 
 // Start-up failures leave nothing to draw with: say what failed and stop
 // with a failure status instead of going on with a null window or context.
@@ -85,6 +97,9 @@ void g_set_antialiasing(int level) {
 }
 
 void g_sdl_init(const char* title, int x, int y, int width, int height) {
+    // The override outranks an SDL_VIDEODRIVER left in the environment.
+    if (headless_requested())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, HEADLESS_VIDEO_DRIVER, SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail_start_up("SDL_Init");
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -124,6 +139,7 @@ void g_update_drawable_size() { read_drawable_size(); }
 void g_swap_buffers() { SDL_GL_SwapWindow(g_window); }
 
 void g_quit() {
+    g_capture_quit();
     SDL_GL_DeleteContext(g_context);
     SDL_DestroyWindow(g_window);
     SDL_Quit();

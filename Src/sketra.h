@@ -351,3 +351,43 @@ void g_text_3D_virtual_v(double x, double y, double z, const char* format, va_li
 void g_def_text(int id, float r, float g, float b, float a, float size);
 void g_def_text_core(int id, const char* font, float r, float g, float b, float a, float size);
 void g_sel_text(int id);
+
+// ======================================================================
+// Saving frames, recording movies and running without a display
+// ======================================================================
+//
+// These calls only look at what g_finish presents; a program that does not
+// call them draws exactly as before.
+//
+// g_save_frame(pattern): the frame now being drawn is written as an 8-bit
+// RGB PNG file when g_finish presents it (after every batch and the
+// translucent triangles are drawn, before the swap), at the drawable's full
+// pixel size. In the pattern, one "%d" or "%0Nd" (N = 1..9, zero-padded)
+// stands for g_frame_number and "%%" for a percent sign; any other '%' makes
+// the pattern invalid (a message, no file). A later call in the same frame
+// replaces the request; a null pattern cancels it. A file that cannot be
+// written gives one line on standard output and the frame is presented all
+// the same. Only the named file is written; it is replaced if it exists.
+//
+// g_start_movie(path, frames_per_second): from this frame on, every frame
+// g_finish presents goes to an ffmpeg process that encodes the movie `path`
+// (its format follows the file name's extension, e.g. ".mp4"; an existing
+// file is replaced). The movie keeps the drawable size of this call, anchored
+// at the top-left corner should the window be resized. Needs g_init(_core)
+// and ffmpeg on PATH (else one line, and the program goes on without a
+// movie). g_stop_movie ends the movie and waits until ffmpeg has finished
+// the file; g_quit and a normal end of the process (exit, a return from
+// main) do the same.
+//
+// SKETRA_HEADLESS=1 in the environment makes g_init(_core) open its window
+// and OpenGL 3.3 core context on SDL's offscreen driver: no display or X
+// server is needed, drawing, saving and recording work as in a window, and
+// no input events arrive.
+
+// The number of the frame now being drawn: 0 until the first g_finish, then
+// one more after each.
+extern int64_t g_frame_number;
+
+void g_save_frame(const char* pattern);
+void g_start_movie(const char* path, int frames_per_second);
+void g_stop_movie();

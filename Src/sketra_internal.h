@@ -193,3 +193,14 @@ struct G_UTF8_CHAR {
     int length;
 };
 G_UTF8_CHAR g_utf8_decode(const char* text);
+
+// ======================================================================
+// g_capture: frame files and movies
+// ======================================================================
+
+// Called by g_finish once everything is drawn, just before the swap: writes
+// the requested frame file, sends the frame to a running movie and advances
+// g_frame_number.
+void g_capture_frame();
+// Called by g_quit: ends a running movie and waits for ffmpeg to finish it.
+void g_capture_quit();

@@ -1,0 +1,399 @@
+// g_capture: presented frames kept as PNG files and movies.
+//
+// Owns the frame number (g_frame_number), the pending frame-file request,
+// the read-back buffers and the movie recorder (an ffmpeg child process and
+// the pipe that feeds it). Offers g_save_frame, g_start_movie and
+// g_stop_movie to applications, and two hooks: g_capture_frame, which
+// g_finish (g_cls_finish) calls after the last drawing and before the swap,
+// and g_capture_quit, which g_quit (g_sdl_wrapper) calls to end a movie.
+//
+// Under the hood: when a frame file is asked for or a movie is running, the
+// back buffer is read once with glReadPixels (rows bottom-up, RGBA). A frame
+// file is written through libpng's simplified API as 8-bit RGB, the picture
+// the window shows, with a negative row stride so that libpng turns the rows
+// top-down. A movie is ffmpeg started with posix_spawnp (an argument list,
+// no shell) reading raw top-down RGBA frames of the drawable's size at start
+// from its standard input; SIGPIPE is ignored only while a frame is written,
+// so a dead ffmpeg ends the movie with a message instead of the program.
+#include "sketra_internal.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+int64_t g_frame_number = 0;
+
+namespace {
+
+// ------------------------------------------------------------- messages
+
+constexpr const char* MSG_INVALID_PATTERN =
+    "g_save_frame: invalid file name pattern; use at most one %d or %0Nd (N from 1 to 9) and "
+    "%% for a percent sign";
+constexpr const char* MSG_CANNOT_WRITE = "g_save_frame: cannot write ";
+constexpr const char* MSG_MOVIE_BEFORE_INIT = "g_start_movie must be called after g_init(_core)";
+constexpr const char* MSG_MOVIE_ARGUMENTS =
+    "g_start_movie: the movie needs a file name and at least 1 frame per second";
+constexpr const char* MSG_MOVIE_RUNNING =
+    "g_start_movie: a movie is already being recorded; this call is ignored";
+constexpr const char* MSG_NO_FFMPEG =
+    "g_start_movie: ffmpeg is not installed (not found on PATH); no movie is recorded";
+constexpr const char* MSG_CANNOT_START = "g_start_movie: cannot start ffmpeg: ";
+constexpr const char* MSG_NO_MOVIE = "g_stop_movie: no movie is being recorded";
+constexpr const char* MSG_FFMPEG_GONE = "g_finish: ffmpeg stopped taking frames; the movie ends: ";
+constexpr const char* MSG_FFMPEG_FAILED = ": ffmpeg could not finish the movie ";
+
+// ------------------------------------------------------------ constants
+
+constexpr int MAX_NUMBER_WIDTH = 9;
+constexpr size_t RGBA_BYTES = 4;
+constexpr size_t RGB_BYTES = 3;
+constexpr int FIRST_FREE_DESCRIPTOR = 3;  // above standard input, output and error
+constexpr const char* FFMPEG = "ffmpeg";
+// The library anchors the picture at the top-left corner; odd sizes are
+// padded by one black row or column for the 4:2:0 chroma subsampling that
+// every common player expects.
+constexpr const char* FFMPEG_EVEN_SIZE = "pad=ceil(iw/2)*2:ceil(ih/2)*2";
+constexpr const char* FFMPEG_OUTPUT_PIXELS = "yuv420p";
+// ffmpeg reads an output name that starts with a protocol ("pipe:", "http:")
+// or a dash as something other than a file; the file protocol pins it.
+constexpr const char* FFMPEG_FILE_PROTOCOL = "file:";
+
+// ---------------------------------------------------------------- state
+
+bool g_frame_requested = false;
+std::string g_frame_path;
+
+// The back buffer as read: rows bottom-up, RGBA.
+std::vector<uint8_t> g_frame_pixels;
+int g_frame_width = 0;
+int g_frame_height = 0;
+
+std::vector<uint8_t> g_png_rows;  // RGB, rows bottom-up
+
+struct G_MOVIE {
+    bool recording;
+    pid_t pid;
+    int pipe;  // write end; ffmpeg's standard input
+    int width, height;
+    std::string path;
+    std::vector<uint8_t> frame;  // RGBA, rows top-down
+};
+G_MOVIE g_movie = {false, -1, -1, 0, 0, std::string(), std::vector<uint8_t>()};
+bool g_movie_exit_hook = false;
+
+// ------------------------------------------------------------- helpers
+
+// A caller's path inside a message: control characters would break the
+// message's single line, so they are shown as '?'.
+std::string printable(const std::string& text) {
+    std::string out = text;
+    for (char& ch : out)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
+    return out;
+}
+
+void report(const std::string& message) { std::puts(message.c_str()); }
+
+// Expands a frame file pattern for `number`: "%%" becomes '%', and one "%d"
+// or "%0Nd" (N = 1..9, zero-padded to N digits) becomes the number. Any
+// other use of '%', or a second conversion, makes the pattern invalid. The
+// pattern is never handed to a printf-style function.
+bool expand_pattern(const char* pattern, int64_t number, std::string* out) {
+    out->clear();
+    bool converted = false;
+    for (const char* p = pattern; *p != '\0'; ++p) {
+        if (*p != '%') {
+            out->push_back(*p);
+            continue;
+        }
+        ++p;
+        if (*p == '%') {
+            out->push_back('%');
+            continue;
+        }
+        int width = 0;
+        if (*p == '0') {
+            ++p;
+            if (*p < '1' || *p > '9') return false;
+            width = *p - '0';
+            ++p;
+        }
+        if (*p != 'd' || converted) return false;
+        converted = true;
+        std::string digits = std::to_string(number);
+        if (static_cast<int>(digits.size()) < width) out->append(width - digits.size(), '0');
+        out->append(digits);
+    }
+    return true;
+}
+
+// Reads the whole drawable from the back buffer, after everything has been
+// drawn; the pack alignment is put back as it was.
+void read_back_buffer() {
+    g_frame_width = sketra_width;
+    g_frame_height = sketra_height;
+    g_frame_pixels.resize(static_cast<size_t>(g_frame_width) * g_frame_height * RGBA_BYTES);
+    if (g_frame_pixels.empty()) return;
+    GLint alignment = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, g_frame_width, g_frame_height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 g_frame_pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+}
+
+// Writes the frame read last to `path` as an 8-bit RGB PNG. Only that path
+// is opened; on failure one line names it and the reason.
+void write_frame_file(const std::string& path) {
+    size_t pixels = static_cast<size_t>(g_frame_width) * g_frame_height;
+    g_png_rows.resize(pixels * RGB_BYTES);
+    for (size_t i = 0; i < pixels; ++i)
+        std::memcpy(&g_png_rows[i * RGB_BYTES], &g_frame_pixels[i * RGBA_BYTES], RGB_BYTES);
+
+    std::string reason;
+    // "e": the descriptor is closed in ffmpeg, should a movie start meanwhile.
+    FILE* file = std::fopen(path.c_str(), "wbe");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+    } else {
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(g_frame_width);
+        image.height = static_cast<png_uint_32>(g_frame_height);
+        image.format = PNG_FORMAT_RGB;
+        // A negative stride: the rows are stored bottom-up, as GL reads them.
+        png_int_32 stride = -static_cast<png_int_32>(g_frame_width * RGB_BYTES);
+        bool written = pixels != 0 &&
+                       png_image_write_to_stdio(&image, file, 0, g_png_rows.data(), stride,
+                                                nullptr) != 0;
+        if (!written) reason = pixels == 0 ? "the drawable is empty" : image.message;
+        errno = 0;
+        bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+        if (written && !flushed) reason = std::strerror(errno != 0 ? errno : EIO);
+        if (std::fclose(file) != 0 && reason.empty()) reason = std::strerror(errno);
+    }
+    if (!reason.empty()) report(MSG_CANNOT_WRITE + printable(path) + ": " + reason);
+}
+
+// ----------------------------------------------------------------- movie
+
+// Writes all of `data` to the movie's pipe. SIGPIPE is ignored meanwhile so
+// that a dead reader shows as EPIPE; the caller's disposition is restored.
+bool write_to_pipe(int fd, const uint8_t* data, size_t size) {
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous;
+    sigaction(SIGPIPE, &ignore, &previous);
+    bool ok = true;
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    sigaction(SIGPIPE, &previous, nullptr);
+    return ok;
+}
+
+// Closes the pipe (ffmpeg then finishes the file) and waits for ffmpeg.
+// `caller` names the call in the message printed when ffmpeg failed.
+void end_movie(const char* caller) {
+    if (!g_movie.recording) return;
+    g_movie.recording = false;
+    close(g_movie.pipe);
+    g_movie.pipe = -1;
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = waitpid(g_movie.pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    g_movie.pid = -1;
+    // A host that ignores SIGCHLD has its children reaped for it: no status.
+    if (waited < 0) return;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    std::string how = WIFEXITED(status) ? " (exit status " + std::to_string(WEXITSTATUS(status))
+                                        : " (signal " + std::to_string(WTERMSIG(status));
+    report(caller + std::string(MSG_FFMPEG_FAILED) + printable(g_movie.path) + how + ")");
+}
+
+void end_movie_at_exit() { end_movie("exit"); }
+
+// Sends the frame read last, cut or padded to the movie's size from the
+// top-left corner (the window may have been resized), rows top-down.
+void send_movie_frame() {
+    size_t row_bytes = static_cast<size_t>(g_movie.width) * RGBA_BYTES;
+    std::fill(g_movie.frame.begin(), g_movie.frame.end(), 0);
+    int rows = g_movie.height < g_frame_height ? g_movie.height : g_frame_height;
+    int columns = g_movie.width < g_frame_width ? g_movie.width : g_frame_width;
+    for (int row = 0; row < rows; ++row) {
+        const uint8_t* source =
+            &g_frame_pixels[static_cast<size_t>(g_frame_height - 1 - row) * g_frame_width *
+                            RGBA_BYTES];
+        std::memcpy(&g_movie.frame[row * row_bytes], source, columns * RGBA_BYTES);
+    }
+    if (write_to_pipe(g_movie.pipe, g_movie.frame.data(), g_movie.frame.size())) return;
+    report(MSG_FFMPEG_GONE + printable(g_movie.path));
+    end_movie("g_finish");
+}
+
+// Moves a descriptor above the standard ones (close-on-exec kept), so that
+// ffmpeg's dup2 onto standard input always makes a fresh descriptor.
+int above_standard(int fd) {
+    if (fd >= FIRST_FREE_DESCRIPTOR) return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, FIRST_FREE_DESCRIPTOR);
+    close(fd);
+    return moved;
+}
+
+// Starts ffmpeg reading raw frames from a pipe. Returns the error number of
+// a failed start, 0 on success.
+int spawn_ffmpeg(const std::string& path, int width, int height, int frames_per_second) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return errno;
+    int read_end = above_standard(fds[0]);
+    int write_end = above_standard(fds[1]);
+    if (read_end < 0 || write_end < 0) {
+        int error = errno;
+        if (read_end >= 0) close(read_end);
+        if (write_end >= 0) close(write_end);
+        return error;
+    }
+
+    std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::string rate = std::to_string(frames_per_second);
+    std::string output = FFMPEG_FILE_PROTOCOL + path;
+    // -y: the movie replaces a file of that name, as a saved frame does.
+    const char* arguments[] = {
+        FFMPEG,        "-hide_banner",       "-loglevel", "error",   "-nostats",
+        "-f",          "rawvideo",           "-pix_fmt",  "rgba",    "-video_size",
+        size.c_str(),  "-framerate",         rate.c_str(), "-i",     "pipe:0",
+        "-vf",         FFMPEG_EVEN_SIZE,     "-pix_fmt",  FFMPEG_OUTPUT_PIXELS,
+        "-y",          output.c_str(),       nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, read_end, STDIN_FILENO);
+    // ffmpeg gets SIGPIPE's default action and an empty signal mask, whatever
+    // the host has set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, empty;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&empty);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &empty);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    int error = posix_spawnp(&pid, FFMPEG, &actions, &attributes,
+                             const_cast<char* const*>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(read_end);
+    if (error != 0) {
+        close(write_end);
+        return error;
+    }
+    g_movie.pid = pid;
+    g_movie.pipe = write_end;
+    return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public
+
+void g_save_frame(const char* pattern) {
+    if (pattern == nullptr) {
+        g_frame_requested = false;
+        return;
+    }
+    std::string path;
+    if (!expand_pattern(pattern, g_frame_number, &path) || path.empty()) {
+        std::puts(MSG_INVALID_PATTERN);
+        return;
+    }
+    g_frame_path = path;
+    g_frame_requested = true;
+}
+
+void g_start_movie(const char* path, int frames_per_second) {
+    if (g_window == nullptr) {
+        std::puts(MSG_MOVIE_BEFORE_INIT);
+        return;
+    }
+    if (path == nullptr || *path == '\0' || frames_per_second < 1) {
+        std::puts(MSG_MOVIE_ARGUMENTS);
+        return;
+    }
+    if (g_movie.recording) {
+        std::puts(MSG_MOVIE_RUNNING);
+        return;
+    }
+    int error = spawn_ffmpeg(path, sketra_width, sketra_height, frames_per_second);
+    if (error == ENOENT) {
+        std::puts(MSG_NO_FFMPEG);
+        return;
+    }
+    if (error != 0) {
+        report(MSG_CANNOT_START + std::string(std::strerror(error)));
+        return;
+    }
+    g_movie.recording = true;
+    g_movie.width = sketra_width;
+    g_movie.height = sketra_height;
+    g_movie.path = path;
+    g_movie.frame.resize(static_cast<size_t>(sketra_width) * sketra_height * RGBA_BYTES);
+    // A program that returns from main while recording still gets a whole file.
+    if (!g_movie_exit_hook) {
+        g_movie_exit_hook = true;
+        std::atexit(end_movie_at_exit);
+    }
+}
+
+void g_stop_movie() {
+    if (!g_movie.recording) {
+        std::puts(MSG_NO_MOVIE);
+        return;
+    }
+    end_movie("g_stop_movie");
+}
+
+// ----------------------------------------------------------------- hooks
+
+void g_capture_frame() {
+    if (g_frame_requested || g_movie.recording) {
+        read_back_buffer();
+        if (g_frame_requested) {
+            g_frame_requested = false;
+            write_frame_file(g_frame_path);
+        }
+        if (g_movie.recording) send_movie_frame();
+    }
+    ++g_frame_number;
+}
+
+void g_capture_quit() { end_movie("g_quit"); }
