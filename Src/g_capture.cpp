@@ -15,8 +15,6 @@
 // no shell) reading raw top-down RGBA frames of the drawable's size at start
 // from its standard input; SIGPIPE is ignored only while a frame is written,
 // so a dead ffmpeg ends the movie with a message instead of the program.
-#include "sketra_internal.h"
-
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
@@ -31,6 +29,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "sketra_internal.h"
 
 extern char** environ;
 
@@ -54,7 +54,11 @@ constexpr const char* MSG_NO_FFMPEG =
 constexpr const char* MSG_CANNOT_START = "g_start_movie: cannot start ffmpeg: ";
 constexpr const char* MSG_NO_MOVIE = "g_stop_movie: no movie is being recorded";
 constexpr const char* MSG_FFMPEG_GONE = "g_finish: ffmpeg stopped taking frames; the movie ends: ";
+// Preceded by the call that ended the movie, followed by the path and how
+// ffmpeg ended.
 constexpr const char* MSG_FFMPEG_FAILED = ": ffmpeg could not finish the movie ";
+// The caller named when a movie is ended by the process's exit.
+constexpr const char* AT_EXIT_CALLER = "SKETRA";
 
 // ------------------------------------------------------------ constants
 
@@ -179,11 +183,9 @@ void write_frame_file(const std::string& path) {
         image.format = PNG_FORMAT_RGB;
         // A negative stride: the rows are stored bottom-up, as GL reads them.
         png_int_32 stride = -static_cast<png_int_32>(g_frame_width * RGB_BYTES);
-        bool written = pixels != 0 &&
-                       png_image_write_to_stdio(&image, file, 0, g_png_rows.data(), stride,
-                                                nullptr) != 0;
+        bool written = pixels != 0 && png_image_write_to_stdio(&image, file, 0, g_png_rows.data(),
+                                                               stride, nullptr) != 0;
         if (!written) reason = pixels == 0 ? "the drawable is empty" : image.message;
-        errno = 0;
         bool flushed = std::fflush(file) == 0 && !std::ferror(file);
         if (written && !flushed) reason = std::strerror(errno != 0 ? errno : EIO);
         if (std::fclose(file) != 0 && reason.empty()) reason = std::strerror(errno);
@@ -218,9 +220,8 @@ bool write_to_pipe(int fd, const uint8_t* data, size_t size) {
 }
 
 // Closes the pipe (ffmpeg then finishes the file) and waits for ffmpeg.
-// `caller` names the call in the message printed when ffmpeg failed.
-void end_movie(const char* caller) {
-    if (!g_movie.recording) return;
+// Returns "" when ffmpeg ended well, else how it ended, for a message.
+std::string end_movie() {
     g_movie.recording = false;
     close(g_movie.pipe);
     g_movie.pipe = -1;
@@ -231,14 +232,21 @@ void end_movie(const char* caller) {
     } while (waited < 0 && errno == EINTR);
     g_movie.pid = -1;
     // A host that ignores SIGCHLD has its children reaped for it: no status.
-    if (waited < 0) return;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-    std::string how = WIFEXITED(status) ? " (exit status " + std::to_string(WEXITSTATUS(status))
-                                        : " (signal " + std::to_string(WTERMSIG(status));
-    report(caller + std::string(MSG_FFMPEG_FAILED) + printable(g_movie.path) + how + ")");
+    if (waited < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return std::string();
+    if (WIFEXITED(status)) return " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return " (signal " + std::to_string(WTERMSIG(status)) + ")";
 }
 
-void end_movie_at_exit() { end_movie("exit"); }
+// Ends a running movie; `caller` names the call in the line printed when
+// ffmpeg failed.
+void finish_movie(const char* caller) {
+    if (!g_movie.recording) return;
+    std::string failure = end_movie();
+    if (!failure.empty())
+        report(caller + std::string(MSG_FFMPEG_FAILED) + printable(g_movie.path) + failure);
+}
+
+void finish_movie_at_exit() { finish_movie(AT_EXIT_CALLER); }
 
 // Sends the frame read last, cut or padded to the movie's size from the
 // top-left corner (the window may have been resized), rows top-down.
@@ -248,14 +256,13 @@ void send_movie_frame() {
     int rows = g_movie.height < g_frame_height ? g_movie.height : g_frame_height;
     int columns = g_movie.width < g_frame_width ? g_movie.width : g_frame_width;
     for (int row = 0; row < rows; ++row) {
-        const uint8_t* source =
-            &g_frame_pixels[static_cast<size_t>(g_frame_height - 1 - row) * g_frame_width *
-                            RGBA_BYTES];
+        const uint8_t* source = &g_frame_pixels[static_cast<size_t>(g_frame_height - 1 - row) *
+                                                g_frame_width * RGBA_BYTES];
         std::memcpy(&g_movie.frame[row * row_bytes], source, columns * RGBA_BYTES);
     }
     if (write_to_pipe(g_movie.pipe, g_movie.frame.data(), g_movie.frame.size())) return;
-    report(MSG_FFMPEG_GONE + printable(g_movie.path));
-    end_movie("g_finish");
+    std::string failure = end_movie();
+    report(MSG_FFMPEG_GONE + printable(g_movie.path) + failure);
 }
 
 // Moves a descriptor above the standard ones (close-on-exec kept), so that
@@ -284,13 +291,13 @@ int spawn_ffmpeg(const std::string& path, int width, int height, int frames_per_
     std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::string rate = std::to_string(frames_per_second);
     std::string output = FFMPEG_FILE_PROTOCOL + path;
-    // -y: the movie replaces a file of that name, as a saved frame does.
     const char* arguments[] = {
-        FFMPEG,        "-hide_banner",       "-loglevel", "error",   "-nostats",
-        "-f",          "rawvideo",           "-pix_fmt",  "rgba",    "-video_size",
-        size.c_str(),  "-framerate",         rate.c_str(), "-i",     "pipe:0",
-        "-vf",         FFMPEG_EVEN_SIZE,     "-pix_fmt",  FFMPEG_OUTPUT_PIXELS,
-        "-y",          output.c_str(),       nullptr};
+        FFMPEG, "-hide_banner", "-loglevel", "error", "-nostats",
+        // Input: raw RGBA frames, rows top-down, on standard input.
+        "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size.c_str(), "-framerate",
+        rate.c_str(), "-i", "pipe:0",
+        // Output: even size, 4:2:0 chroma; the file is replaced if it exists.
+        "-vf", FFMPEG_EVEN_SIZE, "-pix_fmt", FFMPEG_OUTPUT_PIXELS, "-y", output.c_str(), nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -370,7 +377,7 @@ void g_start_movie(const char* path, int frames_per_second) {
     // A program that returns from main while recording still gets a whole file.
     if (!g_movie_exit_hook) {
         g_movie_exit_hook = true;
-        std::atexit(end_movie_at_exit);
+        std::atexit(finish_movie_at_exit);
     }
 }
 
@@ -379,7 +386,7 @@ void g_stop_movie() {
         std::puts(MSG_NO_MOVIE);
         return;
     }
-    end_movie("g_stop_movie");
+    finish_movie("g_stop_movie");
 }
 
 // ----------------------------------------------------------------- hooks
@@ -396,4 +403,4 @@ void g_capture_frame() {
     ++g_frame_number;
 }
 
-void g_capture_quit() { end_movie("g_quit"); }
+void g_capture_quit() { finish_movie("g_quit"); }
