@@ -10,7 +10,7 @@ SKETRA_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libfreetype-dev libepoxy-dev libgl1-mesa-dri
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick fonts-noto-cjk
+  xvfb xdotool x11-utils imagemagick fonts-noto-cjk fonts-dejavu-core
   libpng-dev ffmpeg libegl1
 )
 
