@@ -1,0 +1,112 @@
+# Drives one example program (or the simulator) on an X display, as a person
+# would: starts it with a private HOME that holds the default font, finds its
+# window, gives it a little input, takes screenshots of the window and ends it
+# with Escape. Source it; used by tests/examples/smoke_test.sh and
+# scripts/gallery. Needs DISPLAY, xdotool and ImageMagick.
+#
+# Keys and clicks go to the window itself (XSendEvent), not to whatever lies
+# under the pointer, so that programs on the same display cannot take each
+# other's input.
+
+EXAMPLE_WINDOW_TIMEOUT=${EXAMPLE_WINDOW_TIMEOUT:-30}  # seconds until the window must show
+EXAMPLE_EXIT_TIMEOUT=${EXAMPLE_EXIT_TIMEOUT:-15}      # seconds from Escape to the exit
+
+example_say() { printf '%s\n' "$*" >&2; }
+
+# example_start PROGRAM FONT: starts PROGRAM with HOME set to a fresh
+# directory whose Library/Fonts/NotoSansCJKjp-Regular.otf links to FONT,
+# and waits for its visible window. Sets EXAMPLE_PID, EXAMPLE_HOME and
+# EXAMPLE_WINDOW; returns 1 when no window shows up in time.
+example_start() {
+  local program="$1" font="$2"
+  EXAMPLE_HOME="$(mktemp -d /tmp/sketra-example-home-XXXXXX)"
+  mkdir -p "$EXAMPLE_HOME/Library/Fonts"
+  ln -s "$font" "$EXAMPLE_HOME/Library/Fonts/NotoSansCJKjp-Regular.otf"
+  EXAMPLE_LOG="$EXAMPLE_HOME/output.txt"
+  HOME="$EXAMPLE_HOME" "$program" >"$EXAMPLE_LOG" 2>&1 &
+  EXAMPLE_PID=$!
+  EXAMPLE_WINDOW=""
+  local deadline=$((SECONDS + EXAMPLE_WINDOW_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    if ! kill -0 "$EXAMPLE_PID" 2>/dev/null; then
+      example_say "$program ended before its window showed; its output:"
+      cat "$EXAMPLE_LOG" >&2
+      return 1
+    fi
+    EXAMPLE_WINDOW=$(xdotool search --onlyvisible --pid "$EXAMPLE_PID" 2>/dev/null | head -n 1)
+    [ -n "$EXAMPLE_WINDOW" ] && return 0
+    sleep 0.2
+  done
+  example_say "$program showed no window within $EXAMPLE_WINDOW_TIMEOUT s"
+  return 1
+}
+
+example_click() {  # example_click X Y BUTTON: a click at window point (X, Y)
+  xdotool mousemove --window "$EXAMPLE_WINDOW" "$1" "$2" click --window "$EXAMPLE_WINDOW" "$3"
+  sleep 0.2
+}
+
+example_hold_key() {  # example_hold_key KEY SECONDS
+  xdotool keydown --window "$EXAMPLE_WINDOW" "$1"
+  sleep "$2"
+  xdotool keyup --window "$EXAMPLE_WINDOW" "$1"
+}
+
+# example_interact NAME: the input that makes a program's picture show what
+# it is about. Programs not named here need none.
+example_interact() {
+  case "$1" in
+    click_markers)
+      local point
+      for point in "150 400" "250 200" "400 300" "550 150" "680 350"; do
+        example_click ${point} 1
+      done
+      ;;
+    lit_surface) example_hold_key Left 0.6 ;;
+  esac
+}
+
+# example_screenshot FILE: the window's picture as a PNG. The window is
+# raised first and given time to draw a frame, so that no other window on
+# the display covers it.
+example_screenshot() {
+  xdotool windowraise "$EXAMPLE_WINDOW"
+  sleep 0.3
+  import -window "$EXAMPLE_WINDOW" "png:$1"
+}
+
+# example_picture_colours FILE: prints the number of colours, besides the
+# most frequent one (the background), that cover at least 20 pixels each.
+example_picture_colours() {
+  convert "$1" -format %c histogram:info:- |
+    awk '{ n = $1; sub(":", "", n); print n + 0 }' | sort -rn |
+    awk 'NR > 1 && $1 >= 20 { c++ } END { print c + 0 }'
+}
+
+# example_quit: presses Escape in the window and waits for the exit;
+# returns the program's exit status (124 when it did not end in time).
+example_quit() {
+  xdotool key --window "$EXAMPLE_WINDOW" Escape
+  local deadline=$((SECONDS + EXAMPLE_EXIT_TIMEOUT))
+  while kill -0 "$EXAMPLE_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  if kill -0 "$EXAMPLE_PID" 2>/dev/null; then
+    example_say "the program did not end within $EXAMPLE_EXIT_TIMEOUT s of Escape"
+    kill "$EXAMPLE_PID" 2>/dev/null
+    wait "$EXAMPLE_PID" 2>/dev/null
+    return 124
+  fi
+  local status=0
+  wait "$EXAMPLE_PID" || status=$?
+  return "$status"
+}
+
+# example_cleanup: ends the program if it still runs and removes its HOME.
+example_cleanup() {
+  if [ -n "${EXAMPLE_PID:-}" ] && kill -0 "$EXAMPLE_PID" 2>/dev/null; then
+    kill "$EXAMPLE_PID" 2>/dev/null
+    wait "$EXAMPLE_PID" 2>/dev/null
+  fi
+  [ -n "${EXAMPLE_HOME:-}" ] && rm -rf "$EXAMPLE_HOME"
+  EXAMPLE_PID=""
+  EXAMPLE_HOME=""
+}

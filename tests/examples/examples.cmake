@@ -1,0 +1,12 @@
+# Smoke tests of the example programs (one per examples/*.cpp): each runs on
+# the test display for a few frames, must show a picture that is not empty
+# and must end with status 0 on Escape. They share the display's pointer, so
+# they run one at a time.
+file(GLOB SKETRA_EXAMPLE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.cpp)
+foreach(source ${SKETRA_EXAMPLE_SOURCES})
+  get_filename_component(name ${source} NAME_WE)
+  add_test(NAME example_${name}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke_test.sh $<TARGET_FILE:${name}>
+            ${SKETRA_TEST_FONT} ${name})
+  set_tests_properties(example_${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK sketra_x_pointer)
+endforeach()
