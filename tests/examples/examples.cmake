@@ -1,10 +1,14 @@
-# Smoke tests of the example programs (one per examples/*.cpp): each runs on
-# the test display for a few frames, must show a picture that is not empty
-# and must end with status 0 on Escape. They share the display's pointer, so
-# they run one at a time.
+# Smoke tests of the example programs that show a window (every
+# examples/*.cpp but the headless_* ones, which draw without a display and
+# end by themselves): each runs on the test display for a few frames, must
+# show a picture that is not empty and must end with status 0 on Escape.
+# They share the display's pointer, so they run one at a time.
 file(GLOB SKETRA_EXAMPLE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.cpp)
 foreach(source ${SKETRA_EXAMPLE_SOURCES})
   get_filename_component(name ${source} NAME_WE)
+  if(name MATCHES "^headless_")
+    continue()
+  endif()
   add_test(NAME example_${name}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke_test.sh $<TARGET_FILE:${name}>
             ${SKETRA_TEST_FONT} ${name})
