@@ -11,7 +11,7 @@ program="$1"
 font="$2"
 name="${3:-$(basename "$program")}"
 MIN_COLOURS=3
-PICTURE_TIMEOUT=30  # seconds for a non-empty picture to appear
+PICTURE_TIMEOUT=${PICTURE_TIMEOUT:-30}  # seconds for a non-empty picture to appear
 
 fail() {
   example_say "FAIL: $name: $*"
