@@ -41,8 +41,13 @@ example_start() {
   return 1
 }
 
-example_click() {  # example_click X Y BUTTON: a click at window point (X, Y)
-  xdotool mousemove --window "$EXAMPLE_WINDOW" "$1" "$2" click --window "$EXAMPLE_WINDOW" "$3"
+# example_click X Y BUTTON: a click at window point (X, Y). Without a window
+# manager the focus follows the pointer, and SDL ignores a click that comes
+# within a few milliseconds of the window getting the focus; hence the pause.
+example_click() {
+  xdotool mousemove --window "$EXAMPLE_WINDOW" "$1" "$2"
+  sleep 0.1
+  xdotool click --window "$EXAMPLE_WINDOW" "$3"
   sleep 0.2
 }
 
@@ -62,7 +67,7 @@ example_interact() {
         example_click ${point} 1
       done
       ;;
-    lit_surface) example_hold_key Left 0.6 ;;
+    lit_surface) example_hold_key Left 0.3 ;;
   esac
 }
 
