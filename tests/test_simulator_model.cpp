@@ -33,7 +33,7 @@ double at(const Field& field, int i, int j) { return field[static_cast<size_t>(i
 int wrap(int k) { return (k - 1 + N) % N + 1; }
 
 // The model's parameters, restored after each test that changes them.
-class ModelParameters : public ::testing::Test {
+class SimulatorModelParameters : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = {a, b, c, d}; }
     void TearDown() override {
@@ -136,7 +136,10 @@ struct ReactionCase {
     double f, g;  // worked out by hand; every value is exact in binary
 };
 
-class ReactionTerms : public ModelParameters, public ::testing::WithParamInterface<ReactionCase> {};
+void PrintTo(const ReactionCase& c, std::ostream* os) { *os << c.name; }
+
+class ReactionTerms : public SimulatorModelParameters,
+                      public ::testing::WithParamInterface<ReactionCase> {};
 
 TEST_P(ReactionTerms, FollowTheCurrentParameters) {
     const ReactionCase& r = GetParam();
@@ -163,6 +166,8 @@ struct RangeCase {
     const char* name;
     double lo, hi;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class RandRange : public ::testing::TestWithParam<RangeCase> {};
 
@@ -256,7 +261,7 @@ TEST(SimulatorModel, StepsMatchTheReferenceBitForBit) {
     }
 }
 
-TEST_F(ModelParameters, StepMatchesTheReferenceWithOtherParameters) {
+TEST_F(SimulatorModelParameters, StepMatchesTheReferenceWithOtherParameters) {
     a = 2.5;
     b = 0.75;
     c = 0.125;
@@ -295,6 +300,8 @@ struct UniformCase {
     double u, v;
 };
 
+void PrintTo(const UniformCase& c, std::ostream* os) { *os << c.name; }
+
 class UniformFields : public ::testing::TestWithParam<UniformCase> {};
 
 TEST_P(UniformFields, StayUniformAndChangeByTheReactionAlone) {
@@ -323,6 +330,8 @@ struct WrapCase {
     int across_i, across_j;  // its neighbour across the periodic boundary
     int beyond_i, beyond_j;  // the next cell on, out of the bump's reach
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 class PeriodicBoundaries : public ::testing::TestWithParam<WrapCase> {};
 

@@ -1,0 +1,302 @@
+// The Morfen Simulator as a user meets it: the program started on the test's
+// display with the test's private HOME, its window found by title and
+// process, screenshots of it (background, black frame, coloured field, the
+// text beside it, a field that moves on), and its end with status 0 on
+// Escape and on a window-manager close request (WM_DELETE_WINDOW).
+#include <dlfcn.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sketra_test.h"
+
+// Last: Xlib defines macros (Bool, Status, None) that other headers use as names.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+using namespace sketra_test;
+
+namespace {
+
+constexpr const char* SIMULATOR = MORFEN_SIMULATOR_PATH;
+constexpr const char* TITLE_PATTERN = "^Morfen Simulator$";
+constexpr int WIDTH = 800, HEIGHT = 600;
+constexpr std::chrono::seconds START_TIMEOUT{30};
+constexpr std::chrono::seconds EXIT_TIMEOUT{15};
+
+// ------------------------------------------------------------ processes
+
+std::string command_output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// The simulator in a child process that inherits this test's environment
+// (its DISPLAY and private HOME); killed if a test leaves it running.
+class Simulator {
+public:
+    Simulator() {
+        char* argv[] = {const_cast<char*>(SIMULATOR), nullptr};
+        if (posix_spawn(&pid_, SIMULATOR, nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    }
+    ~Simulator() {
+        if (running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool started() const { return pid_ > 0; }
+    bool running() {
+        if (pid_ <= 0 || exited_) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) record(status);
+        return !exited_;
+    }
+    // Waits (bounded) for the process to end; false if it did not.
+    bool wait_for_exit() {
+        auto deadline = std::chrono::steady_clock::now() + EXIT_TIMEOUT;
+        while (running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return exited_;
+    }
+    int status() const { return status_; }
+
+private:
+    void record(int status) {
+        exited_ = true;
+        status_ = status;
+    }
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+};
+
+::testing::AssertionResult exited_with_zero(Simulator& simulator) {
+    if (!simulator.wait_for_exit())
+        return ::testing::AssertionFailure()
+               << "still running after " << EXIT_TIMEOUT.count() << " s";
+    int status = simulator.status();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+    if (WIFSIGNALED(status))
+        return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(status);
+    return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status);
+}
+
+// The simulator's window, by its title and its process; 0 if none appears.
+unsigned long find_window(pid_t pid) {
+    std::string ids = command_output("timeout " + std::to_string(START_TIMEOUT.count()) +
+                                     " xdotool search --sync --all --pid " + std::to_string(pid) +
+                                     " --name '" + TITLE_PATTERN + "' 2>/dev/null");
+    return std::strtoul(ids.c_str(), nullptr, 10);
+}
+
+// Moves the window clear of the windows other test processes open at the
+// top-left of the screen, so that screenshots show only the simulator.
+void move_clear_of_other_windows(unsigned long window) {
+    int screen_width = 0, screen_height = 0;
+    std::string geometry = command_output("xdotool getdisplaygeometry");
+    if (std::sscanf(geometry.c_str(), "%d %d", &screen_width, &screen_height) != 2) return;
+    if (screen_width < 2 * WIDTH || screen_height < HEIGHT) return;
+    run("xdotool windowmove --sync " + std::to_string(window) + " " +
+        std::to_string(screen_width - WIDTH) + " " + std::to_string(screen_height - HEIGHT) +
+        " >/dev/null 2>&1");
+    run("xdotool windowraise " + std::to_string(window) + " >/dev/null 2>&1");
+}
+
+// What a window manager sends when the user clicks the close button.
+bool send_close_request(unsigned long window) {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (xlib == nullptr) return false;
+    auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+    auto intern_atom =
+        reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
+    auto send_event = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
+        dlsym(xlib, "XSendEvent"));
+    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
+    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
+    bool sent = false;
+    if (open_display && intern_atom && send_event && sync && close_display) {
+        if (Display* display = open_display(nullptr)) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] =
+                static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = send_event(display, window, False, NoEventMask, &event) != 0;
+            sync(display, False);
+            close_display(display);
+        }
+    }
+    dlclose(xlib);
+    return sent;
+}
+
+// ---------------------------------------------------------- screenshots
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    Rgba at(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2], 255};
+    }
+    bool valid() const { return width >= WIDTH && height >= HEIGHT; }
+};
+
+// The window's contents, through ImageMagick's import as a binary PPM.
+Screenshot take_screenshot(unsigned long window) {
+    std::string ppm =
+        command_output("import -window " + std::to_string(window) + " -depth 8 ppm:- 2>/dev/null");
+    Screenshot shot;
+    int maxval = 0, consumed = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &shot.width, &shot.height, &maxval, &consumed) !=
+            3 ||
+        maxval != 255)
+        return {};
+    size_t start = static_cast<size_t>(consumed) + 1;  // one whitespace byte ends the header
+    size_t size = static_cast<size_t>(shot.width) * shot.height * 3;
+    if (ppm.size() < start + size) return {};
+    shot.rgb.assign(ppm.begin() + start, ppm.begin() + start + size);
+    return shot;
+}
+
+const Rgba BLACK{0, 0, 0, 255};
+
+bool shows_a_frame(const Screenshot& shot) {
+    return shot.valid() && color_near(shot.at(10, 10), background()) &&
+           color_near(shot.at(300, 19), BLACK);
+}
+
+// Screenshots until one shows a drawn frame (bounded).
+Screenshot first_frame(unsigned long window) {
+    auto deadline = std::chrono::steady_clock::now() + START_TIMEOUT;
+    Screenshot shot;
+    while (std::chrono::steady_clock::now() < deadline) {
+        shot = take_screenshot(window);
+        if (shows_a_frame(shot)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return shot;
+}
+
+bool dark(const Rgba& p) { return p.r < 128 && p.g < 128 && p.b < 128; }
+
+int count_dark(const Screenshot& shot, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) n += dark(shot.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+// The field's inside, clear of the frame: [22, 578) in both directions.
+constexpr int FIELD_FIRST = 22, FIELD_END = 578;
+
+void expect_a_frame(const Screenshot& shot) {
+    ASSERT_TRUE(shot.valid()) << "no screenshot";
+    EXPECT_EQ(shot.width, WIDTH);
+    EXPECT_EQ(shot.height, HEIGHT);
+    for (auto p : {std::make_pair(10, 10), std::make_pair(590, 300), std::make_pair(300, 590),
+                   std::make_pair(790, 450)})
+        EXPECT_TRUE(color_near(shot.at(p.first, p.second), background()))
+            << "background at (" << p.first << ", " << p.second << ")";
+    for (auto p : {std::make_pair(300, 19), std::make_pair(19, 300), std::make_pair(580, 300),
+                   std::make_pair(300, 580)})
+        EXPECT_TRUE(color_near(shot.at(p.first, p.second), BLACK))
+            << "frame at (" << p.first << ", " << p.second << ")";
+
+    // Every pixel of the field lies on the ramp from blue to red.
+    int off_ramp = 0, reddish = 0, bluish = 0;
+    for (int y = FIELD_FIRST; y < FIELD_END; ++y) {
+        for (int x = FIELD_FIRST; x < FIELD_END; ++x) {
+            Rgba p = shot.at(x, y);
+            if (p.g > 3 || std::abs(p.r + p.b - 255) > 3) ++off_ramp;
+            reddish += p.r > 200 ? 1 : 0;
+            bluish += p.b > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(off_ramp, 0) << "field pixels off the blue-red ramp";
+    EXPECT_GT(reddish, 1000);
+    EXPECT_GT(bluish, 1000);
+
+    // The eleven lines at x = 610 (baselines 40..340), blank at 100 and 190,
+    // and the ownership line at (368, 594).
+    for (int baseline = 40; baseline <= 340; baseline += 30) {
+        int n = count_dark(shot, 606, baseline - 16, WIDTH, baseline + 4);
+        if (baseline == 100 || baseline == 190) {
+            EXPECT_EQ(n, 0) << "blank line at y = " << baseline;
+        } else {
+            EXPECT_GT(n, 20) << "text line at y = " << baseline;
+        }
+    }
+    EXPECT_GT(count_dark(shot, 368, 583, WIDTH, HEIGHT), 20) << "ownership line";
+    EXPECT_EQ(count_dark(shot, 606, 350, WIDTH, 570), 0) << "nothing below the step count";
+}
+
+int differing_field_pixels(const Screenshot& x, const Screenshot& y) {
+    int n = 0;
+    for (int row = FIELD_FIRST; row < FIELD_END; ++row)
+        for (int col = FIELD_FIRST; col < FIELD_END; ++col)
+            n += std::abs(x.at(col, row).r - y.at(col, row).r) > 10 ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(SimulatorEndToEnd, ShowsTheFieldAndItsEquationsAndEndsOnEscape) {
+    Simulator simulator;
+    ASSERT_TRUE(simulator.started()) << "could not start " << SIMULATOR;
+    const unsigned long window = find_window(simulator.pid());
+    ASSERT_NE(window, 0ul) << "no window titled \"Morfen Simulator\"";
+    move_clear_of_other_windows(window);
+
+    const Screenshot first = first_frame(window);
+    ASSERT_TRUE(shows_a_frame(first)) << "no frame drawn";
+    expect_a_frame(first);
+
+    // Frames follow every 200 steps, a little over a tenth of a second apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Screenshot later = take_screenshot(window);
+    expect_a_frame(later);
+    EXPECT_GT(differing_field_pixels(first, later), 1000) << "the field did not move on";
+
+    ASSERT_TRUE(simulator.running()) << "ended by itself";
+    // A key event sent to the window itself: it needs neither the pointer
+    // nor the focus, which other test processes on the display may hold.
+    ASSERT_TRUE(run("xdotool key --window " + std::to_string(window) + " Escape"));
+    EXPECT_TRUE(exited_with_zero(simulator));
+}
+
+TEST(SimulatorEndToEnd, EndsWithStatusZeroWhenTheWindowIsClosed) {
+    Simulator simulator;
+    ASSERT_TRUE(simulator.started()) << "could not start " << SIMULATOR;
+    const unsigned long window = find_window(simulator.pid());
+    ASSERT_NE(window, 0ul) << "no window titled \"Morfen Simulator\"";
+    ASSERT_TRUE(simulator.running());
+    ASSERT_TRUE(send_close_request(window));
+    EXPECT_TRUE(exited_with_zero(simulator));
+}
