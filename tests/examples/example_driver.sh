@@ -91,7 +91,9 @@ example_picture_colours() {
 # example_quit: presses Escape in the window and waits for the exit;
 # returns the program's exit status (124 when it did not end in time).
 example_quit() {
-  xdotool key --window "$EXAMPLE_WINDOW" Escape
+  # The program ends on the press, so the window is often gone by the time
+  # the release is sent; xdotool's complaint about that is not a failure.
+  xdotool key --window "$EXAMPLE_WINDOW" Escape 2>/dev/null || true
   local deadline=$((SECONDS + EXAMPLE_EXIT_TIMEOUT))
   while kill -0 "$EXAMPLE_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
   if kill -0 "$EXAMPLE_PID" 2>/dev/null; then
