@@ -7,23 +7,35 @@
 // window units (g_text_standard) or at virtual points (g_text_*_virtual).
 //
 // Under the hood: each glyph is rendered by FreeType to an 8-bit coverage
-// bitmap, the viewport is pointed at the glyph's pixel rectangle, the bitmap
-// is uploaded into g_texture and one quad is drawn with the text program
-// (g_shader_program), which tints the coverage with the text colour. A text
-// call first flushes the vertex batches (g_vertex_buffer) and afterwards
-// selects the current scale again (g_scale), restoring its viewport.
+// bitmap, which is tinted with the text colour over the glyph's pixel
+// rectangle. Rendered glyphs are kept in a glyph atlas, one texture keyed by
+// font file, pixel size and code point, and a text call draws all its
+// glyphs from it with one draw call (the atlas program, private to this
+// module): every pixel gets the very texel, colour and depth it would get
+// from the glyph's own bitmap in a viewport of its own. Glyphs too large for
+// the atlas are drawn that way, one viewport each: the viewport is pointed
+// at the glyph's rectangle, the bitmap is uploaded into g_texture and one
+// quad is drawn with the text program (g_shader_program). A text call first
+// flushes the vertex batches (g_vertex_buffer) and afterwards selects the
+// current scale again (g_scale), restoring its viewport.
+//
+// Sections: module state, fonts and glyphs, the glyph atlas, drawing, the
+// public calls.
 #include <ft2build.h>
 
 #include "sketra_internal.h"
 #include FT_FREETYPE_H
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 G_COLOR g_current_text_color = {0.0f, 0.0f, 0.0f, 0.0f};
 float g_current_text_size = 0.0f;
@@ -68,6 +80,233 @@ struct G_GLYPH {
     long advance_y;
 };
 
+// A glyph's pixel rectangle in GL's convention: lower-left corner counted
+// from the bottom-left of the drawable, width and height.
+struct G_GLYPH_RECT {
+    int x, y, width, height;
+};
+
+// ---------------------------------------------------------------- fonts
+
+// Every font file that has been loaded gets a number that stays its own for
+// the rest of the run, so that glyphs rendered from it can be found again
+// after the file is loaded anew (g_sel_text loads its preset's font at
+// every selection). A file is known by its device, inode, size and
+// modification time: a file replaced or rewritten at the same path is a new
+// font.
+struct G_FONT_FILE {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+};
+
+constexpr uint32_t NO_FONT = 0;
+std::vector<G_FONT_FILE> known_fonts;  // font number n is entry n - 1
+uint32_t current_font = NO_FONT;       // the font of `face`; NO_FONT without one
+uint32_t unidentified_fonts = 0;       // fonts stat could not identify
+
+uint32_t font_number(const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        // Never found again: its glyphs are not shared with any later load.
+        known_fonts.push_back({0, 0, -1, {0, ++unidentified_fonts}});
+        return static_cast<uint32_t>(known_fonts.size());
+    }
+    for (size_t n = 0; n < known_fonts.size(); ++n) {
+        const G_FONT_FILE& k = known_fonts[n];
+        if (k.size >= 0 && k.device == info.st_dev && k.inode == info.st_ino &&
+            k.size == info.st_size && k.modified.tv_sec == info.st_mtim.tv_sec &&
+            k.modified.tv_nsec == info.st_mtim.tv_nsec)
+            return static_cast<uint32_t>(n + 1);
+    }
+    known_fonts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim});
+    return static_cast<uint32_t>(known_fonts.size());
+}
+
+// ---------------------------------------------------------------- the glyph atlas
+
+// One R8 texture of ATLAS_SIZE x ATLAS_SIZE texels, filled shelf by shelf.
+// When a glyph no longer fits, the atlas starts again empty. Glyphs wider
+// or taller than ATLAS_MAX_GLYPH are not kept; they are drawn one by one.
+constexpr GLsizei ATLAS_SIZE = 1024;
+constexpr int ATLAS_MAX_GLYPH = 256;
+// Glyphs without ink (spaces) take no texels; this bounds them too.
+constexpr size_t ATLAS_MAX_GLYPHS = 8192;
+
+// A text call draws at most one quad per byte of its text.
+constexpr size_t MAX_QUADS = TEXT_BUFFER_SIZE - 1;
+constexpr int VERTICES_PER_QUAD = 6;
+
+struct G_GLYPH_KEY {
+    uint32_t font;
+    int32_t pixels;
+    uint32_t code;
+    bool operator==(const G_GLYPH_KEY& o) const {
+        return font == o.font && pixels == o.pixels && code == o.code;
+    }
+};
+
+struct G_GLYPH_KEY_HASH {
+    size_t operator()(const G_GLYPH_KEY& k) const {
+        uint64_t h = (static_cast<uint64_t>(k.font) << 40) ^
+                     (static_cast<uint64_t>(static_cast<uint32_t>(k.pixels)) << 21) ^ k.code;
+        return static_cast<size_t>(h * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// A kept glyph: where its bitmap lies in the atlas, its size, bearings and
+// advance (26.6 units).
+struct G_ATLAS_GLYPH {
+    int atlas_x, atlas_y;
+    int width, rows;
+    int left, top;
+    long advance_x, advance_y;
+};
+
+// One vertex of a glyph quad: the corner in drawable pixels (bottom-left
+// origin) and, the same at all six vertices, the glyph's atlas position and
+// the rectangle's left column and top edge (one past its top row).
+struct G_ATLAS_VERTEX {
+    float x, y;
+    int32_t glyph[4];
+};
+
+GLuint atlas_texture = 0;
+GLuint atlas_program = 0;
+GLint atlas_color_location = -1;
+GLint atlas_drawable_location = -1;
+GLuint atlas_vao = 0;
+GLuint atlas_vbo = 0;
+std::unordered_map<G_GLYPH_KEY, G_ATLAS_GLYPH, G_GLYPH_KEY_HASH> atlas_glyphs;
+int shelf_x = 0, shelf_y = 0, shelf_height = 0;
+
+// The quads of the current text call not drawn yet.
+G_ATLAS_VERTEX pending_quads[MAX_QUADS * VERTICES_PER_QUAD];
+size_t pending_count = 0;
+
+// The texel of a pixel is found from the pixel's own position (gl_FragCoord
+// is its centre), so that it is exactly the texel the glyph's own viewport
+// and quad would sample there with GL_NEAREST: column (x - left), row
+// (top - 1 - y) of the bitmap, counted from its first (top) row.
+const char* const ATLAS_VERTEX_SOURCE = R"(#version 330 core
+layout(location = 0) in vec2 in_corner;
+layout(location = 1) in ivec4 in_glyph;
+uniform vec2 drawable;
+flat out ivec4 glyph;
+void main() {
+    gl_Position = vec4(in_corner * (2.0 / drawable) - 1.0, 0.0, 1.0);
+    glyph = in_glyph;
+}
+)";
+
+const char* const ATLAS_FRAGMENT_SOURCE = R"(#version 330 core
+uniform sampler2D atlas;
+uniform vec4 color;
+flat in ivec4 glyph;
+out vec4 out_color;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 texel = ivec2(glyph.x + (p.x - glyph.z), glyph.y + (glyph.w - 1 - p.y));
+    out_color = vec4(color.rgb, color.a * texelFetch(atlas, texel, 0).r);
+}
+)";
+
+void create_atlas() {
+    glGenTextures(1, &atlas_texture);
+    glBindTexture(GL_TEXTURE_2D, atlas_texture);
+    // Complete without mipmaps whatever sampler is bound; texelFetch reads
+    // level 0 only.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    atlas_program = g_create_program(ATLAS_VERTEX_SOURCE, ATLAS_FRAGMENT_SOURCE);
+    atlas_color_location = glGetUniformLocation(atlas_program, "color");
+    atlas_drawable_location = glGetUniformLocation(atlas_program, "drawable");
+    const GLuint previous_program = g_current_program;
+    g_use_program(atlas_program);
+    glUniform1i(glGetUniformLocation(atlas_program, "atlas"),
+                static_cast<GLint>(GLYPH_TEXTURE_UNIT));
+    g_use_program(previous_program);
+
+    glGenVertexArrays(1, &atlas_vao);
+    glBindVertexArray(atlas_vao);
+    glGenBuffers(1, &atlas_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, atlas_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof pending_quads, nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(G_ATLAS_VERTEX), nullptr);
+    glVertexAttribIPointer(1, 4, GL_INT, sizeof(G_ATLAS_VERTEX),
+                           reinterpret_cast<const void*>(offsetof(G_ATLAS_VERTEX, glyph)));
+    glBindVertexArray(0);
+}
+
+// Draws the pending quads with one draw call over the whole drawable.
+void draw_pending_quads() {
+    if (pending_count == 0) return;
+    g_use_program(atlas_program);
+    glUniform4f(atlas_color_location, g_current_text_color.r, g_current_text_color.g,
+                g_current_text_color.b, g_current_text_color.a);
+    glUniform2f(atlas_drawable_location, static_cast<float>(sketra_width),
+                static_cast<float>(sketra_height));
+    glViewport(0, 0, sketra_width, sketra_height);
+    glActiveTexture(GL_TEXTURE0 + GLYPH_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, atlas_texture);
+    glBindVertexArray(atlas_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, atlas_vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(pending_count * sizeof(G_ATLAS_VERTEX)), pending_quads);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending_count));
+    pending_count = 0;
+}
+
+void queue_quad(const G_ATLAS_GLYPH& glyph, const G_GLYPH_RECT& rect) {
+    const float x0 = static_cast<float>(rect.x);
+    const float y0 = static_cast<float>(rect.y);
+    const float x1 = static_cast<float>(rect.x + rect.width);
+    const float y1 = static_cast<float>(rect.y + rect.height);
+    const int32_t g[4] = {glyph.atlas_x, glyph.atlas_y, rect.x, rect.y + rect.height};
+    const float corners[VERTICES_PER_QUAD][2] = {{x0, y0}, {x1, y0}, {x0, y1},
+                                                 {x0, y1}, {x1, y0}, {x1, y1}};
+    for (const auto& c : corners) {
+        G_ATLAS_VERTEX& v = pending_quads[pending_count++];
+        v.x = c[0];
+        v.y = c[1];
+        std::memcpy(v.glyph, g, sizeof g);
+    }
+}
+
+// Forgets every kept glyph. Quads queued from the old contents are drawn
+// first.
+void reset_atlas() {
+    draw_pending_quads();
+    atlas_glyphs.clear();
+    shelf_x = shelf_y = shelf_height = 0;
+}
+
+// Finds room for a width x rows bitmap, starting the atlas again when it is
+// full. False when the glyph is too large to be kept.
+bool place_in_atlas(int width, int rows, int& x, int& y) {
+    if (width > ATLAS_MAX_GLYPH || rows > ATLAS_MAX_GLYPH) return false;
+    if (atlas_glyphs.size() >= ATLAS_MAX_GLYPHS) reset_atlas();
+    if (shelf_x + width > ATLAS_SIZE) {
+        shelf_x = 0;
+        shelf_y += shelf_height;
+        shelf_height = 0;
+    }
+    if (shelf_y + rows > ATLAS_SIZE) reset_atlas();
+    x = shelf_x;
+    y = shelf_y;
+    shelf_x += width;
+    if (rows > shelf_height) shelf_height = rows;
+    return true;
+}
+
 void print_invalid_text() { std::puts("Invalid text."); }
 
 // The user's home directory: HOME, or the password database's entry for
@@ -99,11 +338,14 @@ void set_preset(int id, char* font, float r, float g, float b, float a, float si
     slot.size = size;
 }
 
-// Asks FreeType for an em of the current size in drawable pixels.
-void set_char_size() {
-    int pixels = static_cast<int>(g_current_text_size * g_screen_scale_factor);
+// The em of the current text size in drawable pixels.
+int text_pixels() { return static_cast<int>(g_current_text_size * g_screen_scale_factor); }
+
+// Asks FreeType for an em of `pixels` drawable pixels. False on failure.
+bool set_char_size(int pixels) {
     FT_Error error = FT_Set_Char_Size(face, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0);
     if (error != 0) std::printf("Unable to set font size.\nError: %d\n", error);
+    return error == 0;
 }
 
 // Renders one character of the current face at the current char size.
@@ -121,15 +363,46 @@ bool render_glyph(uint32_t code, G_GLYPH& glyph) {
     return true;
 }
 
-// Draws a glyph whose pen (on the baseline) is at drawable pixel (px, py),
-// counted from the top-left corner. The viewport is the glyph's rectangle
-// in GL's bottom-up convention; the quad fills it with the bitmap.
-void draw_glyph(const G_GLYPH& glyph, int px, int py) {
-    glViewport(px + glyph.left, sketra_height - py + glyph.top - glyph.rows, glyph.width,
-               glyph.rows);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, glyph.width, glyph.rows, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 glyph.bitmap);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, QUAD_VERTEX_COUNT);
+// Where a glyph whose pen (on the baseline) is at drawable pixel (px, py),
+// counted from the top-left corner, lies in GL's bottom-up convention.
+G_GLYPH_RECT glyph_rect(int width, int rows, int left, int top, int px, int py) {
+    return {px + left, sketra_height - py + top - rows, width, rows};
+}
+
+enum class G_GLYPH_SOURCE { NONE, ATLAS, ALONE };
+
+// Finds the glyph of `code` at `pixels` in the current font: kept in the
+// atlas (or rendered now and kept), or rendered now to be drawn alone when
+// it is too large to keep or when `keep` is false. NONE when FreeType cannot
+// load it.
+G_GLYPH_SOURCE find_glyph(uint32_t code, int pixels, bool keep, const G_ATLAS_GLYPH*& kept,
+                          G_GLYPH& rendered) {
+    const G_GLYPH_KEY key = {current_font, pixels, code};
+    if (keep) {
+        auto found = atlas_glyphs.find(key);
+        if (found != atlas_glyphs.end()) {
+            kept = &found->second;
+            return G_GLYPH_SOURCE::ATLAS;
+        }
+    }
+    if (!render_glyph(code, rendered)) return G_GLYPH_SOURCE::NONE;
+    int x = 0, y = 0;
+    if (!keep || !place_in_atlas(rendered.width, rendered.rows, x, y)) return G_GLYPH_SOURCE::ALONE;
+    if (rendered.width > 0 && rendered.rows > 0) {
+        glBindTexture(GL_TEXTURE_2D, atlas_texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rendered.width, rendered.rows, GL_RED,
+                        GL_UNSIGNED_BYTE, rendered.bitmap);
+    }
+    const G_ATLAS_GLYPH glyph = {x,
+                                 y,
+                                 rendered.width,
+                                 rendered.rows,
+                                 rendered.left,
+                                 rendered.top,
+                                 rendered.advance_x,
+                                 rendered.advance_y};
+    kept = &atlas_glyphs.emplace(key, glyph).first->second;
+    return G_GLYPH_SOURCE::ATLAS;
 }
 
 void bind_text_state() {
@@ -141,6 +414,18 @@ void bind_text_state() {
     glUniform1i(g_texture_sampler_location, static_cast<GLint>(GLYPH_TEXTURE_UNIT));
     glUniform4f(g_texture_color_location, g_current_text_color.r, g_current_text_color.g,
                 g_current_text_color.b, g_current_text_color.a);
+}
+
+// Draws one glyph the plain way: the viewport is the glyph's rectangle, the
+// bitmap is uploaded into g_texture and the quad fills the viewport with it.
+// Quads queued before it are drawn first, so that glyphs keep their order.
+void draw_glyph_alone(const G_GLYPH& glyph, const G_GLYPH_RECT& rect) {
+    draw_pending_quads();
+    bind_text_state();
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, glyph.width, glyph.rows, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 glyph.bitmap);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, QUAD_VERTEX_COUNT);
 }
 
 void create_quad() {
@@ -185,6 +470,7 @@ void g_text_init() {
     glSamplerParameteri(g_sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     create_quad();
+    create_atlas();
 
     FT_Error error = FT_Init_FreeType(&library);
     if (error != 0) {
@@ -210,11 +496,14 @@ void g_text_font_core(const char* path) {
             std::fprintf(stderr, "Unable to destroy previous face object.\nError: %d\n", error);
         face = nullptr;
     }
+    current_font = NO_FONT;
     FT_Error error = FT_New_Face(library, path, 0, &face);
     if (error != 0) {
         std::fprintf(stderr, "Unable to load font'%s'.\nError: %d\n", path, error);
         face = nullptr;
+        return;
     }
+    current_font = font_number(path);
 }
 
 void g_text_size(float size) { g_current_text_size = size; }
@@ -250,9 +539,13 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
 
     // Everything drawn before the text lies under it.
     g_vertex_buffer_flush();
-    bind_text_state();
-    set_char_size();
+    const int pixels = text_pixels();
+    // After a failed size request FreeType renders at whatever size the face
+    // had before, so nothing rendered then is kept under this size.
+    const bool keep = set_char_size(pixels) && current_font != NO_FONT;
 
+    bool drew = false;
+    G_GLYPH_RECT last = {0, 0, 0, 0};
     if (text[0] != '\0') {
         const double s = g_screen_scale_factor;
         int px = static_cast<int>(x * s);
@@ -265,18 +558,42 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
                 break;
             }
             next += ch.length;
-            G_GLYPH glyph;
-            if (!render_glyph(ch.code, glyph)) continue;
-            draw_glyph(glyph, px, py);
-            px += static_cast<int>(glyph.advance_x / FT_UNITS_PER_PIXEL);
-            py += static_cast<int>(glyph.advance_y / FT_UNITS_PER_PIXEL);
+            const G_ATLAS_GLYPH* kept = nullptr;
+            G_GLYPH rendered;
+            const G_GLYPH_SOURCE source = find_glyph(ch.code, pixels, keep, kept, rendered);
+            if (source == G_GLYPH_SOURCE::NONE) continue;
+            long advance_x, advance_y;
+            if (source == G_GLYPH_SOURCE::ATLAS) {
+                last = glyph_rect(kept->width, kept->rows, kept->left, kept->top, px, py);
+                if (last.width > 0 && last.height > 0) queue_quad(*kept, last);
+                advance_x = kept->advance_x;
+                advance_y = kept->advance_y;
+            } else {
+                last =
+                    glyph_rect(rendered.width, rendered.rows, rendered.left, rendered.top, px, py);
+                draw_glyph_alone(rendered, last);
+                advance_x = rendered.advance_x;
+                advance_y = rendered.advance_y;
+            }
+            drew = true;
+            px += static_cast<int>(advance_x / FT_UNITS_PER_PIXEL);
+            py += static_cast<int>(advance_y / FT_UNITS_PER_PIXEL);
         }
+        draw_pending_quads();
     }
 
+    // The text program stays current with the text's colour, as if every
+    // glyph had been drawn alone.
+    bind_text_state();
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
-    // Without a current scale the viewport stays at the last glyph's rectangle.
-    if (g_current_scale_ptr != nullptr) g_current_scale_ptr->select();
+    if (g_current_scale_ptr != nullptr) {
+        g_current_scale_ptr->select();
+    } else if (drew) {
+        // Without a current scale the viewport stays at the last glyph's
+        // rectangle, where drawing each glyph alone would have left it.
+        glViewport(last.x, last.y, last.width, last.height);
+    }
 }
 
 void g_text_3D_virtual_v(double x, double y, double z, const char* format, va_list args) {

@@ -1,0 +1,275 @@
+// Rows 2 and 5: the simulator's frame and how it grows with the colour map.
+//
+// Row 2 draws the simulator's own frame (morfen_draw_frame: g_cls, twelve
+// text lines, the scale frame, the colour map of 41,616 triangles) and ends
+// it with g_finish, as main does, then waits for the GL (glFinish). Floor,
+// in the same process: one clear, the same 124,848 vertices drawn with one
+// call from a GPU buffer filled beforehand, the same twelve lines with one
+// call from a prebuilt glyph atlas, one swap.
+//
+// Row 5 draws the same frame with a colour map of 100², 200² and 400² cells
+// (growth_color_map, a copy of g_color_map for any square field): four
+// times the cells may cost at most 4.4 times the frame.
+#include <cmath>
+#include <cstdio>
+
+#include "g_color_map.h"
+#include "gl_floor.h"
+#include "morfen_model.h"
+#include "suites.h"
+
+namespace bench {
+namespace {
+
+constexpr int FRAMES_PER_SAMPLE = 10;
+constexpr int PLOT_SCALE = 0;
+constexpr float TEXT_SIZE = 16.0f;
+constexpr double COLOR_MAX = 0.2;
+constexpr double COLOR_MIN = -0.2;
+
+double u[MORFEN_CELLS];
+double v[MORFEN_CELLS];
+double u_next[MORFEN_CELLS];
+double v_next[MORFEN_CELLS];
+uint32_t step_count = 0;
+
+// The twelve lines of morfen_draw_frame, as they read at step 200.
+std::vector<TextLine> frame_text() {
+    char values[4][32];
+    const double params[4] = {a, b, c, d};
+    const char names[4] = {'a', 'b', 'c', 'd'};
+    for (int k = 0; k < 4; ++k)
+        std::snprintf(values[k], sizeof values[k], "%c = %f", names[k], params[k]);
+    return {{610, 40, "u_t = Du∇・∇u + f(u,v)"},
+            {610, 70, "v_t = Dv∇・∇v + g(u,v)"},
+            {610, 100, " "},
+            {610, 130, "f(u,v)=d ( u(1 - u*u) - v )"},
+            {610, 160, "g(u,v)=a ( u - c ) - b v"},
+            {610, 190, " "},
+            {610, 220, values[0]},
+            {610, 250, values[1]},
+            {610, 280, values[2]},
+            {610, 310, values[3]},
+            {610, 340, "Step is 200"},
+            {368, 594, "Morfen Simulator - the SKETRA developers"}};
+}
+
+// ------------------------------------------------------------ the colour map
+
+// g_color_map for a field of n x n cells (cell (i, j) at i * n + j): the same
+// four triangles per cell, the same colours, the same calls.
+void growth_color_map(const double* field, int n, double dx, double dy, double x0, double y0,
+                      double max, double min) {
+    const int last = n - 1;
+    const double hx = dx * 0.5, hy = dy * 0.5;
+    auto triangle = [max, min](double x0_, double y0_, double x1, double y1, double x2, double y2,
+                               double w) {
+        const double r = (w - min) / (max - min);
+        g_area_color(static_cast<float>(r), 0.0f, static_cast<float>(1.0 - r), 1.0f);
+        g_triangle_2D(0, 1, x0_, y0_, x1, y1, x2, y2);
+    };
+    auto mean = [](double p, double q) { return 0.5 * p + 0.5 * q; };
+    for (int j = 0; j <= last; ++j) {
+        for (int i = 0; i <= last; ++i) {
+            const double value = field[i * n + j];
+            const double xc = x0 + i * dx, yc = y0 + j * dy;
+            const double bottom = j >= 1 ? mean(value, field[i * n + j - 1]) : value;
+            const double right = i < last ? mean(value, field[(i + 1) * n + j]) : value;
+            const double top = j < last ? mean(value, field[i * n + j + 1]) : value;
+            const double left = i >= 1 ? mean(value, field[(i - 1) * n + j]) : value;
+            triangle(xc, yc, xc - hx, yc - hy, xc + hx, yc - hy, bottom);
+            triangle(xc, yc, xc + hx, yc - hy, xc + hx, yc + hy, right);
+            triangle(xc, yc, xc + hx, yc + hy, xc - hx, yc + hy, top);
+            triangle(xc, yc, xc - hx, yc + hy, xc - hx, yc - hy, left);
+        }
+    }
+}
+
+// morfen_draw_frame with the colour map of an n x n field filling the plot.
+void growth_frame(const std::vector<double>& field, int n, uint32_t step) {
+    g_cls();
+    g_text_size(TEXT_SIZE);
+    g_text_color(0, 0, 0, 1);
+    for (const TextLine& line : frame_text()) {
+        if (line.text.rfind("Step is", 0) == 0)
+            g_text_standard(line.x, line.y, "Step is %u", step);
+        else
+            g_text_standard(line.x, line.y, "%s", line.text.c_str());
+    }
+    g_sel_scale(PLOT_SCALE);
+    g_line_color(0, 0, 0, 1);
+    g_boundary();
+    g_line_color(1, 0, 0, 1);
+    const double pitch = 100.0 / n;
+    growth_color_map(field.data(), n, pitch, pitch, -50.0 + pitch / 2, -50.0 + pitch / 2, COLOR_MAX,
+                     COLOR_MIN);
+}
+
+std::vector<double> wave_field(int n) {
+    std::vector<double> field(static_cast<size_t>(n) * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            field[static_cast<size_t>(i) * n + j] =
+                0.25 * std::sin(0.3 * i * 100.0 / n) * std::cos(0.2 * j * 100.0 / n);
+    return field;
+}
+
+// ------------------------------------------------------------ the floor
+
+// The vertices g_color_map queues for u, built here once: the same
+// positions, colours and 2D depths.
+std::vector<G_VERTEX> color_map_vertices(const double* field) {
+    std::vector<G_VERTEX> out;
+    const int last = MORFEN_GRID - 1;
+    uint32_t primitive = 0;
+    auto triangle = [&out, &primitive](double x0, double y0, double x1, double y1, double x2,
+                                       double y2, double w) {
+        const double r = (w - COLOR_MIN) / (COLOR_MAX - COLOR_MIN);
+        const G_COLOR colour = {static_cast<float>(r), 0.0f, static_cast<float>(1.0 - r), 1.0f};
+        const float z = static_cast<float>(primitive++) * -(1.0f / 65536.0f) + 1.0f;
+        const double xy[6] = {x0, y0, x1, y1, x2, y2};
+        for (int k = 0; k < 3; ++k) {
+            G_VERTEX v;
+            v.position = {static_cast<float>(xy[2 * k]), static_cast<float>(xy[2 * k + 1]), z};
+            v.size = 1.0f;
+            v.color = colour;
+            v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 0.0f;
+            out.push_back(v);
+        }
+    };
+    for (int j = 0; j <= last; ++j) {
+        for (int i = 0; i <= last; ++i) {
+            const double value = field[morfen_cell(i, j)];
+            const double xc = -49.5 + i, yc = -49.5 + j;
+            auto at = [field](int ii, int jj) { return field[morfen_cell(ii, jj)]; };
+            const double bottom = j >= 1 ? 0.5 * value + 0.5 * at(i, j - 1) : value;
+            const double right = i < last ? 0.5 * value + 0.5 * at(i + 1, j) : value;
+            const double top = j < last ? 0.5 * value + 0.5 * at(i, j + 1) : value;
+            const double left = i >= 1 ? 0.5 * value + 0.5 * at(i - 1, j) : value;
+            triangle(xc, yc, xc - 0.5, yc - 0.5, xc + 0.5, yc - 0.5, bottom);
+            triangle(xc, yc, xc + 0.5, yc - 0.5, xc + 0.5, yc + 0.5, right);
+            triangle(xc, yc, xc + 0.5, yc + 0.5, xc - 0.5, yc + 0.5, top);
+            triangle(xc, yc, xc - 0.5, yc + 0.5, xc - 0.5, yc - 0.5, left);
+        }
+    }
+    return out;
+}
+
+class FrameFloor {
+public:
+    explicit FrameFloor(const double* field) : text_(default_font_path(), TEXT_SIZE, frame_text()) {
+        const std::vector<G_VERTEX> vertices = color_map_vertices(field);
+        count_ = static_cast<GLsizei>(vertices.size());
+        glGenVertexArrays(1, &vao_);
+        glBindVertexArray(vao_);
+        glGenBuffers(1, &vbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(G_VERTEX)),
+                     vertices.data(), GL_STATIC_DRAW);
+        constexpr GLsizei stride = sizeof(G_VERTEX);
+        for (GLuint k = 0; k < 3; ++k) glEnableVertexAttribArray(k);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(G_VERTEX, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
+        glBindVertexArray(0);
+    }
+
+    GLsizei vertex_count() const { return count_; }
+
+    // One clear, one draw of the colour map, one draw of the text, one swap.
+    // The "Matrices" block already holds scale 0's image: every simulator
+    // frame ends with scale 0 selected.
+    void frame() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const G_SCREEN box = sketra_inner_scale[PLOT_SCALE].viewport();
+        glViewport(box.x, box.y, box.width, box.height);
+        g_use_program(g_constant_program);
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLES, 0, count_);
+        text_.draw({0, 0, 0, 1});
+        g_swap_buffers();
+    }
+
+private:
+    AtlasText text_;
+    GLuint vao_ = 0;
+    GLuint vbo_ = 0;
+    GLsizei count_ = 0;
+};
+
+Sample simulator_frames() {
+    return time_units(FRAMES_PER_SAMPLE, 1e3, [] {
+        for (int f = 0; f < FRAMES_PER_SAMPLE; ++f) {
+            step_count += MORFEN_STEPS_PER_FRAME;
+            morfen_draw_frame(u, step_count);
+            g_finish();
+            glFinish();
+        }
+    });
+}
+
+Sample growth_frames(const std::vector<double>& field, int n) {
+    const int frames = n >= 400 ? 2 : n >= 200 ? 4 : FRAMES_PER_SAMPLE;
+    return time_units(frames, 1e3, [&field, n, frames] {
+        for (int f = 0; f < frames; ++f) {
+            step_count += MORFEN_STEPS_PER_FRAME;
+            growth_frame(field, n, step_count);
+            g_finish();
+            glFinish();
+        }
+    });
+}
+
+}  // namespace
+
+void start_like_the_simulator() {
+    g_enable_highdpi();
+    g_init("Morfen Simulator", 800, 600);
+    morfen_define_plot_scale();
+    morfen_initialise(u, v);
+    // Some steps, so that the field has left its random start.
+    for (uint32_t s = 0; s < 10 * MORFEN_STEPS_PER_FRAME; ++s) morfen_step(u, v, u_next, v_next);
+    step_count = 0;
+}
+
+std::vector<Result> frame_suite(int rounds) {
+    start_like_the_simulator();
+    // The first frame selects scale 0, which the floor relies on.
+    morfen_draw_frame(u, 0);
+    g_finish();
+    static FrameFloor floor(u);
+    if (floor.vertex_count() != 3 * 4 * MORFEN_CELLS) {
+        std::fprintf(stderr, "bench: the floor holds %d vertices\n", floor.vertex_count());
+        std::exit(1);
+    }
+
+    std::vector<Row> rows;
+    rows.push_back({"simulator frame (g_cls .. g_finish)", "ms/frame", simulator_frames,
+                    [] {
+                        return time_units(FRAMES_PER_SAMPLE, 1e3, [] {
+                            for (int f = 0; f < FRAMES_PER_SAMPLE; ++f) {
+                                floor.frame();
+                                glFinish();
+                            }
+                        });
+                    },
+                    1.3, "clear, 1 draw from a filled buffer, atlas text in 1 draw, swap", true});
+
+    static const std::vector<double> fields[3] = {wave_field(100), wave_field(200),
+                                                  wave_field(400)};
+    const int sizes[3] = {100, 200, 400};
+    for (int k = 1; k < 3; ++k) {
+        const int n = sizes[k], smaller = sizes[k - 1];
+        rows.push_back({"frame growth: " + std::to_string(n) + "² cells against " +
+                            std::to_string(smaller) + "²",
+                        "ms/frame", [k, n] { return growth_frames(fields[k], n); },
+                        [k, smaller] { return growth_frames(fields[k - 1], smaller); }, 4.4,
+                        "the frame with a quarter of the cells"});
+    }
+    return measure(rows, rounds);
+}
+
+}  // namespace bench

@@ -1,0 +1,101 @@
+// Row 6: the transparent triangle buffer. One frame stores N translucent 3D
+// triangles, sorts them far to near and draws them (g_finish, then glFinish).
+// Floor: std::sort of the same N depth keys. A second figure leaves out the
+// drawing (store, close the run, merge) to show where the time goes.
+#include <algorithm>
+#include <random>
+
+#include "sketra_internal.h"
+#include "suites.h"
+
+namespace bench {
+namespace {
+
+constexpr int SCALE = 1;
+constexpr int SMALL_FRAME = 100000;
+constexpr int LARGE_FRAME = 1000000;
+
+struct Triangles {
+    std::vector<double> corners;  // 9 doubles per triangle
+    std::vector<float> keys;      // the buffer's depth key of each
+};
+
+Triangles make_triangles(int count) {
+    std::mt19937 random(19830413);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const float* view = sketra_inner_scale[SCALE].camera.view;
+    Triangles t;
+    for (int k = 0; k < count; ++k) {
+        const double cx = 2 * unit(random) - 1, cy = 2 * unit(random) - 1,
+                     cz = 2 * unit(random) - 1;
+        const double d[9] = {-0.01, -0.01, 0.002, 0.01, -0.01, 0.0, 0.0, 0.012, -0.002};
+        float p[9];
+        for (int i = 0; i < 9; ++i) {
+            const double c = (i % 3 == 0 ? cx : i % 3 == 1 ? cy : cz) + d[i];
+            t.corners.push_back(c);
+            p[i] = static_cast<float>(c);
+        }
+        const float third = 0.33333334f;
+        const float mx = ((p[0] + p[3]) + p[6]) * third;
+        const float my = ((p[1] + p[4]) + p[7]) * third;
+        const float mz = ((p[2] + p[5]) + p[8]) * third;
+        t.keys.push_back(-(mz * view[10] + (my * view[6] + mx * view[2])));
+    }
+    return t;
+}
+
+void store(const Triangles& t, int count) {
+    g_sel_scale(SCALE);
+    g_area_color(0.2f, 0.4f, 0.8f, 0.5f);
+    const double* c = t.corners.data();
+    for (int k = 0; k < count; ++k, c += 9)
+        g_triangle_3D(0, 1, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
+}
+
+Sample frame(const Triangles& t, int count) {
+    return time_units(1, 1e3, [&t, count] {
+        g_cls();
+        store(t, count);
+        g_finish();
+        glFinish();
+    });
+}
+
+Sample sort_floor(const Triangles& t, int count) {
+    static std::vector<float> keys;
+    keys.assign(t.keys.begin(), t.keys.begin() + count);
+    return time_units(1, 1e3, [] {
+        std::sort(keys.begin(), keys.end());
+        keep(keys[0]);
+    });
+}
+
+}  // namespace
+
+std::vector<Result> transparent_suite(int rounds) {
+    // Transparency on, both capacities at their default of 1,048,576.
+    g_init_core("sketra bench", 800, 600, 0, 60, 1, 0.95f, 0.95f, 0.95f, 0, 0);
+    g_def_scale_3D_fix(SCALE, -1, 1, -1, 1, -1, 1, 0, 0, 800, 600);
+    static const Triangles triangles = make_triangles(LARGE_FRAME);
+    const std::string floor = "std::sort of the same keys";
+    std::vector<Row> rows;
+    for (int count : {SMALL_FRAME, LARGE_FRAME}) {
+        const std::string n = count == SMALL_FRAME ? "100,000" : "1,000,000";
+        rows.push_back({"transparent buffer, " + n + " triangles: store, sort, draw", "ms/frame",
+                        [count] { return frame(triangles, count); },
+                        [count] { return sort_floor(triangles, count); }, 2.0, floor});
+    }
+    rows.push_back({"transparent buffer, 1,000,000 triangles: store, sort (no drawing)", "ms/frame",
+                    [] {
+                        return time_units(1, 1e3, [] {
+                            store(triangles, LARGE_FRAME);
+                            g_triangle_buffer_flush();
+                            g_triangle_buffer_merge();
+                            g_triangle_buffer_reset();
+                        });
+                    },
+                    [] { return sort_floor(triangles, LARGE_FRAME); }, 0.0, floor});
+    return measure(rows, rounds);
+}
+
+}  // namespace bench

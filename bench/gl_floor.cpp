@@ -1,0 +1,219 @@
+#include "gl_floor.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace bench {
+
+RawBatch::RawBatch(uint32_t capacity, GLenum primitive)
+    : vertices_(capacity), capacity_(capacity), primitive_(primitive) {
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(G_VERTEX) * capacity), nullptr,
+                 GL_STREAM_DRAW);
+    constexpr GLsizei stride = sizeof(G_VERTEX);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(G_VERTEX, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
+    glBindVertexArray(0);
+}
+
+void RawBatch::begin(GLuint program, GLint stipple_location, GLint stipple) {
+    program_ = program;
+    stipple_location_ = stipple_location;
+    stipple_ = stipple;
+}
+
+void RawBatch::draw() {
+    if (length_ == 0) return;
+    // Through the library's program cache, which must stay truthful.
+    g_use_program(program_);
+    if (stipple_location_ >= 0) glUniform1i(stipple_location_, stipple_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(G_VERTEX) * length_),
+                    vertices_.data());
+    glDrawArrays(primitive_, 0, static_cast<GLsizei>(length_));
+    length_ = 0;
+}
+
+// ------------------------------------------------------------------ text
+
+namespace {
+
+constexpr int ATLAS_SIZE = 1024;
+
+const char* const ATLAS_VERTEX_SOURCE = R"(#version 330 core
+layout(location = 0) in vec2 in_corner;
+layout(location = 1) in ivec4 in_glyph;
+uniform vec2 drawable;
+flat out ivec4 glyph;
+void main() {
+    gl_Position = vec4(in_corner * (2.0 / drawable) - 1.0, 0.0, 1.0);
+    glyph = in_glyph;
+}
+)";
+
+const char* const ATLAS_FRAGMENT_SOURCE = R"(#version 330 core
+uniform sampler2D atlas;
+uniform vec4 color;
+flat in ivec4 glyph;
+out vec4 out_color;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 texel = ivec2(glyph.x + (p.x - glyph.z), glyph.y + (glyph.w - 1 - p.y));
+    out_color = vec4(color.rgb, color.a * texelFetch(atlas, texel, 0).r);
+}
+)";
+
+struct AtlasVertex {
+    float x, y;
+    int32_t glyph[4];
+};
+
+}  // namespace
+
+std::string default_font_path() {
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/Library/Fonts/NotoSansCJKjp-Regular.otf";
+}
+
+AtlasText::AtlasText(const std::string& font_path, float size, const std::vector<TextLine>& lines) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, font_path.c_str(), 0, &face) != 0) {
+        std::fprintf(stderr, "bench: cannot load %s\n", font_path.c_str());
+        std::exit(1);
+    }
+    const int pixels = static_cast<int>(size * g_screen_scale_factor);
+    FT_Set_Char_Size(face, 0, pixels * 64, 0, 0);
+
+    std::vector<unsigned char> atlas(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0);
+    int shelf_x = 0, shelf_y = 0, shelf_height = 0;
+    std::vector<AtlasVertex> vertices;
+    const double s = g_screen_scale_factor;
+    for (const TextLine& line : lines) {
+        line_first_.push_back(static_cast<int>(vertices.size()));
+        int px = static_cast<int>(line.x * s);
+        int py = static_cast<int>(line.y * s);
+        const char* next = line.text.c_str();
+        while (*next != '\0') {
+            const G_UTF8_CHAR ch = g_utf8_decode(next);
+            if (ch.length == 0) break;
+            next += ch.length;
+            if (FT_Load_Char(face, ch.code, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot slot = face->glyph;
+            const int w = static_cast<int>(slot->bitmap.width);
+            const int h = static_cast<int>(slot->bitmap.rows);
+            if (w > 0 && h > 0) {
+                if (shelf_x + w > ATLAS_SIZE) {
+                    shelf_x = 0;
+                    shelf_y += shelf_height;
+                    shelf_height = 0;
+                }
+                if (shelf_y + h > ATLAS_SIZE) {
+                    std::fprintf(stderr, "bench: the floor's atlas is full\n");
+                    std::exit(1);
+                }
+                for (int row = 0; row < h; ++row)
+                    std::memcpy(&atlas[static_cast<size_t>(shelf_y + row) * ATLAS_SIZE + shelf_x],
+                                slot->bitmap.buffer + row * slot->bitmap.pitch,
+                                static_cast<size_t>(w));
+                const int x0 = px + slot->bitmap_left;
+                const int y0 = sketra_height - py + slot->bitmap_top - h;
+                const AtlasVertex corner[4] = {{static_cast<float>(x0),
+                                                static_cast<float>(y0),
+                                                {shelf_x, shelf_y, x0, y0 + h}},
+                                               {static_cast<float>(x0 + w),
+                                                static_cast<float>(y0),
+                                                {shelf_x, shelf_y, x0, y0 + h}},
+                                               {static_cast<float>(x0),
+                                                static_cast<float>(y0 + h),
+                                                {shelf_x, shelf_y, x0, y0 + h}},
+                                               {static_cast<float>(x0 + w),
+                                                static_cast<float>(y0 + h),
+                                                {shelf_x, shelf_y, x0, y0 + h}}};
+                const int order[6] = {0, 1, 2, 2, 1, 3};
+                for (int k : order) vertices.push_back(corner[k]);
+                shelf_x += w;
+                if (h > shelf_height) shelf_height = h;
+            }
+            ++glyph_count_;
+            px += static_cast<int>(slot->advance.x / 64);
+            py += static_cast<int>(slot->advance.y / 64);
+        }
+    }
+    line_first_.push_back(static_cast<int>(vertices.size()));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    program_ = g_create_program(ATLAS_VERTEX_SOURCE, ATLAS_FRAGMENT_SOURCE);
+    colour_location_ = glGetUniformLocation(program_, "color");
+    drawable_location_ = glGetUniformLocation(program_, "drawable");
+    g_use_program(program_);
+    glUniform1i(glGetUniformLocation(program_, "atlas"), 0);
+
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(AtlasVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(AtlasVertex), nullptr);
+    glVertexAttribIPointer(1, 4, GL_INT, sizeof(AtlasVertex),
+                           reinterpret_cast<const void*>(offsetof(AtlasVertex, glyph)));
+    glBindVertexArray(0);
+    vertex_count_ = static_cast<int>(vertices.size());
+}
+
+void AtlasText::draw(const G_COLOR& colour) {
+    bind(colour);
+    glDrawArrays(GL_TRIANGLES, 0, vertex_count_);
+    unbind();
+}
+
+void AtlasText::draw_line(size_t index, const G_COLOR& colour) {
+    bind(colour);
+    glDrawArrays(GL_TRIANGLES, line_first_[index], line_first_[index + 1] - line_first_[index]);
+    unbind();
+}
+
+void AtlasText::bind(const G_COLOR& colour) {
+    g_use_program(program_);
+    glUniform4f(colour_location_, colour.r, colour.g, colour.b, colour.a);
+    glUniform2f(drawable_location_, static_cast<float>(sketra_width),
+                static_cast<float>(sketra_height));
+    glViewport(0, 0, sketra_width, sketra_height);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindSampler(0, 0);
+    glBindVertexArray(vao_);
+}
+
+void AtlasText::unbind() {
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace bench

@@ -1,0 +1,31 @@
+// The benchmark suites. Each one that draws starts the library itself and
+// therefore runs in a process of its own (bench::run_suite).
+#pragma once
+
+#include <vector>
+
+#include "harness.h"
+
+namespace bench {
+
+// Per-primitive cost of markers, pen segments, 2D and 3D triangles, and
+// text per glyph.
+std::vector<Result> primitives_suite(int rounds);
+
+// The transparent triangle buffer: 100,000 and 1,000,000 triangles per frame.
+std::vector<Result> transparent_suite(int rounds);
+
+// The simulator's step.
+std::vector<Result> step_suite(int rounds);
+
+// The simulator's frame and its growth with the colour map's cells.
+std::vector<Result> frame_suite(int rounds);
+
+// The simulator's frame drawn `frames` times without the pause; prints its
+// findings and returns the process status (0 when both checks hold).
+int run_soak(int frames);
+
+// Starts the library the way the simulator does (800 x 600 window).
+void start_like_the_simulator();
+
+}  // namespace bench
