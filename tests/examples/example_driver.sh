@@ -13,6 +13,18 @@ EXAMPLE_EXIT_TIMEOUT=${EXAMPLE_EXIT_TIMEOUT:-15}      # seconds from Escape to t
 
 example_say() { printf '%s\n' "$*" >&2; }
 
+# example_display_ready: true when DISPLAY names an X server that answers.
+# A busy server may refuse a connection for a moment, so it asks a few times.
+example_display_ready() {
+  [ -n "${DISPLAY:-}" ] || return 1
+  local i
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+  xdpyinfo >/dev/null  # once more, to show why
+}
+
 # example_start PROGRAM FONT: starts PROGRAM with HOME set to a fresh
 # directory whose Library/Fonts/NotoSansCJKjp-Regular.otf links to FONT,
 # and waits for its visible window. Sets EXAMPLE_PID, EXAMPLE_HOME and
@@ -91,11 +103,17 @@ example_picture_colours() {
 # example_quit: presses Escape in the window and waits for the exit;
 # returns the program's exit status (124 when it did not end in time).
 example_quit() {
-  # The program ends on the press, so the window is often gone by the time
-  # the release is sent; xdotool's complaint about that is not a failure.
-  xdotool key --window "$EXAMPLE_WINDOW" Escape 2>/dev/null || true
-  local deadline=$((SECONDS + EXAMPLE_EXIT_TIMEOUT))
-  while kill -0 "$EXAMPLE_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  local deadline=$((SECONDS + EXAMPLE_EXIT_TIMEOUT)) next_press=0
+  while kill -0 "$EXAMPLE_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+    # Pressed again every two seconds, in case a busy display lost it. The
+    # program ends on the press, so the window is often gone by the time the
+    # release is sent; xdotool's complaint about that is not a failure.
+    if [ $SECONDS -ge $next_press ]; then
+      xdotool key --window "$EXAMPLE_WINDOW" Escape 2>/dev/null || true
+      next_press=$((SECONDS + 2))
+    fi
+    sleep 0.1
+  done
   if kill -0 "$EXAMPLE_PID" 2>/dev/null; then
     example_say "the program did not end within $EXAMPLE_EXIT_TIMEOUT s of Escape"
     kill "$EXAMPLE_PID" 2>/dev/null

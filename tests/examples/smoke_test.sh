@@ -20,7 +20,7 @@ fail() {
   exit 1
 }
 
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+if ! example_display_ready; then
   example_say "FAIL: $name: no X display (run the tests through ./scripts/test, which starts one)"
   exit 1
 fi

@@ -51,7 +51,7 @@ pc_program="$work/pkg-config-example"
 c++ -std=c++17 -o "$pc_program" "$example" $flags >"$work/pc.log" 2>&1 ||
   { cat "$work/pc.log" >&2; fail "the pkg-config build did not link"; }
 
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+if ! example_display_ready; then
   fail "no X display to run the programs on (run the tests through ./scripts/test)"
 fi
 for program in "$cmake_program" "$pc_program"; do
