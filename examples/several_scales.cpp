@@ -3,6 +3,7 @@
 // right. The highest peak of x(t) is labelled outside its plot box: the
 // leader line is drawn with clipping off, so it may leave the box.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -18,6 +19,7 @@ constexpr int STEPS = 6000;            // 30 time units
 constexpr double T_MAX = STEPS * DT;
 constexpr int BINS = 25;
 constexpr double Z_MAX = 50;
+constexpr int DISC = 1;  // marker type
 
 struct State {
     double x, y, z;
@@ -50,7 +52,7 @@ void draw_series(const std::vector<State>& path) {
     auto peak = std::max_element(path.begin(), path.end(),
                                  [](const State& a, const State& b) { return a.x < b.x; });
     double t_peak = (peak - path.begin()) * DT;
-    g_marker_type(1);
+    g_marker_type(DISC);
     g_marker_size(7);
     g_marker_color(0.85f, 0.2f, 0.1f, 1);
     g_marker_2D(t_peak, peak->x);
@@ -68,9 +70,17 @@ void draw_series(const std::vector<State>& path) {
     g_boundary();
 }
 
-void draw_histogram(const std::vector<State>& path) {
-    int counts[BINS] = {};
-    for (const State& s : path) ++counts[std::min(BINS - 1, static_cast<int>(s.z / Z_MAX * BINS))];
+using Histogram = std::array<int, BINS>;
+
+// How many points of the path fall into each of BINS bins of z over [0, Z_MAX].
+Histogram histogram_of_z(const std::vector<State>& path) {
+    Histogram counts{};
+    for (const State& s : path)
+        ++counts[std::clamp(static_cast<int>(s.z / Z_MAX * BINS), 0, BINS - 1)];
+    return counts;
+}
+
+void draw_histogram(const Histogram& counts) {
     g_sel_scale(HISTOGRAM);
     const double width = Z_MAX / BINS;
     for (int b = 0; b < BINS; ++b) {
@@ -129,24 +139,19 @@ int main() {
     for (int i = 0; i < TRANSIENT_STEPS; ++i) start = step(start);
     std::vector<State> path{start};
     for (int i = 0; i < STEPS; ++i) path.push_back(step(path.back()));
-    int peak_bin = 0;
-    {
-        int counts[BINS] = {};
-        for (const State& s : path)
-            ++counts[std::min(BINS - 1, static_cast<int>(s.z / Z_MAX * BINS))];
-        peak_bin = *std::max_element(counts, counts + BINS);
-    }
+    const Histogram counts = histogram_of_z(path);
+    const int highest_bin = *std::max_element(counts.begin(), counts.end());
 
     g_init("Several scales", 1000, 600);
     g_def_scale_2D(SERIES, 0, T_MAX, -22, 22, 70, 80, 440, 200);
-    g_def_scale_2D(HISTOGRAM, 0, Z_MAX, 0, peak_bin * 1.1, 70, 360, 440, 190);
+    g_def_scale_2D(HISTOGRAM, 0, Z_MAX, 0, highest_bin * 1.1, 70, 360, 440, 190);
     g_def_scale_3D(ATTRACTOR, -22, 22, -30, 30, 0, Z_MAX, -1, 1, -1, 1, -1, 1, 550, 80, 420, 470);
     g_vision(ATTRACTOR, 3.5, -4.5, 2, 0, 0, 1, 1);
 
     for (;;) {
         g_cls();
         draw_series(path);
-        draw_histogram(path);
+        draw_histogram(counts);
         draw_attractor(path);
         g_text_size(16);
         g_text_color(0, 0, 0, 1);
