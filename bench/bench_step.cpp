@@ -67,7 +67,7 @@ void column_order_next(const double* __restrict cu, const double* __restrict cv,
             const double v_y = second_difference(cv[k - 1], vc, cv[k + 1]);
             const double fu = d * (uc * (1.0 - uc * uc) - vc);
             const double gu = (uc - c) * a - vc * b;
-            nu[k] = uc + (U_DIFFUSION * u_x + U_DIFFUSION * u_y) + TIME_STEP * fu;
+            nu[k] = uc + U_DIFFUSION * u_x + U_DIFFUSION * u_y + TIME_STEP * fu;
             nv[k] = vc + V_DIFFUSION * v_x + V_DIFFUSION * v_y + TIME_STEP * gu;
         }
     }

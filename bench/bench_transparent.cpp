@@ -1,7 +1,10 @@
 // Row 6: the transparent triangle buffer. One frame stores N translucent 3D
 // triangles, sorts them far to near and draws them (g_finish, then glFinish).
-// Floor: std::sort of the same N depth keys. A second figure leaves out the
-// drawing (store, close the run, merge) to show where the time goes.
+// Floor: std::sort of the same N depth keys. Two more rows show where the
+// time goes: the buffer's own work without the drawing (store, close the
+// run, merge) against the same floor, and the whole frame against a floor
+// that adds the GL's share: std::sort, then the same triangles, already in
+// far-to-near order in a filled GPU buffer, drawn with one call, and a swap.
 #include <algorithm>
 #include <random>
 
@@ -14,6 +17,7 @@ namespace {
 constexpr int SCALE = 1;
 constexpr int SMALL_FRAME = 100000;
 constexpr int LARGE_FRAME = 1000000;
+constexpr G_COLOR COLOUR = {0.2f, 0.4f, 0.8f, 0.5f};
 
 struct Triangles {
     std::vector<double> corners;  // 9 doubles per triangle
@@ -46,7 +50,7 @@ Triangles make_triangles(int count) {
 
 void store(const Triangles& t, int count) {
     g_sel_scale(SCALE);
-    g_area_color(0.2f, 0.4f, 0.8f, 0.5f);
+    g_area_color(COLOUR.r, COLOUR.g, COLOUR.b, COLOUR.a);
     const double* c = t.corners.data();
     for (int k = 0; k < count; ++k, c += 9)
         g_triangle_3D(0, 1, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
@@ -70,6 +74,60 @@ Sample sort_floor(const Triangles& t, int count) {
     });
 }
 
+// The triangles as the buffer draws them, far to near, in one GPU buffer.
+class SortedTriangles {
+public:
+    SortedTriangles(const Triangles& t, int count) {
+        std::vector<int32_t> order(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) order[static_cast<size_t>(k)] = k;
+        std::sort(order.begin(), order.end(),
+                  [&t](int32_t p, int32_t q) { return t.keys[p] > t.keys[q]; });
+        std::vector<G_VERTEX> vertices;
+        vertices.reserve(3 * static_cast<size_t>(count));
+        for (int32_t k : order) {
+            const double* c = &t.corners[9 * static_cast<size_t>(k)];
+            G_VECTOR p[3];
+            for (int i = 0; i < 3; ++i)
+                p[i] = {static_cast<float>(c[3 * i]), static_cast<float>(c[3 * i + 1]),
+                        static_cast<float>(c[3 * i + 2])};
+            const G_VECTOR a = {p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z};
+            const G_VECTOR b = {p[2].x - p[0].x, p[2].y - p[0].y, p[2].z - p[0].z};
+            const G_VECTOR n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z,
+                                a.x * b.y - a.y * b.x};
+            for (int i = 0; i < 3; ++i)
+                vertices.push_back({p[i], 0.0f, COLOUR, {n.x, n.y, n.z, 0.0f}});
+        }
+        count_ = static_cast<GLsizei>(vertices.size());
+        glGenVertexArrays(1, &vao_);
+        glBindVertexArray(vao_);
+        GLuint vbo = 0;
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(G_VERTEX)),
+                     vertices.data(), GL_STATIC_DRAW);
+        constexpr GLsizei stride = sizeof(G_VERTEX);
+        for (GLuint k = 0; k < 3; ++k) glEnableVertexAttribArray(k);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(G_VERTEX, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
+        glBindVertexArray(0);
+    }
+
+    void draw() {
+        g_use_program(g_lighting_program);
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLES, 0, count_);
+        glBindVertexArray(0);
+    }
+
+private:
+    GLuint vao_ = 0;
+    GLsizei count_ = 0;
+};
+
 }  // namespace
 
 std::vector<Result> transparent_suite(int rounds) {
@@ -83,7 +141,7 @@ std::vector<Result> transparent_suite(int rounds) {
         const std::string n = count == SMALL_FRAME ? "100,000" : "1,000,000";
         rows.push_back({"transparent buffer, " + n + " triangles: store, sort, draw", "ms/frame",
                         [count] { return frame(triangles, count); },
-                        [count] { return sort_floor(triangles, count); }, 2.0, floor});
+                        [count] { return sort_floor(triangles, count); }, 2.0, floor, true});
     }
     rows.push_back({"transparent buffer, 1,000,000 triangles: store, sort (no drawing)", "ms/frame",
                     [] {
@@ -94,7 +152,25 @@ std::vector<Result> transparent_suite(int rounds) {
                             g_triangle_buffer_reset();
                         });
                     },
-                    [] { return sort_floor(triangles, LARGE_FRAME); }, 0.0, floor});
+                    [] { return sort_floor(triangles, LARGE_FRAME); }, 2.0, floor});
+    static SortedTriangles sorted(triangles, LARGE_FRAME);
+    rows.push_back({"transparent buffer, 1,000,000 triangles: store, sort, draw", "ms/frame",
+                    [] { return frame(triangles, LARGE_FRAME); },
+                    [] {
+                        return time_units(1, 1e3, [] {
+                            g_cls();
+                            static std::vector<float> keys;
+                            keys.assign(triangles.keys.begin(), triangles.keys.end());
+                            std::sort(keys.begin(), keys.end());
+                            keep(keys[0]);
+                            g_sel_scale(SCALE);
+                            sorted.draw();
+                            g_swap_buffers();
+                            glFinish();
+                        });
+                    },
+                    2.0, "std::sort, then the sorted triangles drawn from a filled buffer (1 draw)",
+                    true});
     return measure(rows, rounds);
 }
 
