@@ -281,6 +281,18 @@ void expect_a_frame(const Screenshot& shot) {
     EXPECT_EQ(count_dark(shot, 606, 350, WIDTH, 570), 0) << "nothing below the step count";
 }
 
+// Keeps a screenshot for whoever reads a failure, and says where.
+void keep_screenshot(const Screenshot& shot, const std::string& name) {
+    if (!shot.valid()) return;
+    std::string path = "/tmp/morfen_simulator_" + std::to_string(getpid()) + "_" + name + ".ppm";
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fprintf(file, "P6\n%d %d\n255\n", shot.width, shot.height);
+        std::fwrite(shot.rgb.data(), 1, shot.rgb.size(), file);
+        std::fclose(file);
+        std::printf("Screenshot kept: %s\n", path.c_str());
+    }
+}
+
 int differing_field_pixels(const Screenshot& x, const Screenshot& y) {
     int n = 0;
     for (int row = FIELD_FIRST; row < FIELD_END; ++row)
@@ -307,6 +319,10 @@ TEST(SimulatorEndToEnd, ShowsTheFieldAndItsEquationsAndEndsOnEscape) {
     const Screenshot later = take_screenshot(window);
     expect_a_frame(later);
     EXPECT_GT(differing_field_pixels(first, later), 1000) << "the field did not move on";
+    if (HasFailure()) {
+        keep_screenshot(first, "first");
+        keep_screenshot(later, "later");
+    }
 
     ASSERT_TRUE(simulator.running()) << "ended by itself";
     // A key event sent to the window itself: it needs neither the pointer
