@@ -32,6 +32,7 @@ constexpr const char* TITLE_PATTERN = "^Morfen Simulator$";
 constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr std::chrono::seconds START_TIMEOUT{30};
 constexpr std::chrono::seconds EXIT_TIMEOUT{15};
+constexpr std::chrono::seconds REQUEST_REPEAT{3};
 
 // ------------------------------------------------------------ processes
 
@@ -46,7 +47,10 @@ std::string command_output(const std::string& command) {
     return out;
 }
 
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+// Runs a command whose success shows only in what it does.
+void run(const std::string& command) {
+    if (std::system(command.c_str()) == -1) std::perror("system");
+}
 
 // This test's environment for the simulator: its DISPLAY and private HOME.
 // NOTE: in a sanitized build the leak check at exit is left out. The
@@ -97,11 +101,19 @@ public:
         if (waitpid(pid_, &status, WNOHANG) == pid_) record(status);
         return !exited_;
     }
-    // Waits (bounded) for the process to end; false if it did not.
-    bool wait_for_exit() {
+    // Makes `request` until the process ends (bounded); false if it did not.
+    // The request is repeated every few seconds: a busy display may lose it.
+    template <typename Request>
+    bool end_by(Request request) {
         auto deadline = std::chrono::steady_clock::now() + EXIT_TIMEOUT;
-        while (running() && std::chrono::steady_clock::now() < deadline)
+        auto next_request = std::chrono::steady_clock::now();
+        while (running() && std::chrono::steady_clock::now() < deadline) {
+            if (std::chrono::steady_clock::now() >= next_request) {
+                request();
+                next_request += REQUEST_REPEAT;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         return exited_;
     }
     int status() const { return status_; }
@@ -116,8 +128,9 @@ private:
     int status_ = 0;
 };
 
-::testing::AssertionResult exited_with_zero(Simulator& simulator) {
-    if (!simulator.wait_for_exit())
+template <typename Request>
+::testing::AssertionResult ends_with_status_zero(Simulator& simulator, Request request) {
+    if (!simulator.end_by(request))
         return ::testing::AssertionFailure()
                << "still running after " << EXIT_TIMEOUT.count() << " s";
     int status = simulator.status();
@@ -148,35 +161,38 @@ void move_clear_of_other_windows(unsigned long window) {
     run("xdotool windowraise " + std::to_string(window) + " >/dev/null 2>&1");
 }
 
-// What a window manager sends when the user clicks the close button.
-bool send_close_request(unsigned long window) {
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (xlib == nullptr) return false;
+// What a window manager sends when the user clicks the close button. Xlib
+// is loaded at run time (the test links no X library of its own) and kept.
+void send_close_request(unsigned long window) {
+    static void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (xlib == nullptr) return;
     auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+    auto set_error_handler =
+        reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
     auto intern_atom =
         reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
     auto send_event = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
         dlsym(xlib, "XSendEvent"));
     auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
     auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
-    bool sent = false;
-    if (open_display && intern_atom && send_event && sync && close_display) {
-        if (Display* display = open_display(nullptr)) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] =
-                static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            sent = send_event(display, window, False, NoEventMask, &event) != 0;
-            sync(display, False);
-            close_display(display);
-        }
-    }
-    dlclose(xlib);
-    return sent;
+    if (!open_display || !set_error_handler || !intern_atom || !send_event || !sync ||
+        !close_display)
+        return;
+    // The window may be gone by the time a repeated request arrives; Xlib's
+    // default handler would end this process on that error.
+    set_error_handler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = open_display(nullptr);
+    if (display == nullptr) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    send_event(display, window, False, NoEventMask, &event);
+    sync(display, False);
+    close_display(display);
 }
 
 // ---------------------------------------------------------- screenshots
@@ -325,10 +341,13 @@ TEST(SimulatorEndToEnd, ShowsTheFieldAndItsEquationsAndEndsOnEscape) {
     }
 
     ASSERT_TRUE(simulator.running()) << "ended by itself";
-    // A key event sent to the window itself: it needs neither the pointer
-    // nor the focus, which other test processes on the display may hold.
-    ASSERT_TRUE(run("xdotool key --window " + std::to_string(window) + " Escape"));
-    EXPECT_TRUE(exited_with_zero(simulator));
+    // Key events sent to the window itself need neither the pointer nor the
+    // focus, which other test processes on the display may hold. xdotool's
+    // status is not looked at: the simulator ends on the press, often before
+    // the release can be sent to its window.
+    const std::string press =
+        "xdotool key --window " + std::to_string(window) + " Escape 2>/dev/null";
+    EXPECT_TRUE(ends_with_status_zero(simulator, [&] { run(press); }));
 }
 
 TEST(SimulatorEndToEnd, EndsWithStatusZeroWhenTheWindowIsClosed) {
@@ -337,6 +356,5 @@ TEST(SimulatorEndToEnd, EndsWithStatusZeroWhenTheWindowIsClosed) {
     const unsigned long window = find_window(simulator.pid());
     ASSERT_NE(window, 0ul) << "no window titled \"Morfen Simulator\"";
     ASSERT_TRUE(simulator.running());
-    ASSERT_TRUE(send_close_request(window));
-    EXPECT_TRUE(exited_with_zero(simulator));
+    EXPECT_TRUE(ends_with_status_zero(simulator, [&] { send_close_request(window); }));
 }
