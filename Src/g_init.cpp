@@ -6,10 +6,15 @@
 // GL state, the shader programs (g_shader_program), text (g_text), the
 // default attributes (g_line, g_marker, g_area, g_light, g_text) and, when
 // asked, the transparent triangle buffer (g_triangle_buffer).
-// Also home of the allocation-failure message that several modules print.
+// Also home of the allocation-failure message that several modules print,
+// and of the allocator policy the frame cycle needs (below).
+#include <cstdio>
+
 #include "sketra_internal.h"
 
-#include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int g_enable_transparent = 0;
 int TEMPORARY_TRIANGLE_BUFFER_SIZE = 0;
@@ -24,6 +29,28 @@ constexpr float DEFAULT_BACKGROUND = 0.95f;
 constexpr size_t MESSAGE_LENGTH = 128;
 
 bool g_started = false;
+
+// NOTE: a software GL driver (Mesa's llvmpipe) allocates its per-frame
+// buffers, megabytes of them, afresh for every frame and frees them when
+// the frame is done. With glibc's default thresholds each free hands the top
+// of the heap back to the kernel (trimming above 128 KiB), and the next
+// frame page-faults all of it in again: the Morfen Simulator's frame, drawn
+// back to back, takes about three times as long that way. Start-up
+// therefore sets the thresholds that glibc's own adaptive rule reaches
+// after its first large free (allocations up to 32 MiB from the heap, and
+// up to 64 MiB of free heap kept), so that such buffers are reused from
+// frame to frame. It is set before the window and context exist, so that
+// the driver's first frame already runs under it. An application that wants
+// another policy calls mallopt after g_init.
+constexpr int HEAP_ALLOCATION_LIMIT = 32 << 20;  // M_MMAP_THRESHOLD
+constexpr int HEAP_KEPT_FREE = 64 << 20;         // M_TRIM_THRESHOLD
+
+void keep_driver_buffers_in_the_heap() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, HEAP_ALLOCATION_LIMIT);
+    mallopt(M_TRIM_THRESHOLD, HEAP_KEPT_FREE);
+#endif
+}
 
 // A capacity of 0 asks for the default. A negative one would make the
 // buffer's full-check pass forever and let appends run past its end, so it
@@ -59,6 +86,7 @@ void g_init_core(const char* title, int width, int height, int x, int y, int tra
     }
     g_started = true;
 
+    keep_driver_buffers_in_the_heap();
     g_sdl_init(title, x, y, width, height);
 
     glDepthFunc(GL_LEQUAL);

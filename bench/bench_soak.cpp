@@ -32,7 +32,7 @@ int run_soak(int frames) {
     }
 
     const int warm_up = frames > WARM_UP_FRAMES * 2 ? WARM_UP_FRAMES : frames / 2;
-    uint64_t after_warm_up = 0, highest = 0;
+    uint64_t after_warm_up = 0, highest = 0, faults_after_warm_up = 0;
     int error_frames = 0;
     GLenum first_error = GL_NO_ERROR;
     int first_error_frame = -1;
@@ -55,7 +55,10 @@ int run_soak(int frames) {
             morfen_step(u, v, u_next, v_next);
 
         const uint64_t resident = resident_bytes();
-        if (frame + 1 == warm_up) after_warm_up = resident;
+        if (frame + 1 == warm_up) {
+            after_warm_up = resident;
+            faults_after_warm_up = page_faults();
+        }
         if (frame + 1 > warm_up && resident > highest) highest = resident;
         if ((frame + 1) % 1000 == 0)
             std::fprintf(stderr, "  soak: %d frames, resident %.2f MiB\n", frame + 1,
@@ -64,6 +67,8 @@ int run_soak(int frames) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const uint64_t last = resident_bytes();
+    const double faults_per_frame =
+        static_cast<double>(page_faults() - faults_after_warm_up) / (frames - warm_up);
     const uint64_t growth = highest > after_warm_up ? highest - after_warm_up : 0;
 
     const bool memory_ok = growth <= ALLOWED_GROWTH;
@@ -72,6 +77,7 @@ int run_soak(int frames) {
     std::printf(
         "| frames drawn (200 steps each, no pause) | %d in %.1f s (%.2f ms/frame) | - | - |\n",
         frames, seconds, 1e3 * seconds / frames);
+    std::printf("| page faults per frame after the warm-up | %.2f | - | - |\n", faults_per_frame);
     std::printf("| resident memory after %d warm-up frames | %.2f MiB | - | - |\n", warm_up,
                 mib(after_warm_up));
     std::printf("| highest resident memory after the warm-up | %.2f MiB | - | - |\n", mib(highest));
