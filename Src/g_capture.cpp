@@ -43,7 +43,9 @@ namespace {
 constexpr const char* MSG_INVALID_PATTERN =
     "g_save_frame: invalid file name pattern; use at most one %d or %0Nd (N from 1 to 9) and "
     "%% for a percent sign";
+// Followed by the path, ": " and the reason.
 constexpr const char* MSG_CANNOT_WRITE = "g_save_frame: cannot write ";
+constexpr const char* EMPTY_DRAWABLE = "the drawable is empty";
 constexpr const char* MSG_MOVIE_BEFORE_INIT = "g_start_movie must be called after g_init(_core)";
 constexpr const char* MSG_MOVIE_ARGUMENTS =
     "g_start_movie: the movie needs a file name and at least 1 frame per second";
@@ -132,7 +134,7 @@ bool expand_pattern(const char* pattern, int64_t number, std::string* out) {
         int width = 0;
         if (*p == '0') {
             ++p;
-            if (*p < '1' || *p > '9') return false;
+            if (*p < '1' || *p > '0' + MAX_NUMBER_WIDTH) return false;
             width = *p - '0';
             ++p;
         }
@@ -165,6 +167,10 @@ void read_back_buffer() {
 // is opened; on failure one line names it and the reason.
 void write_frame_file(const std::string& path) {
     size_t pixels = static_cast<size_t>(g_frame_width) * g_frame_height;
+    if (pixels == 0) {
+        report(MSG_CANNOT_WRITE + printable(path) + ": " + EMPTY_DRAWABLE);
+        return;
+    }
     g_png_rows.resize(pixels * RGB_BYTES);
     for (size_t i = 0; i < pixels; ++i)
         std::memcpy(&g_png_rows[i * RGB_BYTES], &g_frame_pixels[i * RGBA_BYTES], RGB_BYTES);
@@ -183,11 +189,21 @@ void write_frame_file(const std::string& path) {
         image.format = PNG_FORMAT_RGB;
         // A negative stride: the rows are stored bottom-up, as GL reads them.
         png_int_32 stride = -static_cast<png_int_32>(g_frame_width * RGB_BYTES);
-        bool written = pixels != 0 && png_image_write_to_stdio(&image, file, 0, g_png_rows.data(),
-                                                               stride, nullptr) != 0;
-        if (!written) reason = pixels == 0 ? "the drawable is empty" : image.message;
-        bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-        if (written && !flushed) reason = std::strerror(errno != 0 ? errno : EIO);
+        errno = 0;
+        bool written =
+            png_image_write_to_stdio(&image, file, 0, g_png_rows.data(), stride, nullptr) != 0;
+        int write_error = errno;
+        errno = 0;
+        bool flushed = std::fflush(file) == 0;
+        int flush_error = errno;
+        // A failed write names the system's reason rather than libpng's
+        // "Write Error"; libpng's own message covers everything else.
+        if (!flushed || std::ferror(file)) {
+            int error = !flushed ? flush_error : write_error;
+            reason = std::strerror(error != 0 ? error : EIO);
+        } else if (!written) {
+            reason = image.message;
+        }
         if (std::fclose(file) != 0 && reason.empty()) reason = std::strerror(errno);
     }
     if (!reason.empty()) report(MSG_CANNOT_WRITE + printable(path) + ": " + reason);

@@ -297,6 +297,7 @@ TEST_P(UnwritablePaths, PrintOneLineAndPresentTheFrame) {
     EXPECT_EXIT_STDOUT(
         {
             int64_t number = g_frame_number;
+            draw_capture_scene();  // a file larger than stdio's buffer
             push_key(SDL_SCANCODE_A, SDLK_a, true);
             g_save_frame(path.c_str());
             g_finish();
