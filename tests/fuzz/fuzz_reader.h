@@ -1,0 +1,68 @@
+// Reads typed values from a fuzz input, front to back. Past the end every
+// value reads as zero, so a body never needs to check the remaining length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace sketra_fuzz {
+
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    bool empty() const { return pos_ >= size_; }
+    size_t remaining() const { return size_ - pos_; }
+
+    uint8_t byte() {
+        uint8_t value = 0;
+        take(&value, sizeof value);
+        return value;
+    }
+    int32_t i32() {
+        int32_t value = 0;
+        take(&value, sizeof value);
+        return value;
+    }
+    uint32_t u32() {
+        uint32_t value = 0;
+        take(&value, sizeof value);
+        return value;
+    }
+    float f32() {
+        float value = 0.0f;
+        take(&value, sizeof value);
+        return value;
+    }
+    double f64() {
+        double value = 0.0;
+        take(&value, sizeof value);
+        return value;
+    }
+    // A number in [0, count): one byte, for small choices.
+    int pick(int count) { return count > 0 ? byte() % count : 0; }
+
+    // Up to `max` bytes, or the rest of the input when max is 0.
+    std::string bytes(size_t max = 0) {
+        size_t n = remaining();
+        if (max != 0 && n > max) n = max;
+        std::string out(reinterpret_cast<const char*>(data_ + pos_), n);
+        pos_ += n;
+        return out;
+    }
+
+private:
+    void take(void* out, size_t n) {
+        const size_t available = remaining() < n ? remaining() : n;
+        if (available > 0) std::memcpy(out, data_ + pos_, available);
+        pos_ += available;
+    }
+
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+}  // namespace sketra_fuzz
