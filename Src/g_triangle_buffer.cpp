@@ -12,9 +12,11 @@
 // With transparency off nothing is allocated and every call returns at once.
 #include "sketra_internal.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 G_TRIANGLE* triangle_buffer = nullptr;
 float* triangle_r = nullptr;
@@ -38,6 +40,7 @@ constexpr int NO_SCALE = -1;
 
 // 0x3EAAAAAB: the float nearest to 1/3, the centroid's weight.
 constexpr float ONE_THIRD = 0.33333334f;
+constexpr float FARTHEST_KEY = std::numeric_limits<float>::infinity();
 
 // Entries `aligned_index` can hold. It starts at 2N: one entry per stored
 // triangle and one run end per closed run fit only while a frame closes
@@ -95,6 +98,10 @@ void close_open_run() {
 // Eye-space depth of the centroid through the third row of `view`, negated
 // so that a larger key lies farther from the viewer (the camera looks along
 // -z). The order of the float operations is part of the result.
+// NOTE: corners that are not finite can give a NaN. A NaN compares false
+// both ways, so in the sort and the merge it would let the finite keys
+// around it end out of order; such a triangle counts as the farthest one
+// instead and is drawn first.
 float depth_key(const G_TRIANGLE& t, const float* view) {
     const G_VECTOR& p0 = t.vertex[0].position;
     const G_VECTOR& p1 = t.vertex[1].position;
@@ -103,6 +110,7 @@ float depth_key(const G_TRIANGLE& t, const float* view) {
     const float my = ((p0.y + p1.y) + p2.y) * ONE_THIRD;
     const float mz = ((p0.z + p1.z) + p2.z) * ONE_THIRD;
     const float d = mz * view[10] + (my * view[6] + mx * view[2]);
+    if (std::isnan(d)) return FARTHEST_KEY;
     return -d;
 }
 
@@ -114,10 +122,23 @@ float depth_key(const G_TRIANGLE& t, const float* view) {
     std::exit(0);
 }
 
+// Start-up initialises the buffer once; a later initialisation (new sizes)
+// gives the earlier storage back first instead of losing it.
+void release_storage() {
+    std::free(triangle_buffer);
+    std::free(triangle_r);
+    std::free(camera_id);
+    std::free(aligned_index);
+    std::free(final_index);
+    std::free(merge_buffer);
+    std::free(triangle_index);
+}
+
 }  // namespace
 
 void g_triangle_buffer_init() {
     if (g_enable_transparent == 0) return;
+    release_storage();
     const size_t n = static_cast<size_t>(TRIANGLE_BUFFER_SIZE);
     const size_t m = static_cast<size_t>(TEMPORARY_TRIANGLE_BUFFER_SIZE);
     triangle_buffer = allocate<G_TRIANGLE>(n);
