@@ -12,6 +12,8 @@
 // Key codes outside 0..127 read as G_NONE and are never recorded.
 #include "sketra_internal.h"
 
+#include <climits>
+
 int input_key[G_KEY_CODE_COUNT];
 int click_pos[2];
 
@@ -33,6 +35,22 @@ namespace {
 constexpr int DOWN_BIT = 1;
 
 bool valid_key(int key) { return key >= 0 && key < G_KEY_CODE_COUNT; }
+
+// 2^31: the first float past the int range (and -2^31 is its lowest value).
+constexpr float INT_RANGE_END = 2147483648.0f;
+
+// An SDL position in start-up window units, truncated toward zero. SDL
+// reports positions inside the window, but g_mouse_func is public and a
+// small screen factor magnifies: a result past the int range is held at
+// its end instead of overflowing the conversion.
+int to_click_units(int sdl_position) {
+    const float units =
+        static_cast<float>(sdl_position) * g_retina_scale_factor / g_screen_scale_factor;
+    if (units >= INT_RANGE_END) return INT_MAX;
+    if (units < -INT_RANGE_END) return INT_MIN;
+    if (units != units) return 0;  // NaN: no factor known yet
+    return static_cast<int>(units);
+}
 
 }  // namespace
 
@@ -57,8 +75,8 @@ void g_keyboard_func(int key, G_INPUT_STATE state) {
 
 void g_mouse_func(int key, G_INPUT_STATE state, int x, int y) {
     if (!valid_key(key)) return;
-    click_pos[0] = static_cast<int>(static_cast<float>(x) * g_retina_scale_factor / g_screen_scale_factor);
-    click_pos[1] = static_cast<int>(static_cast<float>(y) * g_retina_scale_factor / g_screen_scale_factor);
+    click_pos[0] = to_click_units(x);
+    click_pos[1] = to_click_units(y);
     g_keyboard_func(key, state);
 }
 
