@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "sketra_internal.h"
 
@@ -60,6 +61,20 @@ const char* const MSG_FLAT_DATA_BOX =
     "3D scale: the data box must not be flat on any axis; scale not changed";
 const char* const MSG_NON_FINITE =
     "3D scale: these values give a non-finite camera; scale not changed";
+const char* const MSG_BAD_RECTANGLE_2D =
+    "g_def_scale_2D: the rectangle needs finite values within +-16777216 window units; scale "
+    "not changed";
+const char* const MSG_BAD_RECTANGLE_3D =
+    "3D scale: the rectangle needs finite values within +-16777216 window units; scale not "
+    "changed";
+
+// A scale's rectangle is kept in int window units, summed (y + height) and
+// multiplied by the screen factor; values beyond 2^24 units, far past any
+// display, or not numbers at all, could not be converted or summed safely.
+constexpr double MAX_RECTANGLE_UNITS = 16777216.0;
+// Pixel positions are held inside +-2^30, which no viewport reaches, so
+// that the conversions and sums below never leave the int range.
+constexpr float MAX_PIXELS = 1073741824.0f;
 
 void identity(float* m) {
     std::memset(m, 0, sizeof(float) * MATRIX_SIZE);
@@ -103,8 +118,19 @@ void upload(const G_MATRICES_BLOCK& image) {
     g_update_uniform(G_MATRICES_BINDING, sizeof image, &image);
 }
 
+bool rectangle_fits(double x_pos, double y_pos, double width, double height) {
+    for (double v : {x_pos, y_pos, width, height})
+        if (!(std::fabs(v) <= MAX_RECTANGLE_UNITS)) return false;
+    return true;
+}
+
+// Window units to drawable pixels, truncated toward zero.
 int to_pixels(int window_units) {
-    return static_cast<int>(static_cast<float>(window_units) * g_screen_scale_factor);
+    const float pixels = static_cast<float>(window_units) * g_screen_scale_factor;
+    if (pixels >= MAX_PIXELS) return static_cast<int>(MAX_PIXELS);
+    if (pixels <= -MAX_PIXELS) return -static_cast<int>(MAX_PIXELS);
+    if (pixels != pixels) return 0;  // NaN: no drawable yet
+    return static_cast<int>(pixels);
 }
 
 // ------------------------------------------------------------------ 3D
@@ -132,6 +158,7 @@ void axis_mapping(float d_0, float d_1, float f_0, float f_1, float* s, float* t
 // print instead when the input leaves the camera undefined; `out` is then
 // partly written and must be thrown away.
 const char* compute_3D_scale(const G_DEF_SCALE& def, G_SCALE* out) {
+    if (!rectangle_fits(def.x_pos, def.y_pos, def.width, def.height)) return MSG_BAD_RECTANGLE_3D;
     if (def.data_min.x == def.data_max.x || def.data_min.y == def.data_max.y ||
         def.data_min.z == def.data_max.z)
         return MSG_FLAT_DATA_BOX;
@@ -254,6 +281,10 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     if (fx_0 == fx_1 || fy_0 == fy_1 || !all_finite(proj, MATRIX_SIZE) || proj[PROJ_X] == 0.0f ||
         proj[PROJ_Y] == 0.0f) {
         std::puts(MSG_EQUAL_2D_BOUNDS);
+        return;
+    }
+    if (!rectangle_fits(x_pos, y_pos, width, height)) {
+        std::puts(MSG_BAD_RECTANGLE_2D);
         return;
     }
     G_SCALE& scale = sketra_inner_scale[id];
