@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,11 @@ constexpr size_t TEXT_BUFFER_SIZE = 256;
 
 // FreeType positions and advances are 26.6 fixed-point values.
 constexpr int FT_UNITS_PER_PIXEL = 64;
+
+// Bounds of the text geometry: the largest em asked of FreeType, and how
+// far from the drawable's corner a pen may start.
+constexpr int MAX_EM_PIXELS = 4096;
+constexpr double MAX_PEN_PIXELS = 16777216.0;
 
 constexpr GLuint GLYPH_TEXTURE_UNIT = 0;
 constexpr GLsizei QUAD_VERTEX_COUNT = 4;
@@ -338,8 +344,24 @@ void set_preset(int id, char* font, float r, float g, float b, float a, float si
     slot.size = size;
 }
 
-// The em of the current text size in drawable pixels.
-int text_pixels() { return static_cast<int>(g_current_text_size * g_screen_scale_factor); }
+// The em of the current text size in drawable pixels, truncated toward
+// zero. Sizes are never refused, but the em is held inside 0..MAX_EM_PIXELS:
+// NaN and negative sizes ask for 0 (FreeType's smallest em, as a size of 0
+// does), and a huge size for an em far larger than any window whose
+// glyphs FreeType and GL can still hold.
+int text_pixels() {
+    const float pixels = g_current_text_size * g_screen_scale_factor;
+    if (!(pixels > 0.0f)) return 0;
+    if (pixels >= static_cast<float>(MAX_EM_PIXELS)) return MAX_EM_PIXELS;
+    return static_cast<int>(pixels);
+}
+
+// A pen position (drawable pixels) from which text can reach the window:
+// finite and within MAX_PEN_PIXELS, so that the pen and every glyph
+// rectangle stay far inside the int range. Text farther out is not drawn.
+bool pen_is_usable(double px, double py) {
+    return std::fabs(px) <= MAX_PEN_PIXELS && std::fabs(py) <= MAX_PEN_PIXELS;
+}
 
 // Asks FreeType for an em of `pixels` drawable pixels. False on failure.
 bool set_char_size(int pixels) {
@@ -546,8 +568,8 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
 
     bool drew = false;
     G_GLYPH_RECT last = {0, 0, 0, 0};
-    if (text[0] != '\0') {
-        const double s = g_screen_scale_factor;
+    const double s = g_screen_scale_factor;
+    if (text[0] != '\0' && pen_is_usable(x * s, y * s)) {
         int px = static_cast<int>(x * s);
         int py = static_cast<int>(y * s);
         const char* next = text;
