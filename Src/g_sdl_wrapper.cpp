@@ -45,6 +45,15 @@ constexpr const char* HEADLESS_VIDEO_DRIVER = "offscreen";
 
 bool video_initialised() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
+// A window needs at least one unit each way: every placement divides the
+// drawable by the window size in units.
+constexpr int MIN_WINDOW_UNITS = 1;
+constexpr const char* MSG_WINDOW_TOO_SMALL =
+    "g_init(_core): the window needs a width and height of at least 1; %d x %d becomes %d x %d";
+constexpr size_t MESSAGE_LENGTH = 128;
+
+int at_least_one_unit(int units) { return units < MIN_WINDOW_UNITS ? MIN_WINDOW_UNITS : units; }
+
 bool headless_requested() {
     const char* value = std::getenv(HEADLESS_VARIABLE);
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
@@ -113,6 +122,14 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 1 << g_antialiasing_level);
     }
 
+    if (width < MIN_WINDOW_UNITS || height < MIN_WINDOW_UNITS) {
+        char message[MESSAGE_LENGTH];
+        std::snprintf(message, sizeof message, MSG_WINDOW_TOO_SMALL, width, height,
+                      at_least_one_unit(width), at_least_one_unit(height));
+        std::puts(message);
+        width = at_least_one_unit(width);
+        height = at_least_one_unit(height);
+    }
     g_window_width = width;
     g_window_height = height;
 
