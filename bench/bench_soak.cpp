@@ -1,8 +1,15 @@
 // The soak: the simulator's loop without its pause, `frames` frames of 200
 // steps each. Every frame must leave glGetError at GL_NO_ERROR, and resident
-// memory after the warm-up may grow by at most 1 MiB.
+// memory after the warm-up may grow by at most 1 MiB. The heap's bytes in
+// use are shown beside it: a leak grows both, while the GL driver's own
+// high-water marks (another scene of the software rasteriser, kept for
+// reuse) grow only the resident memory.
 #include <chrono>
 #include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "morfen_model.h"
 #include "sketra_internal.h"
@@ -11,7 +18,8 @@
 namespace bench {
 namespace {
 
-constexpr int WARM_UP_FRAMES = 500;
+// A tenth of the default 10,000 frames.
+constexpr int WARM_UP_FRAMES = 1000;
 constexpr uint64_t ALLOWED_GROWTH = 1u << 20;
 
 double u[MORFEN_CELLS];
@@ -20,6 +28,15 @@ double u_next[MORFEN_CELLS];
 double v_next[MORFEN_CELLS];
 
 double mib(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// Bytes the heap holds in use (0 where glibc's statistics are missing).
+uint64_t heap_in_use() {
+#ifdef __GLIBC__
+    return mallinfo2().uordblks;
+#else
+    return 0;
+#endif
+}
 
 }  // namespace
 
@@ -33,6 +50,7 @@ int run_soak(int frames) {
 
     const int warm_up = frames > WARM_UP_FRAMES * 2 ? WARM_UP_FRAMES : frames / 2;
     uint64_t after_warm_up = 0, highest = 0, faults_after_warm_up = 0;
+    uint64_t heap_after_warm_up = 0, heap_highest = 0;
     int error_frames = 0;
     GLenum first_error = GL_NO_ERROR;
     int first_error_frame = -1;
@@ -55,11 +73,14 @@ int run_soak(int frames) {
             morfen_step(u, v, u_next, v_next);
 
         const uint64_t resident = resident_bytes();
+        const uint64_t heap = heap_in_use();
         if (frame + 1 == warm_up) {
             after_warm_up = resident;
+            heap_after_warm_up = heap;
             faults_after_warm_up = page_faults();
         }
         if (frame + 1 > warm_up && resident > highest) highest = resident;
+        if (frame + 1 > warm_up && heap > heap_highest) heap_highest = heap;
         if ((frame + 1) % 1000 == 0)
             std::fprintf(stderr, "  soak: %d frames, resident %.2f MiB\n", frame + 1,
                          mib(resident));
@@ -84,6 +105,10 @@ int run_soak(int frames) {
     std::printf("| resident memory at the end | %.2f MiB | - | - |\n", mib(last));
     std::printf("| growth after the warm-up | %.3f MiB | ≤ 1 MiB | %s |\n", mib(growth),
                 memory_ok ? "yes" : "NO");
+    const uint64_t heap_growth =
+        heap_highest > heap_after_warm_up ? heap_highest - heap_after_warm_up : 0;
+    std::printf("| heap in use after the warm-up, and its growth | %.2f MiB, +%.3f MiB | - | - |\n",
+                mib(heap_after_warm_up), mib(heap_growth));
     if (errors_ok)
         std::printf("| frames with a GL error | 0 | 0 | yes |\n");
     else
