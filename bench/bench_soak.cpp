@@ -18,8 +18,13 @@
 namespace bench {
 namespace {
 
-// A tenth of the default 10,000 frames.
-constexpr int WARM_UP_FRAMES = 1000;
+// NOTE: the warm-up covers the GL driver's first replacement of its 1 MiB
+// streaming upload buffer. Mesa's llvmpipe fills that buffer a few hundred
+// bytes per frame of this loop and allocates the next one after about 2,700
+// frames, while the first is still referenced; from then on it keeps two
+// and resident memory is flat (10,000-frame runs: +1.0 MiB between frames
+// 2,500 and 2,750, then +0.05 MiB at most).
+constexpr int WARM_UP_FRAMES = 3000;
 constexpr uint64_t ALLOWED_GROWTH = 1u << 20;
 
 double u[MORFEN_CELLS];
