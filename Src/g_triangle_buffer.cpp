@@ -8,7 +8,8 @@
 // and appended to the run list. g_finish (g_cls_finish) then merges the runs
 // of each scale, walks the result from the far end, selects each scale
 // again (g_sel_scale) and queues the records through g_triangle_terminal.
-// Only 32-bit indices move; the 144-byte records stay where they were stored.
+// Only 32-bit indices move (each beside its key while a run is sorted); the
+// 144-byte records stay where they were stored.
 // With transparency off nothing is allocated and every call returns at once.
 #include "sketra_internal.h"
 
@@ -80,15 +81,58 @@ void append_to_run_list(int32_t entry) {
     aligned_index[aligned_index_index++] = entry;
 }
 
+// One entry of a run while it is sorted: the triangle's key beside its
+// index, so that the sort finds each key where it moves the index instead
+// of fetching it from anywhere in `triangle_r` (a cache miss per comparison
+// once a frame holds many triangles).
+struct G_RUN_ENTRY {
+    float key;
+    int32_t index;
+};
+
+G_RUN_ENTRY* run_entries = nullptr;  // M entries, allocated with the rest
+
+// g_triangle_quick on (key, index) entries: the same pivots, comparisons
+// and swaps, so the same order, equal keys and NaNs included.
+void sort_run(G_RUN_ENTRY* entry, int lo, int hi) {
+    while (lo < hi) {
+        const float pivot = entry[lo + (hi - lo) / 2].key;
+        int i = lo - 1;
+        int j = hi + 1;
+        for (;;) {
+            do ++i;
+            while (entry[i].key < pivot);
+            do --j;
+            while (entry[j].key > pivot);
+            if (i >= j) break;
+            const G_RUN_ENTRY swap = entry[i];
+            entry[i] = entry[j];
+            entry[j] = swap;
+        }
+        if ((i - 1) - lo < hi - (j + 1)) {
+            if (lo < i - 1) sort_run(entry, lo, i - 1);
+            lo = j + 1;
+        } else {
+            if (j + 1 < hi) sort_run(entry, j + 1, hi);
+            hi = i - 1;
+        }
+    }
+}
+
 // The run is the last `temp_index` records stored; they are listed newest
-// first, which fixes where equal keys end after the (unstable) sort.
+// first, which fixes where equal keys end after the (unstable) sort. The
+// sorted indices are left in `triangle_index`, as g_triangle_quick leaves
+// them, and appended to the run list.
 void close_open_run() {
     if (temp_index > 0) {
-        for (int32_t k = 0; k < temp_index; ++k) triangle_index[k] = buffer_index - 1 - k;
-        g_triangle_quick(triangle_index, triangle_r, 0, temp_index - 1);
+        for (int32_t k = 0; k < temp_index; ++k) {
+            const int32_t t = buffer_index - 1 - k;
+            run_entries[k] = {triangle_r[t], t};
+        }
+        sort_run(run_entries, 0, temp_index - 1);
         reserve_run_list(static_cast<size_t>(temp_index));
-        std::memcpy(aligned_index + aligned_index_index, triangle_index,
-                    static_cast<size_t>(temp_index) * sizeof(int32_t));
+        int32_t* run = aligned_index + aligned_index_index;
+        for (int32_t k = 0; k < temp_index; ++k) triangle_index[k] = run[k] = run_entries[k].index;
         aligned_index_index += temp_index;
     }
     append_to_run_list(RUN_END);
@@ -114,6 +158,18 @@ float depth_key(const G_TRIANGLE& t, const float* view) {
     return -d;
 }
 
+// How many records ahead the draw's walk asks for the next ones.
+constexpr int32_t PREFETCH_DISTANCE = 16;
+constexpr size_t CACHE_LINE = 64;
+
+void prefetch_record(int32_t t) {
+    const char* record = reinterpret_cast<const char*>(&triangle_buffer[t]);
+    for (size_t offset = 0; offset < sizeof(G_TRIANGLE); offset += CACHE_LINE)
+        __builtin_prefetch(record + offset);
+    __builtin_prefetch(record + sizeof(G_TRIANGLE) - 1);
+    __builtin_prefetch(&camera_id[t]);
+}
+
 [[noreturn]] void report_buffer_full() {
     std::fprintf(stderr,
                  "too many triangles for triangle buffer\ntriangle buffer can recieve less than "
@@ -132,6 +188,7 @@ void release_storage() {
     std::free(final_index);
     std::free(merge_buffer);
     std::free(triangle_index);
+    std::free(run_entries);
 }
 
 }  // namespace
@@ -149,6 +206,7 @@ void g_triangle_buffer_init() {
     final_index = allocate<int32_t>(n);
     merge_buffer = allocate<int32_t>(n);
     triangle_index = allocate<int32_t>(m);
+    run_entries = allocate<G_RUN_ENTRY>(m);
     g_triangle_buffer_reset();
 }
 
@@ -263,11 +321,14 @@ void g_triangle_buffer_merge() {
     final_index_index = output;
 }
 
+// The walk visits the records in depth order, not in the order they were
+// stored, so each one is fetched from memory a few steps before it is used.
 void g_triangle_buffer_draw() {
     if (!buffer_active()) return;
     g_triangle_buffer_merge();
     int selected = NO_SCALE;
     for (int32_t k = final_index_index - 1; k >= 0; --k) {
+        if (k >= PREFETCH_DISTANCE) prefetch_record(final_index[k - PREFETCH_DISTANCE]);
         const int32_t t = final_index[k];
         const int s = camera_id[t];
         if (s != selected) {
