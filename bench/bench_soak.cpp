@@ -110,10 +110,9 @@ int run_soak(int frames) {
     std::printf("| resident memory at the end | %.2f MiB | - | - |\n", mib(last));
     std::printf("| growth after the warm-up | %.3f MiB | ≤ 1 MiB | %s |\n", mib(growth),
                 memory_ok ? "yes" : "NO");
-    const uint64_t heap_growth =
-        heap_highest > heap_after_warm_up ? heap_highest - heap_after_warm_up : 0;
-    std::printf("| heap in use after the warm-up, and its growth | %.2f MiB, +%.3f MiB | - | - |\n",
-                mib(heap_after_warm_up), mib(heap_growth));
+    std::printf(
+        "| heap in use after the warm-up, highest, at the end | %.2f, %.2f, %.2f MiB | - | - |\n",
+        mib(heap_after_warm_up), mib(heap_highest), mib(heap_in_use()));
     if (errors_ok)
         std::printf("| frames with a GL error | 0 | 0 | yes |\n");
     else
