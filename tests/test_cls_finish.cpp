@@ -16,7 +16,7 @@ constexpr int KEY_A = 'a';
 // What the X server shows at window point (x, y), read by ImageMagick's
 // screen grab: the presented frame as a person sees it. Alpha is not shown
 // on screen and reads 255.
-Rgba shown_pixel(int x, int y) {
+Rgba grab_screen_pixel(int x, int y) {
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(g_window, &wx, &wy);
     char command[160];
@@ -30,6 +30,24 @@ Rgba shown_pixel(int x, int y) {
         if (std::sscanf(line, "0,0: (%d,%d,%d", &colour.r, &colour.g, &colour.b) == 3) break;
     pclose(grab);
     return colour;
+}
+
+// Other test processes open windows on the same display and may cover this
+// one, so the window is raised before each grab and a covered pixel is read
+// again a few times. A frame that was never presented still fails: it never
+// shows the expected colour.
+constexpr int GRAB_ATTEMPTS = 5;
+
+Rgba shown_pixel(int x, int y, const Rgba& expected) {
+    Rgba seen{};
+    for (int attempt = 0; attempt < GRAB_ATTEMPTS; ++attempt) {
+        SDL_RaiseWindow(g_window);
+        SDL_PumpEvents();
+        seen = grab_screen_pixel(x, y);
+        if (color_near(seen, expected, 0)) break;
+        SDL_Delay(100);
+    }
+    return seen;
 }
 
 float depth_at(int x, int y) {
@@ -84,7 +102,7 @@ TEST_F(FrameTest, FinishPresentsTheClearedFrame) {
     g_cls();
     g_finish();
     for (const Point& p : PROBES) {
-        Rgba seen = shown_pixel(p.x, p.y);
+        Rgba seen = shown_pixel(p.x, p.y, rgba(0, 0.6f, 0));
         EXPECT_TRUE(color_near(seen, rgba(0, 0.6f, 0), 0)) << "shown at (" << p.x << ", "
                                                            << p.y << ")";
     }
@@ -99,7 +117,7 @@ TEST_F(FrameTest, FinishDrawsWhatIsStillBatched) {
     g_triangle_2D(0, 1, -1, -1, 3, -1, -1, 3);
     g_finish();
     for (const Point& p : PROBES) {
-        Rgba seen = shown_pixel(p.x, p.y);
+        Rgba seen = shown_pixel(p.x, p.y, rgba(0, 0, 1));
         EXPECT_TRUE(color_near(seen, rgba(0, 0, 1), 0))
             << "shown at (" << p.x << ", " << p.y << ")";
     }
