@@ -154,8 +154,8 @@ std::vector<Result> transparent_suite(int rounds) {
                     },
                     [] { return sort_floor(triangles, LARGE_FRAME); }, 2.0, floor});
     static SortedTriangles sorted(triangles, LARGE_FRAME);
-    rows.push_back({"transparent buffer, 1,000,000 triangles: store, sort, draw", "ms/frame",
-                    [] { return frame(triangles, LARGE_FRAME); },
+    rows.push_back({"transparent buffer, 1,000,000 triangles: store, sort, draw (GL in the floor)",
+                    "ms/frame", [] { return frame(triangles, LARGE_FRAME); },
                     [] {
                         return time_units(1, 1e3, [] {
                             g_cls();
