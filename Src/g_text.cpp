@@ -562,8 +562,8 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
     // Everything drawn before the text lies under it.
     g_vertex_buffer_flush();
     const int pixels = text_pixels();
-    // After a failed size request FreeType renders at whatever size the face
-    // had before, so nothing rendered then is kept under this size.
+    // After a failed size request the face does not have the size asked
+    // for, so nothing rendered then is kept under that size.
     const bool keep = set_char_size(pixels) && current_font != NO_FONT;
 
     bool drew = false;
