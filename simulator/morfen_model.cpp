@@ -102,9 +102,15 @@ void morfen_refresh_ghosts(double* field) {
     }
 }
 
-void morfen_next(const double* u, const double* v, double* u_next, double* v_next) {
-    for (int j = FIRST; j <= LAST; ++j) {
-        for (int i = FIRST; i <= LAST; ++i) {
+// Every cell reads only the current fields and writes only the next ones,
+// so the order in which cells are visited does not change a single bit of
+// the result. The loop runs along each column (i outer, j inner), where
+// neighbouring cells are adjacent in memory and the compiler can vectorise
+// (the four fields never overlap).
+void morfen_next(const double* __restrict u, const double* __restrict v,
+                 double* __restrict u_next, double* __restrict v_next) {
+    for (int i = FIRST; i <= LAST; ++i) {
+        for (int j = FIRST; j <= LAST; ++j) {
             const int k = morfen_cell(i, j);
             const double uc = u[k];
             const double vc = v[k];

@@ -41,7 +41,8 @@ void morfen_initialise(double* u, double* v);
 void morfen_refresh_ghosts(double* field);
 
 // Computes the next interior values of both fields from u and v alone.
-// The ghost cells of u_next and v_next are not written.
+// The ghost cells of u_next and v_next are not written; the four fields
+// must not overlap.
 void morfen_next(const double* u, const double* v, double* u_next, double* v_next);
 
 // One whole step: morfen_next, the interiors copied back into u and v, and

@@ -32,22 +32,37 @@ Rgba grab_screen_pixel(int x, int y) {
     return colour;
 }
 
-// Other test processes open windows on the same display and may cover this
-// one, so the window is raised before each grab and a covered pixel is read
-// again a few times. A frame that was never presented still fails: it never
-// shows the expected colour.
-constexpr int GRAB_ATTEMPTS = 5;
+struct Point {
+    int x, y;
+};
+// Inside the small scale below, and well outside it on every side.
+const Point PROBES[] = {{150, 130}, {0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 500}};
 
-Rgba shown_pixel(int x, int y, const Rgba& expected) {
-    Rgba seen{};
-    for (int attempt = 0; attempt < GRAB_ATTEMPTS; ++attempt) {
+// Draws a frame with `draw_frame` (which ends in g_finish) and checks that
+// the screen shows `expected` at every probe. Other test processes open
+// windows on the same display, and X keeps no copy of a covered part of a
+// window, so each attempt raises the window first and presents the frame
+// again. A frame that is never presented, or presented wrong, still fails:
+// it never shows the expected colour.
+constexpr int FRAME_ATTEMPTS = 5;
+
+::testing::AssertionResult frame_shows(void (*draw_frame)(), const Rgba& expected) {
+    std::string differences;
+    for (int attempt = 0; attempt < FRAME_ATTEMPTS; ++attempt) {
         SDL_RaiseWindow(g_window);
         SDL_PumpEvents();
-        seen = grab_screen_pixel(x, y);
-        if (color_near(seen, expected, 0)) break;
-        SDL_Delay(100);
+        SDL_Delay(50);
+        draw_frame();
+        differences.clear();
+        for (const Point& p : PROBES) {
+            ::testing::AssertionResult near = color_near(grab_screen_pixel(p.x, p.y), expected, 0);
+            if (!near)
+                differences += "shown at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                               "): " + near.message() + "\n";
+        }
+        if (differences.empty()) return ::testing::AssertionSuccess();
     }
-    return seen;
+    return ::testing::AssertionFailure() << differences;
 }
 
 float depth_at(int x, int y) {
@@ -55,12 +70,6 @@ float depth_at(int x, int y) {
     glReadPixels(x, sketra_height - 1 - y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;
 }
-
-struct Point {
-    int x, y;
-};
-// Inside the small scale below, and well outside it on every side.
-const Point PROBES[] = {{150, 130}, {0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 500}};
 
 class FrameTest : public SketraTest {
 protected:
@@ -98,29 +107,27 @@ TEST_F(FrameTest, ClsClearsTheWholeDrawableWhateverScaleIsCurrent) {
 }
 
 TEST_F(FrameTest, FinishPresentsTheClearedFrame) {
-    g_scr_color(0.0f, 0.6f, 0.0f);
-    g_cls();
-    g_finish();
-    for (const Point& p : PROBES) {
-        Rgba seen = shown_pixel(p.x, p.y, rgba(0, 0.6f, 0));
-        EXPECT_TRUE(color_near(seen, rgba(0, 0.6f, 0), 0)) << "shown at (" << p.x << ", "
-                                                           << p.y << ")";
-    }
+    EXPECT_TRUE(frame_shows(
+        [] {
+            g_scr_color(0.0f, 0.6f, 0.0f);
+            g_cls();
+            g_finish();
+        },
+        rgba(0, 0.6f, 0)));
 }
 
 // Geometry still batched when the frame ends is drawn before the swap, so
 // it shows in the presented frame.
 TEST_F(FrameTest, FinishDrawsWhatIsStillBatched) {
     g_def_scale_2D(SCALE, 0, 1, 0, 1, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
-    g_sel_scale(SCALE);
-    g_area_color(0.0f, 0.0f, 1.0f, 1.0f);
-    g_triangle_2D(0, 1, -1, -1, 3, -1, -1, 3);
-    g_finish();
-    for (const Point& p : PROBES) {
-        Rgba seen = shown_pixel(p.x, p.y, rgba(0, 0, 1));
-        EXPECT_TRUE(color_near(seen, rgba(0, 0, 1), 0))
-            << "shown at (" << p.x << ", " << p.y << ")";
-    }
+    EXPECT_TRUE(frame_shows(
+        [] {
+            g_sel_scale(SCALE);
+            g_area_color(0.0f, 0.0f, 1.0f, 1.0f);
+            g_triangle_2D(0, 1, -1, -1, 3, -1, -1, 3);
+            g_finish();
+        },
+        rgba(0, 0, 1)));
 }
 
 TEST_F(FrameTest, FinishPollsEvents) {
