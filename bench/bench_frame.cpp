@@ -160,21 +160,7 @@ public:
     explicit FrameFloor(const double* field) : text_(default_font_path(), TEXT_SIZE, frame_text()) {
         const std::vector<G_VERTEX> vertices = color_map_vertices(field);
         count_ = static_cast<GLsizei>(vertices.size());
-        glGenVertexArrays(1, &vao_);
-        glBindVertexArray(vao_);
-        glGenBuffers(1, &vbo_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(G_VERTEX)),
-                     vertices.data(), GL_STATIC_DRAW);
-        constexpr GLsizei stride = sizeof(G_VERTEX);
-        for (GLuint k = 0; k < 3; ++k) glEnableVertexAttribArray(k);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(G_VERTEX, color)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
-        glBindVertexArray(0);
+        vao_ = make_vertex_array(vertices.data(), vertices.size(), GL_STATIC_DRAW, &vbo_);
     }
 
     GLsizei vertex_count() const { return count_; }

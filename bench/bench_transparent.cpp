@@ -9,6 +9,7 @@
 #include <random>
 
 #include "sketra_internal.h"
+#include "gl_floor.h"
 #include "suites.h"
 
 namespace bench {
@@ -98,22 +99,8 @@ public:
                 vertices.push_back({p[i], 0.0f, COLOUR, {n.x, n.y, n.z, 0.0f}});
         }
         count_ = static_cast<GLsizei>(vertices.size());
-        glGenVertexArrays(1, &vao_);
-        glBindVertexArray(vao_);
         GLuint vbo = 0;
-        glGenBuffers(1, &vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(G_VERTEX)),
-                     vertices.data(), GL_STATIC_DRAW);
-        constexpr GLsizei stride = sizeof(G_VERTEX);
-        for (GLuint k = 0; k < 3; ++k) glEnableVertexAttribArray(k);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(G_VERTEX, color)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
-        glBindVertexArray(0);
+        vao_ = make_vertex_array(vertices.data(), vertices.size(), GL_STATIC_DRAW, &vbo);
     }
 
     void draw() {

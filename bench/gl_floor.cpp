@@ -9,16 +9,15 @@
 
 namespace bench {
 
-RawBatch::RawBatch(uint32_t capacity, GLenum primitive)
-    : vertices_(capacity), capacity_(capacity), primitive_(primitive) {
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(G_VERTEX) * capacity), nullptr,
-                 GL_STREAM_DRAW);
+GLuint make_vertex_array(const G_VERTEX* data, size_t count, GLenum usage, GLuint* buffer) {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, *buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(G_VERTEX)), data, usage);
     constexpr GLsizei stride = sizeof(G_VERTEX);
-    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    for (GLuint k = 0; k < 3; ++k) glEnableVertexAttribArray(k);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
@@ -26,6 +25,12 @@ RawBatch::RawBatch(uint32_t capacity, GLenum primitive)
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
     glBindVertexArray(0);
+    return vao;
+}
+
+RawBatch::RawBatch(uint32_t capacity, GLenum primitive)
+    : vertices_(capacity), capacity_(capacity), primitive_(primitive) {
+    vao_ = make_vertex_array(nullptr, capacity, GL_STREAM_DRAW, &vbo_);
 }
 
 void RawBatch::begin(GLuint program, GLint stipple_location, GLint stipple) {

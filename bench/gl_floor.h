@@ -13,6 +13,11 @@
 
 namespace bench {
 
+// A vertex array over a new buffer of `count` vertices in the library's
+// 48-byte layout (position, colour, normal), filled from `data` unless it is
+// null. Returns the array; the buffer's name goes to `buffer`.
+GLuint make_vertex_array(const G_VERTEX* data, size_t count, GLenum usage, GLuint* buffer);
+
 class RawBatch {
 public:
     // `capacity` vertices of `primitive` (GL_POINTS, GL_LINES, GL_TRIANGLES).
