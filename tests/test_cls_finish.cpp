@@ -75,12 +75,22 @@ class FrameTest : public SketraTest {
 protected:
     void SetUp() override {
         SketraTest::SetUp();
+        move_to_the_top_right();
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
         g_scr_color(0.95f, 0.95f, 0.95f);
         g_cls();
+    }
+    // Other test processes open their windows at the top-left of the screen
+    // (and the simulator's end-to-end test at the bottom-right); on a screen
+    // wide enough this window keeps clear of both for its screen grabs.
+    static void move_to_the_top_right() {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(0, &bounds) != 0) return;
+        if (bounds.w < 2 * WINDOW_WIDTH || bounds.h < 2 * WINDOW_HEIGHT) return;
+        SDL_SetWindowPosition(g_window, bounds.x + bounds.w - WINDOW_WIDTH, bounds.y);
     }
     // A 2D scale covering the window rectangle (100, 100, 200 x 100).
     static void select_small_scale(bool clipping) {

@@ -8,7 +8,7 @@
 # under the pointer, so that programs on the same display cannot take each
 # other's input.
 
-EXAMPLE_WINDOW_TIMEOUT=${EXAMPLE_WINDOW_TIMEOUT:-30}  # seconds until the window must show
+EXAMPLE_WINDOW_TIMEOUT=${EXAMPLE_WINDOW_TIMEOUT:-90}  # seconds until the window must show
 EXAMPLE_EXIT_TIMEOUT=${EXAMPLE_EXIT_TIMEOUT:-15}      # seconds from Escape to the exit
 
 example_say() { printf '%s\n' "$*" >&2; }
