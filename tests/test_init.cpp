@@ -13,16 +13,6 @@ using namespace sketra_test;
 
 namespace {
 
-// Runs `statement` in a fresh child process, then ends it with status 0;
-// what it prints on standard output must be exactly `expected`.
-#define EXPECT_CHILD_PRINTS(statement, expected)                                             \
-    EXPECT_EXIT_STDOUT(                                                                      \
-        {                                                                                    \
-            statement;                                                                       \
-            std::exit(0);                                                                    \
-        },                                                                                   \
-        ::testing::ExitedWithCode(0), exactly(expected))
-
 // What a start-up left: transparency settings, the window and the
 // background after one clear.
 void print_start_up_state() {

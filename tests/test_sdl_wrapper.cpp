@@ -22,16 +22,6 @@ constexpr int KEY_B = 'b';
 constexpr int KEY_C = 'c';
 constexpr const char* TITLE = "sketra wrapper test";
 
-// Runs `statement` in a fresh child process, then ends it with status 0;
-// what it prints on standard output must be exactly `expected`.
-#define EXPECT_CHILD_PRINTS(statement, expected)                                             \
-    EXPECT_EXIT_STDOUT(                                                                      \
-        {                                                                                    \
-            statement;                                                                       \
-            std::exit(0);                                                                    \
-        },                                                                                   \
-        ::testing::ExitedWithCode(0), exactly(expected))
-
 void print_options() {
     std::printf("level=%d highdpi=%d\n", g_antialiasing_level, g_highdpi_enabled ? 1 : 0);
 }

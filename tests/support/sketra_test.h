@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -103,3 +104,13 @@ protected:
             statement;                                  \
         },                                              \
         predicate, regex)
+
+// Runs `statement` in a fresh child process, then ends it with status 0;
+// what it prints on standard output must be exactly `expected`.
+#define EXPECT_CHILD_PRINTS(statement, expected)       \
+    EXPECT_EXIT_STDOUT(                                \
+        {                                              \
+            statement;                                 \
+            std::exit(0);                              \
+        },                                             \
+        ::testing::ExitedWithCode(0), ::sketra_test::exactly(expected))
