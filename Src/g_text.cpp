@@ -191,33 +191,6 @@ int shelf_x = 0, shelf_y = 0, shelf_height = 0;
 G_ATLAS_VERTEX pending_quads[MAX_QUADS * VERTICES_PER_QUAD];
 size_t pending_count = 0;
 
-// The texel of a pixel is found from the pixel's own position (gl_FragCoord
-// is its centre), so that it is exactly the texel the glyph's own viewport
-// and quad would sample there with GL_NEAREST: column (x - left), row
-// (top - 1 - y) of the bitmap, counted from its first (top) row.
-const char* const ATLAS_VERTEX_SOURCE = R"(#version 330 core
-layout(location = 0) in vec2 in_corner;
-layout(location = 1) in ivec4 in_glyph;
-uniform vec2 drawable;
-flat out ivec4 glyph;
-void main() {
-    gl_Position = vec4(in_corner * (2.0 / drawable) - 1.0, 0.0, 1.0);
-    glyph = in_glyph;
-}
-)";
-
-const char* const ATLAS_FRAGMENT_SOURCE = R"(#version 330 core
-uniform sampler2D atlas;
-uniform vec4 color;
-flat in ivec4 glyph;
-out vec4 out_color;
-void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 texel = ivec2(glyph.x + (p.x - glyph.z), glyph.y + (glyph.w - 1 - p.y));
-    out_color = vec4(color.rgb, color.a * texelFetch(atlas, texel, 0).r);
-}
-)";
-
 void create_atlas() {
     glGenTextures(1, &atlas_texture);
     glBindTexture(GL_TEXTURE_2D, atlas_texture);
@@ -230,7 +203,7 @@ void create_atlas() {
                  nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    atlas_program = g_create_program(ATLAS_VERTEX_SOURCE, ATLAS_FRAGMENT_SOURCE);
+    atlas_program = g_create_program(G_ATLAS_VERTEX_SOURCE, G_ATLAS_FRAGMENT_SOURCE);
     atlas_color_location = glGetUniformLocation(atlas_program, "color");
     atlas_drawable_location = glGetUniformLocation(atlas_program, "drawable");
     const GLuint previous_program = g_current_program;
@@ -463,6 +436,33 @@ void create_quad() {
 }
 
 }  // namespace
+
+// The texel of a pixel is found from the pixel's own position (gl_FragCoord
+// is its centre), so that it is exactly the texel the glyph's own viewport
+// and quad would sample there with GL_NEAREST: column (x - left), row
+// (top - 1 - y) of the bitmap, counted from its first (top) row.
+const char* const G_ATLAS_VERTEX_SOURCE = R"(#version 330 core
+layout(location = 0) in vec2 in_corner;
+layout(location = 1) in ivec4 in_glyph;
+uniform vec2 drawable;
+flat out ivec4 glyph;
+void main() {
+    gl_Position = vec4(in_corner * (2.0 / drawable) - 1.0, 0.0, 1.0);
+    glyph = in_glyph;
+}
+)";
+
+const char* const G_ATLAS_FRAGMENT_SOURCE = R"(#version 330 core
+uniform sampler2D atlas;
+uniform vec4 color;
+flat in ivec4 glyph;
+out vec4 out_color;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 texel = ivec2(glyph.x + (p.x - glyph.z), glyph.y + (glyph.w - 1 - p.y));
+    out_color = vec4(color.rgb, color.a * texelFetch(atlas, texel, 0).r);
+}
+)";
 
 G_UTF8_CHAR g_utf8_decode(const char* text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);

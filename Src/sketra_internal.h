@@ -194,6 +194,12 @@ struct G_UTF8_CHAR {
 };
 G_UTF8_CHAR g_utf8_decode(const char* text);
 
+// The program that draws text from the glyph atlas: each quad carries its
+// glyph's atlas origin and bitmap placement (uniforms `drawable`, `atlas`,
+// `color`).
+extern const char* const G_ATLAS_VERTEX_SOURCE;
+extern const char* const G_ATLAS_FRAGMENT_SOURCE;
+
 // ======================================================================
 // g_capture: frame files and movies
 // ======================================================================

@@ -58,29 +58,6 @@ namespace {
 
 constexpr int ATLAS_SIZE = 1024;
 
-const char* const ATLAS_VERTEX_SOURCE = R"(#version 330 core
-layout(location = 0) in vec2 in_corner;
-layout(location = 1) in ivec4 in_glyph;
-uniform vec2 drawable;
-flat out ivec4 glyph;
-void main() {
-    gl_Position = vec4(in_corner * (2.0 / drawable) - 1.0, 0.0, 1.0);
-    glyph = in_glyph;
-}
-)";
-
-const char* const ATLAS_FRAGMENT_SOURCE = R"(#version 330 core
-uniform sampler2D atlas;
-uniform vec4 color;
-flat in ivec4 glyph;
-out vec4 out_color;
-void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 texel = ivec2(glyph.x + (p.x - glyph.z), glyph.y + (glyph.w - 1 - p.y));
-    out_color = vec4(color.rgb, color.a * texelFetch(atlas, texel, 0).r);
-}
-)";
-
 struct AtlasVertex {
     float x, y;
     int32_t glyph[4];
@@ -162,7 +139,7 @@ AtlasText::AtlasText(const std::string& font_path, float size, const std::vector
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
-    program_ = g_create_program(ATLAS_VERTEX_SOURCE, ATLAS_FRAGMENT_SOURCE);
+    program_ = g_create_program(G_ATLAS_VERTEX_SOURCE, G_ATLAS_FRAGMENT_SOURCE);
     colour_location_ = glGetUniformLocation(program_, "color");
     drawable_location_ = glGetUniformLocation(program_, "drawable");
     g_use_program(program_);
