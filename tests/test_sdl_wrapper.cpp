@@ -45,14 +45,7 @@ std::string expected_metrics(int drawable_width, int drawable_height, float fact
 // drops every queued event, so that only an event the test pushes itself
 // can tell the library about the new size.
 void resize_unnoticed(int width, int height) {
-    SDL_SetWindowSize(g_window, width, height);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        SDL_PumpEvents();
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(g_window, &w, &h);
-        if (w == width && h == height) break;
-        SDL_Delay(10);
-    }
+    set_window_size_and_wait(width, height);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }

@@ -148,7 +148,7 @@ void push_resize(int width, int height) {
     SDL_PushEvent(&event);
 }
 
-void resize_window(int width, int height) {
+void set_window_size_and_wait(int width, int height) {
     SDL_SetWindowSize(g_window, width, height);
     // The X server answers asynchronously; wait (bounded) for the new size.
     for (int attempt = 0; attempt < 200; ++attempt) {
@@ -158,6 +158,10 @@ void resize_window(int width, int height) {
         if (w == width && h == height) break;
         SDL_Delay(10);
     }
+}
+
+void resize_window(int width, int height) {
+    set_window_size_and_wait(width, height);
     g_update_drawable_size();
     // Mesa gives the back buffer its new size only at the next swap.
     g_swap_buffers();

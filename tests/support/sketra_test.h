@@ -72,6 +72,9 @@ void push_key(SDL_Scancode scancode, SDL_Keycode keycode, bool down);
 void push_mouse_button(uint8_t button, bool down, int x, int y);
 void push_quit();
 void push_resize(int width, int height);
+// Sets the real window size and waits (bounded) until the drawable has it;
+// the library is not told.
+void set_window_size_and_wait(int width, int height);
 // Resizes the real window, waits until SDL reports the new size and swaps
 // once so that the back buffer takes that size (its contents are undefined).
 void resize_window(int width, int height);
