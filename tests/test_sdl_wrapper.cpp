@@ -452,28 +452,57 @@ TEST_F(WrapperTest, SleepZeroIsOnePoll) {
     EXPECT_EQ(active_keys(), "97=1 98=3 ");
 }
 
-class PositiveSleepTest : public WrapperTest, public ::testing::WithParamInterface<double> {};
+struct PositiveSleepCase {
+    const char* name;
+    double seconds;
+    Uint32 min_ticks;  // the deadline in whole milliseconds, plus one
+};
+
+void PrintTo(const PositiveSleepCase& c, std::ostream* os) { *os << c.name; }
+
+class PositiveSleepTest : public WrapperTest,
+                          public ::testing::WithParamInterface<PositiveSleepCase> {};
+
+// The wait truncates to whole milliseconds and returns only once the tick
+// counter has passed the deadline, then polls once.
+TEST_P(PositiveSleepTest, ReturnsOnceTheTickCounterPassesTheDeadline) {
+    const PositiveSleepCase& c = GetParam();
+    g_keyboard_func(KEY_B, G_DOWN);
+    const Uint32 before = SDL_GetTicks();
+    g_sleep(c.seconds);
+    EXPECT_GE(SDL_GetTicks() - before, c.min_ticks);
+    EXPECT_EQ(active_keys(), "98=3 ") << "the final poll advances the states";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wrapper, PositiveSleepTest,
+    ::testing::Values(PositiveSleepCase{"TwentyMilliseconds", 0.02, 21},
+                      PositiveSleepCase{"OneMillisecond", 0.001, 2},
+                      PositiveSleepCase{"TruncatedToZero", 0.0004, 1},
+                      PositiveSleepCase{"Tiniest", 1e-300, 1}),
+    [](const ::testing::TestParamInfo<PositiveSleepCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // Input taken from the queue during the wait is dropped; the final poll
 // still advances the states. A key pressed during the wait and released
-// later reads as a release.
-TEST_P(PositiveSleepTest, ConsumesInputThenPollsOnce) {
+// later reads as a release. (Which queued events a wait of a millisecond
+// or less takes depends on when the tick counter moves, so this uses a
+// wait long enough to drain the queue on a busy machine.)
+TEST_F(WrapperTest, PositiveSleepConsumesInputThenPollsOnce) {
     g_mouse_func(3, G_UP, 11, 22);
     g_keyboard_func(3, G_NONE);
     g_keyboard_func(KEY_B, G_DOWN);
     push_key(SDL_SCANCODE_A, SDLK_a, true);
     push_mouse_button(SDL_BUTTON_LEFT, true, 300, 200);
-    g_sleep(GetParam());
-    EXPECT_EQ(active_keys(), "98=3 ") << "after g_sleep(" << GetParam() << ")";
+    g_sleep(0.2);
+    EXPECT_EQ(active_keys(), "98=3 ");
     EXPECT_EQ(click_pos[0], 11);
     EXPECT_EQ(click_pos[1], 22);
     push_key(SDL_SCANCODE_A, SDLK_a, false);
     g_poll_events();
     EXPECT_EQ(active_keys(), "97=2 98=3 ");
 }
-
-INSTANTIATE_TEST_SUITE_P(Wrapper, PositiveSleepTest,
-                         ::testing::Values(0.02, 0.001, 0.0004, 1e-300));
 
 struct ReleaseWaitCase {
     const char* name;

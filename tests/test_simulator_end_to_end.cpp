@@ -140,12 +140,20 @@ template <typename Request>
     return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status);
 }
 
-// The simulator's window, by its title and its process; 0 if none appears.
+// The simulator's window, by its title and its process; 0 if none appears
+// in time. xdotool gives up on a search when a window of another test
+// process goes away while it looks at it, so the search is repeated rather
+// than left to its own --sync.
 unsigned long find_window(pid_t pid) {
-    std::string ids = command_output("timeout " + std::to_string(START_TIMEOUT.count()) +
-                                     " xdotool search --sync --all --pid " + std::to_string(pid) +
-                                     " --name '" + TITLE_PATTERN + "' 2>/dev/null");
-    return std::strtoul(ids.c_str(), nullptr, 10);
+    const std::string search = "xdotool search --all --pid " + std::to_string(pid) + " --name '" +
+                               TITLE_PATTERN + "' 2>/dev/null";
+    const auto deadline = std::chrono::steady_clock::now() + START_TIMEOUT;
+    do {
+        unsigned long window = std::strtoul(command_output(search).c_str(), nullptr, 10);
+        if (window != 0) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return 0;
 }
 
 // Moves the window clear of the windows other test processes open at the
