@@ -132,10 +132,9 @@ uint32_t font_number(const char* path) {
 
 // ---------------------------------------------------------------- the glyph atlas
 
-// One R8 texture of ATLAS_SIZE x ATLAS_SIZE texels, filled shelf by shelf.
-// When a glyph no longer fits, the atlas starts again empty. Glyphs wider
-// or taller than ATLAS_MAX_GLYPH are not kept; they are drawn one by one.
-constexpr GLsizei ATLAS_SIZE = 1024;
+// The atlas texture is filled shelf by shelf. When a glyph no longer fits,
+// the atlas starts again empty. Glyphs wider or taller than ATLAS_MAX_GLYPH
+// are not kept; they are drawn one by one.
 constexpr int ATLAS_MAX_GLYPH = 256;
 // Glyphs without ink (spaces) take no texels; this bounds them too.
 constexpr size_t ATLAS_MAX_GLYPHS = 8192;
@@ -170,14 +169,6 @@ struct G_ATLAS_GLYPH {
     long advance_x, advance_y;
 };
 
-// One vertex of a glyph quad: the corner in drawable pixels (bottom-left
-// origin) and, the same at all six vertices, the glyph's atlas position and
-// the rectangle's left column and top edge (one past its top row).
-struct G_ATLAS_VERTEX {
-    float x, y;
-    int32_t glyph[4];
-};
-
 GLuint atlas_texture = 0;
 GLuint atlas_program = 0;
 GLint atlas_color_location = -1;
@@ -192,16 +183,7 @@ G_ATLAS_VERTEX pending_quads[MAX_QUADS * VERTICES_PER_QUAD];
 size_t pending_count = 0;
 
 void create_atlas() {
-    glGenTextures(1, &atlas_texture);
-    glBindTexture(GL_TEXTURE_2D, atlas_texture);
-    // Complete without mipmaps whatever sampler is bound; texelFetch reads
-    // level 0 only.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    atlas_texture = g_create_atlas_texture(nullptr);
 
     atlas_program = g_create_program(G_ATLAS_VERTEX_SOURCE, G_ATLAS_FRAGMENT_SOURCE);
     atlas_color_location = glGetUniformLocation(atlas_program, "color");
@@ -217,11 +199,7 @@ void create_atlas() {
     glGenBuffers(1, &atlas_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, atlas_vbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof pending_quads, nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(G_ATLAS_VERTEX), nullptr);
-    glVertexAttribIPointer(1, 4, GL_INT, sizeof(G_ATLAS_VERTEX),
-                           reinterpret_cast<const void*>(offsetof(G_ATLAS_VERTEX, glyph)));
+    g_set_atlas_vertex_attributes();
     glBindVertexArray(0);
 }
 
@@ -273,12 +251,12 @@ void reset_atlas() {
 bool place_in_atlas(int width, int rows, int& x, int& y) {
     if (width > ATLAS_MAX_GLYPH || rows > ATLAS_MAX_GLYPH) return false;
     if (atlas_glyphs.size() >= ATLAS_MAX_GLYPHS) reset_atlas();
-    if (shelf_x + width > ATLAS_SIZE) {
+    if (shelf_x + width > G_ATLAS_SIZE) {
         shelf_x = 0;
         shelf_y += shelf_height;
         shelf_height = 0;
     }
-    if (shelf_y + rows > ATLAS_SIZE) reset_atlas();
+    if (shelf_y + rows > G_ATLAS_SIZE) reset_atlas();
     x = shelf_x;
     y = shelf_y;
     shelf_x += width;
@@ -463,6 +441,29 @@ void main() {
     out_color = vec4(color.rgb, color.a * texelFetch(atlas, texel, 0).r);
 }
 )";
+
+GLuint g_create_atlas_texture(const unsigned char* texels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Complete without mipmaps whatever sampler is bound; texelFetch reads
+    // level 0 only.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, G_ATLAS_SIZE, G_ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+void g_set_atlas_vertex_attributes() {
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(G_ATLAS_VERTEX), nullptr);
+    glVertexAttribIPointer(1, 4, GL_INT, sizeof(G_ATLAS_VERTEX),
+                           reinterpret_cast<const void*>(offsetof(G_ATLAS_VERTEX, glyph)));
+}
 
 G_UTF8_CHAR g_utf8_decode(const char* text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);

@@ -102,6 +102,19 @@ inline void keep_depth_in_range() {
 // Batches
 // ======================================================================
 
+void g_set_vertex_attributes() {
+    constexpr GLsizei stride = sizeof(G_VERTEX);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(G_VERTEX, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
+}
+
 void G_VERTEX_BUFFER::init() {
     buffer = static_cast<G_VERTEX*>(std::malloc(sizeof(G_VERTEX) * capacity));
     if (buffer == nullptr) {
@@ -116,16 +129,7 @@ void G_VERTEX_BUFFER::init() {
                  GL_STREAM_DRAW);
     // The vertex array records the pointers together with vbo, which never
     // changes, so they are specified once here rather than at every draw.
-    constexpr GLsizei stride = sizeof(G_VERTEX);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(G_VERTEX, color)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
+    g_set_vertex_attributes();
 }
 
 void G_VERTEX_BUFFER::flush() {

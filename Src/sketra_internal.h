@@ -121,6 +121,9 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
 void g_emit_vertex(const G_VECTOR& v);
 void g_vertex_buffer_append(const G_VERTEX* vertex);
 void g_vertex_buffer_flush();
+// Points attributes 0, 1 and 2 of the bound vertex array at the position,
+// colour and normal of G_VERTEX records in the bound GL_ARRAY_BUFFER.
+void g_set_vertex_attributes();
 
 // ======================================================================
 // g_triangle_buffer: translucent triangles sorted far to near
@@ -199,6 +202,23 @@ G_UTF8_CHAR g_utf8_decode(const char* text);
 // `color`).
 extern const char* const G_ATLAS_VERTEX_SOURCE;
 extern const char* const G_ATLAS_FRAGMENT_SOURCE;
+
+// One vertex of a glyph quad: the corner in drawable pixels (bottom-left
+// origin) and, the same at all six vertices, the glyph's atlas position and
+// the rectangle's left column and top edge (one past its top row).
+struct G_ATLAS_VERTEX {
+    float x, y;
+    int32_t glyph[4];
+};
+
+// The atlas is one R8 texture of G_ATLAS_SIZE x G_ATLAS_SIZE texels.
+constexpr GLsizei G_ATLAS_SIZE = 1024;
+// A new atlas texture holding `texels` (rows of G_ATLAS_SIZE bytes, the
+// first row at the bottom), or undefined texels when null.
+GLuint g_create_atlas_texture(const unsigned char* texels);
+// Points attributes 0 and 1 of the bound vertex array at G_ATLAS_VERTEX
+// records in the bound GL_ARRAY_BUFFER.
+void g_set_atlas_vertex_attributes();
 
 // ======================================================================
 // g_capture: frame files and movies

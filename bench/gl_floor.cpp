@@ -16,14 +16,7 @@ GLuint make_vertex_array(const G_VERTEX* data, size_t count, GLenum usage, GLuin
     glGenBuffers(1, buffer);
     glBindBuffer(GL_ARRAY_BUFFER, *buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(G_VERTEX)), data, usage);
-    constexpr GLsizei stride = sizeof(G_VERTEX);
-    for (GLuint k = 0; k < 3; ++k) glEnableVertexAttribArray(k);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(G_VERTEX, position)));
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(G_VERTEX, color)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(G_VERTEX, normal)));
+    g_set_vertex_attributes();
     glBindVertexArray(0);
     return vao;
 }
@@ -54,17 +47,6 @@ void RawBatch::draw() {
 
 // ------------------------------------------------------------------ text
 
-namespace {
-
-constexpr int ATLAS_SIZE = 1024;
-
-struct AtlasVertex {
-    float x, y;
-    int32_t glyph[4];
-};
-
-}  // namespace
-
 std::string default_font_path() {
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + "/Library/Fonts/NotoSansCJKjp-Regular.otf";
@@ -80,9 +62,9 @@ AtlasText::AtlasText(const std::string& font_path, float size, const std::vector
     const int pixels = static_cast<int>(size * g_screen_scale_factor);
     FT_Set_Char_Size(face, 0, pixels * 64, 0, 0);
 
-    std::vector<unsigned char> atlas(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0);
+    std::vector<unsigned char> atlas(static_cast<size_t>(G_ATLAS_SIZE) * G_ATLAS_SIZE, 0);
     int shelf_x = 0, shelf_y = 0, shelf_height = 0;
-    std::vector<AtlasVertex> vertices;
+    std::vector<G_ATLAS_VERTEX> vertices;
     const double s = g_screen_scale_factor;
     for (const TextLine& line : lines) {
         line_first_.push_back(static_cast<int>(vertices.size()));
@@ -98,22 +80,22 @@ AtlasText::AtlasText(const std::string& font_path, float size, const std::vector
             const int w = static_cast<int>(slot->bitmap.width);
             const int h = static_cast<int>(slot->bitmap.rows);
             if (w > 0 && h > 0) {
-                if (shelf_x + w > ATLAS_SIZE) {
+                if (shelf_x + w > G_ATLAS_SIZE) {
                     shelf_x = 0;
                     shelf_y += shelf_height;
                     shelf_height = 0;
                 }
-                if (shelf_y + h > ATLAS_SIZE) {
+                if (shelf_y + h > G_ATLAS_SIZE) {
                     std::fprintf(stderr, "bench: the floor's atlas is full\n");
                     std::exit(1);
                 }
                 for (int row = 0; row < h; ++row)
-                    std::memcpy(&atlas[static_cast<size_t>(shelf_y + row) * ATLAS_SIZE + shelf_x],
+                    std::memcpy(&atlas[static_cast<size_t>(shelf_y + row) * G_ATLAS_SIZE + shelf_x],
                                 slot->bitmap.buffer + row * slot->bitmap.pitch,
                                 static_cast<size_t>(w));
                 const int x0 = px + slot->bitmap_left;
                 const int y0 = sketra_height - py + slot->bitmap_top - h;
-                const AtlasVertex corner[4] = {{static_cast<float>(x0),
+                const G_ATLAS_VERTEX corner[4] = {{static_cast<float>(x0),
                                                 static_cast<float>(y0),
                                                 {shelf_x, shelf_y, x0, y0 + h}},
                                                {static_cast<float>(x0 + w),
@@ -145,26 +127,15 @@ AtlasText::AtlasText(const std::string& font_path, float size, const std::vector
     g_use_program(program_);
     glUniform1i(glGetUniformLocation(program_, "atlas"), 0);
 
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    texture_ = g_create_atlas_texture(atlas.data());
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(AtlasVertex)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(G_ATLAS_VERTEX)),
                  vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(AtlasVertex), nullptr);
-    glVertexAttribIPointer(1, 4, GL_INT, sizeof(AtlasVertex),
-                           reinterpret_cast<const void*>(offsetof(AtlasVertex, glyph)));
+    g_set_atlas_vertex_attributes();
     glBindVertexArray(0);
     vertex_count_ = static_cast<int>(vertices.size());
 }

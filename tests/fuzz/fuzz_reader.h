@@ -16,31 +16,11 @@ public:
     bool empty() const { return pos_ >= size_; }
     size_t remaining() const { return size_ - pos_; }
 
-    uint8_t byte() {
-        uint8_t value = 0;
-        take(&value, sizeof value);
-        return value;
-    }
-    int32_t i32() {
-        int32_t value = 0;
-        take(&value, sizeof value);
-        return value;
-    }
-    uint32_t u32() {
-        uint32_t value = 0;
-        take(&value, sizeof value);
-        return value;
-    }
-    float f32() {
-        float value = 0.0f;
-        take(&value, sizeof value);
-        return value;
-    }
-    double f64() {
-        double value = 0.0;
-        take(&value, sizeof value);
-        return value;
-    }
+    uint8_t byte() { return next<uint8_t>(); }
+    int32_t i32() { return next<int32_t>(); }
+    uint32_t u32() { return next<uint32_t>(); }
+    float f32() { return next<float>(); }
+    double f64() { return next<double>(); }
     // A number in [0, count): one byte, for small choices.
     int pick(int count) { return count > 0 ? byte() % count : 0; }
 
@@ -54,10 +34,14 @@ public:
     }
 
 private:
-    void take(void* out, size_t n) {
-        const size_t available = remaining() < n ? remaining() : n;
-        if (available > 0) std::memcpy(out, data_ + pos_, available);
+    // The next sizeof(T) bytes as a T; bytes past the end read as zero.
+    template <typename T>
+    T next() {
+        T value{};
+        const size_t available = remaining() < sizeof value ? remaining() : sizeof value;
+        if (available > 0) std::memcpy(&value, data_ + pos_, available);
         pos_ += available;
+        return value;
     }
 
     const uint8_t* data_;
