@@ -391,3 +391,39 @@ extern int64_t g_frame_number;
 void g_save_frame(const char* pattern);
 void g_start_movie(const char* path, int frames_per_second);
 void g_stop_movie();
+
+// ======================================================================
+// Ticks, tick labels and axes
+// ======================================================================
+//
+// g_ticks(lo, hi, count, ticks, max_ticks): about `count` round tick values
+// for the data range between lo and hi (in either order), written to
+// ticks[0..] in increasing order; returns how many were written (at most
+// max_ticks). The values are q x 10^z x n for a nice number q of
+// 1, 5, 2, 2.5, 4, 3 (simplest first) and whole n, chosen by the extended
+// Wilkinson method (Talbot, Lin and Hanrahan): simplicity, coverage, density
+// and legibility weighed 0.25, 0.2, 0.5, 0.05. The extreme ticks may lie
+// inside the range or up to a little outside it. Each value is the double
+// nearest its decimal value (0.3, not 0.30000000000000004).
+// Special cases: count < 2 asks for 2 and counts above 200 for 200; equal
+// bounds (or bounds closer than 1e-12 of their size) give the one tick lo;
+// max_ticks == 1 gives the first tick of the best labelling with 2 or more;
+// NaN or infinite bounds or an infinite width give 0 and the line
+// "g_ticks: the range is not finite"; a null array or max_ticks < 1 gives
+// 0 and "g_ticks: no room for ticks". Needs no window.
+//
+// g_tick_format(ticks, count): how one axis shows its tick values: the
+// power of ten written once beside the axis (0 for none; otherwise the
+// largest magnitude's, used when a value reaches 1e5 or the ticks lie less
+// than 1e-4 apart) and the fewest decimals that show every mantissa
+// exactly. g_tick_label(value, format, label, size) writes one label
+// (never "-0"). Both need no window.
+
+struct G_TICK_FORMAT {
+    int decimals;  // digits after the point of every label
+    int exponent;  // labels show value / 10^exponent; 0 for plain values
+};
+
+int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks);
+G_TICK_FORMAT g_tick_format(const double* ticks, int count);
+void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size);
