@@ -137,6 +137,7 @@ struct G_DEF_TEXT {
     G_COLOR color;
     char* font;  // the library's own copy of the font path, or null
     float size;
+    float angle;  // text angle in degrees, counterclockwise
 };
 
 // ======================================================================
@@ -351,6 +352,31 @@ void g_text_3D_virtual_v(double x, double y, double z, const char* format, va_li
 void g_def_text(int id, float r, float g, float b, float a, float size);
 void g_def_text_core(int id, const char* font, float r, float g, float b, float a, float size);
 void g_sel_text(int id);
+
+// Turned and measured text.
+//
+// g_text_angle(degrees): every later text call (g_text_standard and the
+// virtual forms) turns its text counterclockwise by this angle about the
+// start of its baseline (90: reading upwards). 0 at start-up; g_def_text and
+// g_def_text_core keep the current angle in the preset and g_sel_text
+// selects it again. Turned glyphs larger than 256 drawable pixels are not
+// drawn.
+//
+// g_text_measure(format, ...): the extent of the formatted text, unturned,
+// for the current font and size, in window units: its advance width (where
+// the pen ends) and its ink's ascent above and descent below the baseline
+// (0, 0, 0 without a font). Draws nothing.
+struct G_TEXT_EXTENT {
+    float width;
+    float ascent;
+    float descent;
+};
+
+extern float g_current_text_angle;
+
+void g_text_angle(float degrees);
+G_TEXT_EXTENT g_text_measure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args);
 
 // ======================================================================
 // Saving frames, recording movies and running without a display
