@@ -294,6 +294,7 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
                                  static_cast<int>(width), static_cast<int>(height));
     scale.is_3D = false;
     scale.is_mirrored = false;
+    sketra::clear_log_axes(id);
 }
 
 G_SCREEN G_SCALE::viewport() {

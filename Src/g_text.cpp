@@ -695,6 +695,7 @@ void g_text_standard(double x, double y, const char* format, ...) {
 }
 
 void g_text_2D_virtual(double x, double y, const char* format, ...) {
+    if (!sketra::log_map_2D(x, y)) return;
     va_list args;
     va_start(args, format);
     g_text_3D_virtual_v(x, y, 0.0, format, args);

@@ -174,8 +174,9 @@ int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks) {
         return 1;
     }
     int m = count < 2 ? 2 : (count > MAX_COUNT ? MAX_COUNT : count);
-    int most = max_ticks < 2 ? 2 : (max_ticks > MAX_TICKS_PER_LABELLING ? MAX_TICKS_PER_LABELLING
-                                                                      : max_ticks);
+    int most = max_ticks < 2
+                   ? 2
+                   : (max_ticks > MAX_TICKS_PER_LABELLING ? MAX_TICKS_PER_LABELLING : max_ticks);
     if (m > most) m = most;
     Labelling best;
     if (!search(lo, hi, m, most, best)) {
@@ -210,7 +211,8 @@ G_TICK_FORMAT g_tick_format(const double* ticks, int count) {
     const double scale = std::pow(10.0, -format.exponent);
     // A mantissa is shown exactly at d decimals when rounding it there moves
     // it by far less than the gap between ticks.
-    const double tolerance = gap > 0.0 ? gap * scale * 1e-6 : std::fmax(largest * scale, 1.0) * 1e-9;
+    const double tolerance =
+        gap > 0.0 ? gap * scale * 1e-6 : std::fmax(largest * scale, 1.0) * 1e-9;
     for (int d = 0; d <= MAX_DECIMALS; ++d) {
         format.decimals = d;
         const double unit = std::pow(10.0, d);

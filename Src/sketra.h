@@ -453,3 +453,47 @@ struct G_TICK_FORMAT {
 int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks);
 G_TICK_FORMAT g_tick_format(const double* ticks, int count);
 void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size);
+
+// Log axes. g_log_axes(id, log_x, log_y): the x and/or y axis of the 2D scale
+// `id` become logarithmic (base 10); its bounds, as given to g_def_scale_2D,
+// are then decades (x_0 = 0, x_1 = 3 spans 1 to 1000). g_marker_2D,
+// g_move_2D, g_plot_2D, g_triangle_2D and g_text_2D_virtual in that scale
+// take their coordinates through log10 first, so a segment is straight in
+// log space; the _s forms take scale coordinates (decades) unchanged. A
+// point with a coordinate <= 0 (or NaN) on a log axis is left out: a marker
+// or text is not drawn, a triangle is dropped whole, and a polyline breaks
+// there (the next g_plot_2D only moves the pen); the line "Non-positive
+// coordinates on a log axis are left out of the drawing." is printed once
+// per frame at most. g_def_scale_2D makes the scale's axes linear again;
+// a 3D scale is refused with "g_log_axes: the scale is not a 2D scale".
+// g_log_axis(id, axis): 1 when axis 0 (x) or 1 (y) of scale id is
+// logarithmic, else 0.
+void g_log_axes(int id, int log_x, int log_y);
+int g_log_axis(int id, int axis);
+
+// Axes, grids and titles. They draw around the current scale's rectangle in
+// the current line attributes (frame, ticks, grid lines) and text attributes
+// (labels, title; the text angle is ignored), and leave every attribute, the
+// pen and the current scale as they were.
+//
+// g_axes_2D(x_label, y_label): the current 2D scale's frame, major ticks
+// pointing out with labels (x below, y at the left), minor ticks, the x
+// label centred below the tick labels and the y label turned a quarter
+// left of them (null or "" for none). There is about one x tick per 100 and
+// one y tick per 60 window units, fewer when labels would come closer than
+// half an em; labels share one number of decimals, and very large or small
+// values show a common "x10^k" once (right of the x labels, above the y
+// labels). A log axis (g_log_axes) has its major ticks at whole decades,
+// labelled 10^k (every n-th when they crowd), and minor ticks at 2..9. A y
+// label longer than the rectangle is high may reach the x labels' row.
+// Without a current 2D scale: "Call g_sel_scale with a 2D scale before
+// g_axes_2D", nothing drawn.
+//
+// g_grid_2D(minor): lines across the rectangle at the major ticks g_axes_2D
+// chooses, and at the minor ticks too when minor != 0.
+//
+// g_title(format, ...): printf-style text centred above the current
+// scale's rectangle.
+void g_axes_2D(const char* x_label, const char* y_label);
+void g_grid_2D(int minor);
+void g_title(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -7,6 +7,8 @@
 #include "sketra.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -230,3 +232,48 @@ void g_set_atlas_vertex_attributes();
 void g_capture_frame();
 // Called by g_quit: ends a running movie and waits for ffmpeg to finish it.
 void g_capture_quit();
+
+// ======================================================================
+// g_log_axes: the mapping of the 2D entry points on log axes
+// ======================================================================
+
+namespace sketra {
+
+// Takes a point of the current 2D scale through log10 on its log axes. False
+// when a coordinate on a log axis is not positive (the point is left out;
+// a message at most once per frame); true and unchanged without log axes.
+bool log_map_2D(double& x, double& y);
+// The 2D pen stands on a point that was left out: the next g_plot_2D only
+// moves it.
+extern bool log_pen_lost;
+// g_def_scale_2D makes both axes of the scale linear again.
+void clear_log_axes(int id);
+
+}  // namespace sketra
+
+// ======================================================================
+// g_axes: the 2D axes' layout, for tests
+// ======================================================================
+
+namespace sketra {
+
+// A label's ink box in window units (top-left origin).
+struct G_LABEL_BOX {
+    float left, top, right, bottom;
+};
+
+// Where g_axes_2D would put its ticks and labels for the current scale:
+// the major ticks' window positions (x along the bottom edge, y along the
+// left edge) and values in scale units, and the box and text of every label
+// it would draw (tick labels, common powers "x10^k", axis labels).
+struct G_AXES_LAYOUT {
+    std::vector<float> x_ticks, y_ticks;
+    std::vector<double> x_values, y_values;
+    std::vector<G_LABEL_BOX> boxes;
+    std::vector<std::string> texts;
+};
+
+// False (and an empty layout) without a current 2D scale.
+bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out);
+
+}  // namespace sketra

@@ -119,12 +119,13 @@ TEST(Ticks, RandomRangesGiveIncreasingEvenNiceCoveringTicks) {
     for (int trial = 0; trial < 3000; ++trial) {
         const double magnitude = std::pow(10.0, -8.0 + 16.0 * unit(random));
         const double a = (unit(random) * 2.0 - 1.0) * magnitude;
-        const double width = magnitude * std::pow(10.0, -3.0 * unit(random)) * (0.01 + unit(random));
+        const double width =
+            magnitude * std::pow(10.0, -3.0 * unit(random)) * (0.01 + unit(random));
         const double b = a + width;
         const int count = 2 + static_cast<int>(unit(random) * 10);
         const std::vector<double> t = ticks_of(a, b, count);
-        SCOPED_TRACE(::testing::Message() << "range " << a << " .. " << b << " count " << count
-                                          << ": " << show(t));
+        SCOPED_TRACE(::testing::Message()
+                     << "range " << a << " .. " << b << " count " << count << ": " << show(t));
         ASSERT_GE(t.size(), 2u);
         const double step = t[1] - t[0];
         ASSERT_GT(step, 0.0);
@@ -268,8 +269,7 @@ TEST(TickLabels, RandomTicksGiveDistinctLabels) {
             EXPECT_NEAR(shown, v, 1e-9 * (std::fabs(t.back() - t.front()))) << label;
             EXPECT_NE(labels.back(), "-0");
         }
-        for (size_t i = 1; i < labels.size(); ++i)
-            EXPECT_NE(labels[i], labels[i - 1]) << show(t);
+        for (size_t i = 1; i < labels.size(); ++i) EXPECT_NE(labels[i], labels[i - 1]) << show(t);
         EXPECT_LE(f.decimals, 15);
     }
 }

@@ -1,0 +1,616 @@
+// g_axes: axes, grids and titles drawn around a scale's rectangle.
+//
+// Keeps no state between calls. Offers g_axes_2D (frame, major and minor
+// ticks, tick labels, axis labels), g_grid_2D, g_title and g_axes_3D, and
+// to tests the 2D layout behind them (sketra::axes_2D_layout). A layer above
+// the core: it chooses ticks with g_ticks and labels with g_tick_format
+// (g_ticks), measures and draws text with g_text, and draws lines through
+// the pen (g_move_plot) with a camera in window units, as g_boundary does;
+// afterwards it selects the current scale again (g_scale).
+//
+// Under the hood: a 2D axis asks g_ticks for about one tick per
+// X_TICK_SPACING (Y_TICK_SPACING) window units, measures the labels, and
+// asks for one tick fewer while two neighbouring labels would come closer
+// than half an em; labels that still collide (two ticks asked for) are
+// thinned. A log axis puts its ticks at whole decades (every n-th when
+// labels crowd) with minor ticks at 2..9, labelled 10^k.
+//
+// Sections: constants, label text, 2D layout, drawing, public calls, 3D.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sketra_internal.h"
+
+namespace {
+
+// ---------------------------------------------------------------- constants
+
+// Lengths in window units.
+constexpr float TICK_LENGTH = 6.0f;
+constexpr float MINOR_TICK_LENGTH = 3.0f;
+constexpr float TICK_LABEL_GAP = 4.0f;  // tick end to its label
+constexpr float AXIS_LABEL_GAP = 6.0f;  // tick labels to the axis label
+constexpr float TITLE_GAP = 8.0f;       // rectangle to the title's ink
+constexpr float X_TICK_SPACING = 100.0f;
+constexpr float Y_TICK_SPACING = 60.0f;
+constexpr float LABEL_SPACING_EM = 0.5f;  // least room between labels, in ems
+constexpr int MIN_TICKS = 2;
+constexpr int MAX_TARGET_TICKS = 12;
+constexpr int MAX_AXIS_TICKS = 64;
+// A superscript: its size and how far its baseline is raised, as fractions
+// of the base text's size and ascent.
+constexpr float SUPERSCRIPT_SIZE = 0.7f;
+constexpr float SUPERSCRIPT_RAISE = 0.55f;
+// Bounds recovered from a scale's float matrix are rounded to this many
+// significant digits beyond the range's own, so that 9.9999996 reads 10.
+constexpr int BOUND_DIGITS = 5;
+constexpr int MAX_BOUND_DIGITS = 8;
+// Ticks farther than this fraction of the range outside it are not drawn.
+constexpr double RANGE_TOLERANCE = 1e-5;
+constexpr int LABEL_SIZE = 32;
+constexpr int NICE_MINOR_COUNT = 8;  // minor ticks 2..9 of a decade
+
+constexpr const char* MSG_NO_2D_SCALE = "Call g_sel_scale with a 2D scale before g_axes_2D";
+constexpr const char* MSG_NO_2D_GRID = "Call g_sel_scale with a 2D scale before g_grid_2D";
+constexpr const char* MSG_NO_TITLE_SCALE = "Call g_sel_scale before g_title";
+constexpr const char* MSG_NO_3D_SCALE = "Call g_sel_scale with a 3D scale before g_axes_3D";
+constexpr const char* TIMES_TEN =
+    "\xC3\x97"
+    "10";  // "x10" with the multiplication sign
+
+// ---------------------------------------------------------------- label text
+
+// A label: base text and an optional superscript (a power of ten).
+struct LabelText {
+    char base[LABEL_SIZE];
+    char power[LABEL_SIZE];  // empty for none
+};
+
+struct Extent {
+    float width, ascent, descent;
+};
+
+Extent measure_label(const LabelText& t) {
+    const G_TEXT_EXTENT b = g_text_measure("%s", t.base);
+    Extent e = {b.width, b.ascent, b.descent};
+    if (t.power[0] != '\0') {
+        const float size = g_current_text_size;
+        const G_TEXT_EXTENT digits = g_text_measure("10");
+        g_text_size(size * SUPERSCRIPT_SIZE);
+        const G_TEXT_EXTENT p = g_text_measure("%s", t.power);
+        g_text_size(size);
+        e.width += p.width;
+        e.ascent = std::max(e.ascent, digits.ascent * SUPERSCRIPT_RAISE + p.ascent);
+    }
+    return e;
+}
+
+// Draws a label with its pen at (x, y) (window units), unturned.
+void draw_label(const LabelText& t, float x, float y) {
+    g_text_standard(x, y, "%s", t.base);
+    if (t.power[0] == '\0') return;
+    const float size = g_current_text_size;
+    const float width = g_text_measure("%s", t.base).width;
+    const float raise = g_text_measure("10").ascent * SUPERSCRIPT_RAISE;
+    g_text_size(size * SUPERSCRIPT_SIZE);
+    g_text_standard(x + width, y - raise, "%s", t.power);
+    g_text_size(size);
+}
+
+void set_label(LabelText& t, const char* base, int power, bool with_power) {
+    std::snprintf(t.base, sizeof t.base, "%s", base);
+    if (with_power) {
+        std::snprintf(t.power, sizeof t.power, "%d", power);
+    } else {
+        t.power[0] = '\0';
+    }
+}
+
+// ---------------------------------------------------------------- 2D layout
+
+struct Label {
+    LabelText text;
+    float x, y;  // pen
+    sketra::G_LABEL_BOX box;
+    bool shown;
+};
+
+struct Axis {
+    bool vertical;
+    bool log;
+    double v0, v1;       // scale values at the rectangle's start and end
+    float start, along;  // window position of v0, and of v1 minus it
+    std::vector<double> major, minor;
+    std::vector<Label> labels;
+    bool has_power;
+    Label power;  // the common power of ten, when has_power
+
+    float position(double v) const {
+        return start + static_cast<float>((v - v0) / (v1 - v0)) * along;
+    }
+};
+
+struct Layout {
+    G_SCREEN rect;
+    Axis x, y;
+    float em;
+};
+
+double round_bound(double v, double range) {
+    const double size = std::max(std::fabs(v), range);
+    int digits = BOUND_DIGITS + static_cast<int>(std::ceil(std::log10(size / range)));
+    digits = std::min(std::max(digits, BOUND_DIGITS), MAX_BOUND_DIGITS);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    return std::strtod(text, nullptr);
+}
+
+bool inside(double v, double lo, double hi) {
+    const double tolerance = (hi - lo) * RANGE_TOLERANCE;
+    return v >= lo - tolerance && v <= hi + tolerance;
+}
+
+// Minor ticks between (and beyond) linear majors: 4 or 5 parts of a step
+// whose leading digit is 1, 2, 2.5, 4 or 5; 3 parts of a 3.
+void linear_minor(Axis& a, double lo, double hi) {
+    a.minor.clear();
+    if (a.major.size() < 2) return;
+    const double step = a.major[1] - a.major[0];
+    const double lead = step / std::pow(10.0, std::floor(std::log10(step)));
+    const int parts = std::fabs(lead - 3.0) < 1e-6                                     ? 3
+                      : (std::fabs(lead - 2.0) < 1e-6 || std::fabs(lead - 4.0) < 1e-6) ? 4
+                                                                                       : 5;
+    const double minor_step = step / parts;
+    const double first = a.major.front() - step;
+    for (int i = 0; i <= (static_cast<int>(a.major.size()) + 1) * parts; ++i) {
+        if (i % parts == 0) continue;
+        const double v = first + i * minor_step;
+        if (inside(v, lo, hi)) a.minor.push_back(v);
+    }
+}
+
+// Chooses the majors, minors and label texts of an axis for about `count`
+// ticks (linear) or a label every `count`-th decade (log).
+void choose_ticks(Axis& a, int count) {
+    const double lo = std::min(a.v0, a.v1), hi = std::max(a.v0, a.v1);
+    a.major.clear();
+    a.minor.clear();
+    a.labels.clear();
+    a.has_power = false;
+    std::vector<bool> labelled;
+    const int first_decade = static_cast<int>(std::ceil(lo - RANGE_TOLERANCE));
+    const int last_decade = static_cast<int>(std::floor(hi + RANGE_TOLERANCE));
+    if (a.log && last_decade - first_decade >= 1 && last_decade - first_decade < 400) {
+        const int decades = last_decade - first_decade;
+        const int stride = std::max(1, (decades + count - 1) / std::max(count - 1, 1));
+        for (int k = static_cast<int>(std::floor(lo)); k <= last_decade; ++k) {
+            if (k >= first_decade) {
+                a.major.push_back(k);
+                labelled.push_back((k - first_decade) % stride == 0);
+            }
+            for (int m = 2; m <= NICE_MINOR_COUNT + 1 && stride == 1; ++m) {
+                const double v = k + std::log10(static_cast<double>(m));
+                if (inside(v, lo, hi)) a.minor.push_back(v);
+            }
+        }
+        for (size_t i = 0; i < a.major.size(); ++i) {
+            Label label = {};
+            set_label(label.text, "10", static_cast<int>(a.major[i]), true);
+            label.shown = labelled[i];
+            a.labels.push_back(label);
+        }
+        return;
+    }
+    double values[MAX_AXIS_TICKS];
+    double data_lo = lo, data_hi = hi;
+    if (a.log) {
+        data_lo = std::pow(10.0, lo);
+        data_hi = std::pow(10.0, hi);
+    }
+    const int n = g_ticks(data_lo, data_hi, count, values, MAX_AXIS_TICKS);
+    std::vector<double> shown;
+    for (int i = 0; i < n; ++i) {
+        if (a.log && !(values[i] > 0.0)) continue;
+        const double v = a.log ? std::log10(values[i]) : values[i];
+        if (!inside(v, lo, hi)) continue;
+        a.major.push_back(v);
+        shown.push_back(values[i]);
+    }
+    if (!a.log) linear_minor(a, lo, hi);
+    const G_TICK_FORMAT format = g_tick_format(shown.data(), static_cast<int>(shown.size()));
+    for (double v : shown) {
+        Label label = {};
+        g_tick_label(v, format, label.text.base, LABEL_SIZE);
+        label.shown = true;
+        a.labels.push_back(label);
+    }
+    if (format.exponent != 0 && !shown.empty()) {
+        a.has_power = true;
+        a.power = {};
+        set_label(a.power.text, TIMES_TEN, format.exponent, true);
+        a.power.shown = true;
+    }
+}
+
+// Places the labels of an axis beside the rectangle: below it (x) or to its
+// left (y). All labels of an axis share one ascent and descent.
+void place_labels(Axis& a, const G_SCREEN& r) {
+    float ascent = 0.0f, descent = 0.0f;
+    std::vector<Extent> extents;
+    for (const Label& l : a.labels) {
+        extents.push_back(measure_label(l.text));
+        ascent = std::max(ascent, extents.back().ascent);
+        descent = std::max(descent, extents.back().descent);
+    }
+    const float bottom = static_cast<float>(r.y + r.height);
+    const float left = static_cast<float>(r.x);
+    for (size_t i = 0; i < a.labels.size(); ++i) {
+        Label& l = a.labels[i];
+        const float p = a.position(a.major[i]);
+        const float w = extents[i].width;
+        if (!a.vertical) {
+            const float top = bottom + TICK_LENGTH + TICK_LABEL_GAP;
+            l.x = p - w / 2;
+            l.y = top + ascent;
+            l.box = {l.x, top, l.x + w, top + ascent + descent};
+        } else {
+            const float right = left - TICK_LENGTH - TICK_LABEL_GAP;
+            l.x = right - w;
+            l.y = p + (ascent - descent) / 2;
+            l.box = {l.x, p - (ascent + descent) / 2, right, p + (ascent + descent) / 2};
+        }
+    }
+}
+
+bool overlap(const sketra::G_LABEL_BOX& a, const sketra::G_LABEL_BOX& b, float room) {
+    return a.left < b.right + room && b.left < a.right + room && a.top < b.bottom + room &&
+           b.top < a.bottom + room;
+}
+
+// True when two shown labels of the axis come closer than `room`.
+bool crowded(const Axis& a, float room) {
+    const Label* previous = nullptr;
+    std::vector<const Label*> shown;
+    for (const Label& l : a.labels)
+        if (l.shown) shown.push_back(&l);
+    std::sort(shown.begin(), shown.end(), [&](const Label* p, const Label* q) {
+        return a.vertical ? p->box.top < q->box.top : p->box.left < q->box.left;
+    });
+    for (const Label* l : shown) {
+        if (previous != nullptr && overlap(previous->box, l->box, room)) return true;
+        previous = l;
+    }
+    return false;
+}
+
+// Hides labels that collide with the one kept before them.
+void thin(Axis& a, float room) {
+    std::vector<Label*> shown;
+    for (Label& l : a.labels)
+        if (l.shown) shown.push_back(&l);
+    std::sort(shown.begin(), shown.end(), [&](const Label* p, const Label* q) {
+        return a.vertical ? p->box.top < q->box.top : p->box.left < q->box.left;
+    });
+    const Label* kept = nullptr;
+    for (Label* l : shown) {
+        if (kept != nullptr && overlap(kept->box, l->box, room)) {
+            l->shown = false;
+        } else {
+            kept = l;
+        }
+    }
+}
+
+void layout_axis(Axis& a, const G_SCREEN& r, float room) {
+    const float size = a.vertical ? static_cast<float>(r.height) : static_cast<float>(r.width);
+    const float spacing = a.vertical ? Y_TICK_SPACING : X_TICK_SPACING;
+    int count = static_cast<int>(std::lround(size / spacing));
+    count = std::min(std::max(count, MIN_TICKS), MAX_TARGET_TICKS);
+    // Ticks may lie outside the range; ask for more until two lie inside.
+    for (choose_ticks(a, count); a.major.size() < 2 && count < 2 * MAX_TARGET_TICKS;)
+        choose_ticks(a, ++count);
+    place_labels(a, r);
+    while (crowded(a, room) && count > MIN_TICKS) {
+        choose_ticks(a, count - 1);
+        if (a.major.size() < 2) break;
+        --count;
+        place_labels(a, r);
+    }
+    choose_ticks(a, count);
+    place_labels(a, r);
+    thin(a, room);
+}
+
+bool make_layout(Layout& out) {
+    const G_SCALE* scale = g_current_scale_ptr;
+    if (scale == nullptr || scale->is_3D) return false;
+    const G_SCREEN r = scale->screen;
+    out.rect = r;
+    const float* proj = scale->camera.proj;
+    const float em = g_text_measure("M").width;
+    out.em = em;
+    const float room = LABEL_SPACING_EM * std::max(em, 1.0f);
+    Axis& x = out.x;
+    Axis& y = out.y;
+    x.vertical = false;
+    y.vertical = true;
+    x.log = g_log_axis(g_current_scale_id, 0) != 0;
+    y.log = g_log_axis(g_current_scale_id, 1) != 0;
+    // Clip x = proj[0] v + proj[12]: the rectangle's edges are at -1 and 1.
+    x.v0 = (-1.0 - proj[12]) / proj[0];
+    x.v1 = (1.0 - proj[12]) / proj[0];
+    y.v0 = (-1.0 - proj[13]) / proj[5];
+    y.v1 = (1.0 - proj[13]) / proj[5];
+    const double xr = std::fabs(x.v1 - x.v0), yr = std::fabs(y.v1 - y.v0);
+    if (!(xr > 0.0) || !(yr > 0.0) || !std::isfinite(xr) || !std::isfinite(yr)) return false;
+    x.v0 = round_bound(x.v0, xr);
+    x.v1 = round_bound(x.v1, xr);
+    y.v0 = round_bound(y.v0, yr);
+    y.v1 = round_bound(y.v1, yr);
+    x.start = static_cast<float>(r.x);
+    x.along = static_cast<float>(r.width);
+    y.start = static_cast<float>(r.y + r.height);
+    y.along = -static_cast<float>(r.height);
+    layout_axis(x, r, room);
+    layout_axis(y, r, room);
+
+    // The bottom y label may reach down to the x labels' row near the
+    // corner: the y label gives way.
+    for (Label& l : y.labels)
+        for (const Label& k : x.labels)
+            if (l.shown && k.shown && overlap(l.box, k.box, 0.0f)) l.shown = false;
+
+    // Common powers of ten: right of the x labels, above the y labels.
+    float x_right = static_cast<float>(r.x + r.width);
+    float x_row_top = static_cast<float>(r.y + r.height) + TICK_LENGTH + TICK_LABEL_GAP;
+    for (const Label& l : x.labels)
+        if (l.shown) x_right = std::max(x_right, l.box.right);
+    if (x.has_power) {
+        const Extent e = measure_label(x.power.text);
+        const float ascent = x.labels.empty() ? e.ascent : x.labels[0].y - x_row_top;
+        x.power.x = x_right + room;
+        x.power.y = x_row_top + ascent;
+        x.power.box = {x.power.x, x.power.y - e.ascent, x.power.x + e.width, x.power.y + e.descent};
+    }
+    if (y.has_power) {
+        const Extent e = measure_label(y.power.text);
+        float top = static_cast<float>(r.y);
+        for (const Label& l : y.labels)
+            if (l.shown) top = std::min(top, l.box.top);
+        y.power.x = static_cast<float>(r.x) - TICK_LENGTH - TICK_LABEL_GAP - e.width;
+        y.power.y = top - room - e.descent;
+        y.power.box = {y.power.x, y.power.y - e.ascent, y.power.x + e.width, y.power.y + e.descent};
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- drawing
+
+// Selects a camera in window units over the whole drawable (unclipped),
+// as g_boundary does; the caller selects the scale again.
+void select_window_camera() {
+    g_vertex_buffer_flush();
+    glViewport(0, 0, sketra_width, sketra_height);
+    const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
+    const float h = static_cast<float>(sketra_height) / g_screen_scale_factor;
+    G_CAMERA camera = {};
+    camera.proj[0] = 2.0f / w;
+    camera.proj[5] = -2.0f / h;
+    camera.proj[10] = 1.0f;
+    camera.proj[12] = -1.0f;
+    camera.proj[13] = 1.0f;
+    camera.proj[15] = 1.0f;
+    for (int i = 0; i < 4; ++i) camera.view[5 * i] = camera.view_normal[5 * i] = 1.0f;
+    camera.select(w, h);
+}
+
+void segment(float x0, float y0, float x1, float y1) {
+    g_move_3D(x0, y0, 0.0);
+    g_plot_3D(x1, y1, 0.0);
+}
+
+// What a layer call changes of the pen and text state, put back afterwards.
+struct SavedState {
+    G_VECTOR pen = current_position;
+    bool pen_lost = sketra::log_pen_lost;
+    float angle = g_current_text_angle;
+    float size = g_current_text_size;
+    ~SavedState() {
+        current_position = pen;
+        sketra::log_pen_lost = pen_lost;
+        g_current_text_angle = angle;
+        g_current_text_size = size;
+    }
+};
+
+void draw_ticks(const Axis& a, const G_SCREEN& r) {
+    const float bottom = static_cast<float>(r.y + r.height);
+    const float left = static_cast<float>(r.x);
+    auto tick = [&](double v, float length) {
+        const float p = a.position(v);
+        if (a.vertical) {
+            segment(left, p, left - length, p);
+        } else {
+            segment(p, bottom, p, bottom + length);
+        }
+    };
+    for (double v : a.major) tick(v, TICK_LENGTH);
+    for (double v : a.minor) tick(v, MINOR_TICK_LENGTH);
+}
+
+void draw_grid(const Axis& a, const G_SCREEN& r, bool minor) {
+    const float x0 = static_cast<float>(r.x), x1 = static_cast<float>(r.x + r.width);
+    const float y0 = static_cast<float>(r.y), y1 = static_cast<float>(r.y + r.height);
+    auto line = [&](double v) {
+        const float p = a.position(v);
+        if (a.vertical) {
+            segment(x0, p, x1, p);
+        } else {
+            segment(p, y0, p, y1);
+        }
+    };
+    for (double v : a.major) line(v);
+    if (minor)
+        for (double v : a.minor) line(v);
+}
+
+void draw_axis_labels(const Axis& a) {
+    for (const Label& l : a.labels)
+        if (l.shown) draw_label(l.text, l.x, l.y);
+    if (a.has_power) draw_label(a.power.text, a.power.x, a.power.y);
+}
+
+// Where the axis labels go: x centred below the x labels, y turned a
+// quarter left of the y labels. Fills the boxes; false for empty labels.
+struct AxisTitles {
+    bool has_x, has_y;
+    float x_pen[2], y_pen[2];
+    sketra::G_LABEL_BOX x_box, y_box;
+};
+
+AxisTitles place_axis_titles(const Layout& layout, const char* x_label, const char* y_label) {
+    AxisTitles t = {};
+    const G_SCREEN& r = layout.rect;
+    float below = static_cast<float>(r.y + r.height) + TICK_LENGTH;
+    for (const Label& l : layout.x.labels)
+        if (l.shown) below = std::max(below, l.box.bottom);
+    if (layout.x.has_power) below = std::max(below, layout.x.power.box.bottom);
+    float left = static_cast<float>(r.x) - TICK_LENGTH;
+    for (const Label& l : layout.y.labels)
+        if (l.shown) left = std::min(left, l.box.left);
+    if (x_label != nullptr && x_label[0] != '\0') {
+        const G_TEXT_EXTENT e = g_text_measure("%s", x_label);
+        const float top = below + AXIS_LABEL_GAP;
+        t.has_x = true;
+        t.x_pen[0] = static_cast<float>(r.x) + static_cast<float>(r.width) / 2 - e.width / 2;
+        t.x_pen[1] = top + e.ascent;
+        t.x_box = {t.x_pen[0], top, t.x_pen[0] + e.width, top + e.ascent + e.descent};
+    }
+    if (y_label != nullptr && y_label[0] != '\0') {
+        const G_TEXT_EXTENT e = g_text_measure("%s", y_label);
+        const float right = left - AXIS_LABEL_GAP;
+        const float centre = static_cast<float>(r.y) + static_cast<float>(r.height) / 2;
+        t.has_y = true;
+        // Turned a quarter left, the ink spans x in [pen - ascent, pen +
+        // descent] and y in [pen - width, pen].
+        t.y_pen[0] = right - e.descent;
+        t.y_pen[1] = centre + e.width / 2;
+        t.y_box = {right - e.descent - e.ascent, t.y_pen[1] - e.width, right, t.y_pen[1]};
+    }
+    return t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- for tests
+
+namespace sketra {
+
+bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out) {
+    out = {};
+    Layout layout;
+    if (!make_layout(layout)) return false;
+    for (const Axis* a : {&layout.x, &layout.y}) {
+        std::vector<float>& ticks = a->vertical ? out.y_ticks : out.x_ticks;
+        std::vector<double>& values = a->vertical ? out.y_values : out.x_values;
+        for (double v : a->major) {
+            ticks.push_back(a->position(v));
+            values.push_back(v);
+        }
+        for (const Label& l : a->labels)
+            if (l.shown) {
+                out.boxes.push_back(l.box);
+                out.texts.push_back(std::string(l.text.base) +
+                                    (l.text.power[0] ? "^" + std::string(l.text.power) : ""));
+            }
+        if (a->has_power) {
+            out.boxes.push_back(a->power.box);
+            out.texts.push_back(std::string(a->power.text.base) + "^" + a->power.text.power);
+        }
+    }
+    const AxisTitles t = place_axis_titles(layout, x_label, y_label);
+    if (t.has_x) {
+        out.boxes.push_back(t.x_box);
+        out.texts.push_back(x_label);
+    }
+    if (t.has_y) {
+        out.boxes.push_back(t.y_box);
+        out.texts.push_back(y_label);
+    }
+    return true;
+}
+
+}  // namespace sketra
+
+// ---------------------------------------------------------------- public calls
+
+void g_axes_2D(const char* x_label, const char* y_label) {
+    SavedState saved;
+    g_text_angle(0.0f);
+    Layout layout;
+    if (!make_layout(layout)) {
+        std::puts(MSG_NO_2D_SCALE);
+        return;
+    }
+    const G_SCREEN& r = layout.rect;
+    select_window_camera();
+    const float x0 = static_cast<float>(r.x), x1 = static_cast<float>(r.x + r.width);
+    const float y0 = static_cast<float>(r.y), y1 = static_cast<float>(r.y + r.height);
+    g_move_3D(x0, y0, 0.0);
+    g_plot_3D(x1, y0, 0.0);
+    g_plot_3D(x1, y1, 0.0);
+    g_plot_3D(x0, y1, 0.0);
+    g_plot_3D(x0, y0, 0.0);
+    draw_ticks(layout.x, r);
+    draw_ticks(layout.y, r);
+    g_vertex_buffer_flush();
+    g_current_scale_ptr->select();
+
+    draw_axis_labels(layout.x);
+    draw_axis_labels(layout.y);
+    const AxisTitles t = place_axis_titles(layout, x_label, y_label);
+    if (t.has_x) g_text_standard(t.x_pen[0], t.x_pen[1], "%s", x_label);
+    if (t.has_y) {
+        g_text_angle(90.0f);
+        g_text_standard(t.y_pen[0], t.y_pen[1], "%s", y_label);
+    }
+}
+
+void g_grid_2D(int minor) {
+    SavedState saved;
+    g_text_angle(0.0f);
+    Layout layout;
+    if (!make_layout(layout)) {
+        std::puts(MSG_NO_2D_GRID);
+        return;
+    }
+    select_window_camera();
+    draw_grid(layout.x, layout.rect, minor != 0);
+    draw_grid(layout.y, layout.rect, minor != 0);
+    g_vertex_buffer_flush();
+    g_current_scale_ptr->select();
+}
+
+void g_title(const char* format, ...) {
+    if (g_current_scale_ptr == nullptr) {
+        std::puts(MSG_NO_TITLE_SCALE);
+        return;
+    }
+    SavedState saved;
+    g_text_angle(0.0f);
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    const G_SCREEN& r = g_current_scale_ptr->screen;
+    const G_TEXT_EXTENT e = g_text_measure("%s", text);
+    g_text_standard(static_cast<float>(r.x) + static_cast<float>(r.width) / 2 - e.width / 2,
+                    static_cast<float>(r.y) - TITLE_GAP - e.descent, "%s", text);
+}
