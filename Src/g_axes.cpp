@@ -392,24 +392,6 @@ bool make_layout(Layout& out) {
 
 // ---------------------------------------------------------------- drawing
 
-// Selects a camera in window units over the whole drawable (unclipped),
-// as g_boundary does; the caller selects the scale again.
-void select_window_camera() {
-    g_vertex_buffer_flush();
-    glViewport(0, 0, sketra_width, sketra_height);
-    const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
-    const float h = static_cast<float>(sketra_height) / g_screen_scale_factor;
-    G_CAMERA camera = {};
-    camera.proj[0] = 2.0f / w;
-    camera.proj[5] = -2.0f / h;
-    camera.proj[10] = 1.0f;
-    camera.proj[12] = -1.0f;
-    camera.proj[13] = 1.0f;
-    camera.proj[15] = 1.0f;
-    for (int i = 0; i < 4; ++i) camera.view[5 * i] = camera.view_normal[5 * i] = 1.0f;
-    camera.select(w, h);
-}
-
 void segment(float x0, float y0, float x1, float y1) {
     g_move_3D(x0, y0, 0.0);
     g_plot_3D(x1, y1, 0.0);
@@ -508,9 +490,27 @@ AxisTitles place_axis_titles(const Layout& layout, const char* x_label, const ch
 
 }  // namespace
 
-// ---------------------------------------------------------------- for tests
+// ---------------------------------------------------------------- for tests and layers
 
 namespace sketra {
+
+// Selects a camera in window units over the whole drawable (unclipped),
+// as g_boundary does; the caller selects the scale again.
+void select_window_camera() {
+    g_vertex_buffer_flush();
+    glViewport(0, 0, sketra_width, sketra_height);
+    const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
+    const float h = static_cast<float>(sketra_height) / g_screen_scale_factor;
+    G_CAMERA camera = {};
+    camera.proj[0] = 2.0f / w;
+    camera.proj[5] = -2.0f / h;
+    camera.proj[10] = 1.0f;
+    camera.proj[12] = -1.0f;
+    camera.proj[13] = 1.0f;
+    camera.proj[15] = 1.0f;
+    for (int i = 0; i < 4; ++i) camera.view[5 * i] = camera.view_normal[5 * i] = 1.0f;
+    camera.select(w, h);
+}
 
 bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out) {
     out = {};
@@ -559,7 +559,7 @@ void g_axes_2D(const char* x_label, const char* y_label) {
         return;
     }
     const G_SCREEN& r = layout.rect;
-    select_window_camera();
+    sketra::select_window_camera();
     const float x0 = static_cast<float>(r.x), x1 = static_cast<float>(r.x + r.width);
     const float y0 = static_cast<float>(r.y), y1 = static_cast<float>(r.y + r.height);
     g_move_3D(x0, y0, 0.0);
@@ -590,7 +590,7 @@ void g_grid_2D(int minor) {
         std::puts(MSG_NO_2D_GRID);
         return;
     }
-    select_window_camera();
+    sketra::select_window_camera();
     draw_grid(layout.x, layout.rect, minor != 0);
     draw_grid(layout.y, layout.rect, minor != 0);
     g_vertex_buffer_flush();

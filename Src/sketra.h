@@ -497,3 +497,23 @@ int g_log_axis(int id, int axis);
 void g_axes_2D(const char* x_label, const char* y_label);
 void g_grid_2D(int minor);
 void g_title(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Legends. g_legend_line(name), g_legend_marker(name) and g_legend_area(name)
+// add an entry with the current line, marker or area attributes.
+// g_legend(corner) draws the entries, in the order added, as a white box
+// framed in thin black and sized to its names, inside the given corner of
+// the current scale's rectangle: per entry a 28-unit sample of the style and
+// the name in the current text attributes. It then forgets the entries and
+// leaves attributes, pen and scale as they were. Without a current scale:
+// "Call g_sel_scale before g_legend", and the entries are forgotten.
+enum G_LEGEND_CORNER {
+    G_LEGEND_TOP_LEFT = 0,
+    G_LEGEND_TOP_RIGHT = 1,
+    G_LEGEND_BOTTOM_LEFT = 2,
+    G_LEGEND_BOTTOM_RIGHT = 3,
+};
+
+void g_legend_line(const char* name);
+void g_legend_marker(const char* name);
+void g_legend_area(const char* name);
+void g_legend(int corner);

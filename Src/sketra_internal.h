@@ -276,4 +276,9 @@ struct G_AXES_LAYOUT {
 // False (and an empty layout) without a current 2D scale.
 bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out);
 
+// Draws what is queued, then selects a camera in window units (top-left
+// origin) over the whole drawable, unclipped, as g_boundary does. The caller
+// selects the current scale again when it is done.
+void select_window_camera();
+
 }  // namespace sketra
