@@ -614,3 +614,290 @@ void g_title(const char* format, ...) {
     g_text_standard(static_cast<float>(r.x) + static_cast<float>(r.width) / 2 - e.width / 2,
                     static_cast<float>(r.y) - TITLE_GAP - e.descent, "%s", text);
 }
+
+// ---------------------------------------------------------------- 3D
+
+namespace {
+
+constexpr float TICK_SPACING_3D = 80.0f;  // window units of edge per tick
+constexpr int MAX_TARGET_TICKS_3D = 8;
+
+struct Point2 {
+    float x, y;
+    bool in_front;  // in front of the eye
+};
+
+// A data point's window position through the current 3D camera.
+Point2 project(const G_SCALE& scale, const double p[3]) {
+    const float q[4] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                        static_cast<float>(p[2]), 1.0f};
+    float e[4], c[4];
+    for (int i = 0; i < 4; ++i)
+        e[i] = scale.camera.view[i] * q[0] + scale.camera.view[4 + i] * q[1] +
+               scale.camera.view[8 + i] * q[2] + scale.camera.view[12 + i] * q[3];
+    for (int i = 0; i < 4; ++i)
+        c[i] = scale.camera.proj[i] * e[0] + scale.camera.proj[4 + i] * e[1] +
+               scale.camera.proj[8 + i] * e[2] + scale.camera.proj[12 + i] * e[3];
+    const G_SCREEN& r = scale.screen;
+    if (!(c[3] > 0.0f)) return {0.0f, 0.0f, false};
+    return {static_cast<float>(r.x) + static_cast<float>(r.width) * (c[0] / c[3] + 1.0f) * 0.5f,
+            static_cast<float>(r.y) + static_cast<float>(r.height) * (1.0f - c[1] / c[3]) * 0.5f,
+            true};
+}
+
+struct Box3 {
+    double lo[3], hi[3];
+    // The corner with side[i] (0: data_min, 1: data_max) on axis i.
+    void corner(const int side[3], double out[3]) const {
+        for (int i = 0; i < 3; ++i) out[i] = side[i] != 0 ? hi[i] : lo[i];
+    }
+};
+
+// A face (axis a at side s) is seen from outside when its corners, taken
+// counterclockwise about its outward normal, turn counterclockwise on the
+// screen (y up); a mirrored scale turns them the other way.
+bool face_visible(const G_SCALE& scale, const Box3& box, int a, int s) {
+    const int b = (a + 1) % 3, c = (a + 2) % 3;
+    const int order[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    float area = 0.0f;
+    Point2 q[4];
+    for (int i = 0; i < 4; ++i) {
+        int side[3];
+        side[a] = s;
+        // The outward normal -e_a reverses the turn: walk the square backwards.
+        const int k = s != 0 ? i : 3 - i;
+        side[b] = order[k][0];
+        side[c] = order[k][1];
+        double p[3];
+        box.corner(side, p);
+        q[i] = project(scale, p);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Point2& p = q[i];
+        const Point2& n = q[(i + 1) % 4];
+        area += p.x * (-n.y) - n.x * (-p.y);
+    }
+    return (scale.is_mirrored ? -area : area) > 0.0f;
+}
+
+struct Edge3 {
+    int axis;
+    int side[3];               // sides of the two other axes (the axis' own is unused)
+    Point2 from, to, outward;  // window ends and the unit outward direction
+};
+
+// Chooses, for axis a, the edge that carries its ticks: among the edges
+// between a seen and a hidden face (all four when none is), the lowest on
+// the screen for x and y, the leftmost for z.
+Edge3 choose_edge(const G_SCALE& scale, const Box3& box, int a, bool visible[3][2], Point2 centre) {
+    const int b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
+    Edge3 best = {};
+    bool found = false;
+    float best_key = 0.0f;
+    for (int pass = 0; pass < 2 && !found; ++pass) {
+        for (int sb = 0; sb < 2; ++sb)
+            for (int sc = 0; sc < 2; ++sc) {
+                const bool silhouette = visible[b][sb] != visible[c][sc];
+                if (pass == 0 && !silhouette) continue;
+                Edge3 e = {};
+                e.axis = a;
+                e.side[b] = sb;
+                e.side[c] = sc;
+                e.side[a] = 0;
+                double p[3];
+                box.corner(e.side, p);
+                e.from = project(scale, p);
+                e.side[a] = 1;
+                box.corner(e.side, p);
+                e.to = project(scale, p);
+                const float mx = (e.from.x + e.to.x) / 2, my = (e.from.y + e.to.y) / 2;
+                const float key = a == 2 ? -mx : my;
+                if (!found || key > best_key + 1e-3f) {
+                    best = e;
+                    best_key = key;
+                    found = true;
+                }
+            }
+    }
+    // Outward: across the edge, away from the box's centre on the screen.
+    float dx = best.to.x - best.from.x, dy = best.to.y - best.from.y;
+    const float length = std::hypot(dx, dy);
+    float nx = 0.0f, ny = 1.0f;
+    if (length > 0.0f) {
+        nx = -dy / length;
+        ny = dx / length;
+    }
+    const float mx = (best.from.x + best.to.x) / 2 - centre.x;
+    const float my = (best.from.y + best.to.y) / 2 - centre.y;
+    if (nx * mx + ny * my < 0.0f) {
+        nx = -nx;
+        ny = -ny;
+    }
+    best.outward = {nx, ny, true};
+    return best;
+}
+
+struct Label3 {
+    LabelText text;
+    float x, y;  // pen
+    sketra::G_LABEL_BOX box;
+};
+
+// Places a label whose centre lies `distance` beyond `at` along `out`,
+// where the distance is measured to the label's near side.
+Label3 place_outward(const LabelText& text, float at_x, float at_y, const Point2& out,
+                     float distance) {
+    const Extent e = measure_label(text);
+    const float h = e.ascent + e.descent;
+    const float reach = distance + std::fabs(out.x) * e.width / 2 + std::fabs(out.y) * h / 2;
+    const float cx = at_x + out.x * reach, cy = at_y + out.y * reach;
+    Label3 l;
+    l.text = text;
+    l.x = cx - e.width / 2;
+    l.y = cy + (e.ascent - e.descent) / 2;
+    l.box = {cx - e.width / 2, cy - h / 2, cx + e.width / 2, cy + h / 2};
+    return l;
+}
+
+struct Axis3 {
+    Edge3 edge;
+    std::vector<double> ticks;
+    std::vector<Point2> tick_points;
+    std::vector<Label3> labels;
+    bool has_title;
+    Label3 title;
+};
+
+void layout_axis_3D(const G_SCALE& scale, const Box3& box, Axis3& axis, const char* name,
+                    float room) {
+    const Edge3& e = axis.edge;
+    const int a = e.axis;
+    const double lo = std::min(box.lo[a], box.hi[a]), hi = std::max(box.lo[a], box.hi[a]);
+    const float length = std::hypot(e.to.x - e.from.x, e.to.y - e.from.y);
+    int count = std::min(std::max(static_cast<int>(length / TICK_SPACING_3D), MIN_TICKS),
+                         MAX_TARGET_TICKS_3D);
+    G_TICK_FORMAT format = {0, 0};
+    for (;; --count) {
+        double values[MAX_AXIS_TICKS];
+        const int n = g_ticks(lo, hi, count, values, MAX_AXIS_TICKS);
+        axis.ticks.clear();
+        axis.tick_points.clear();
+        axis.labels.clear();
+        for (int i = 0; i < n; ++i)
+            if (inside(values[i], lo, hi)) axis.ticks.push_back(values[i]);
+        format = g_tick_format(axis.ticks.data(), static_cast<int>(axis.ticks.size()));
+        bool clash = false;
+        for (double v : axis.ticks) {
+            int side[3] = {e.side[0], e.side[1], e.side[2]};
+            double p[3];
+            box.corner(side, p);
+            p[a] = v;
+            const Point2 q = project(scale, p);
+            axis.tick_points.push_back(q);
+            LabelText t = {};
+            g_tick_label(v, format, t.base, LABEL_SIZE);
+            axis.labels.push_back(
+                place_outward(t, q.x, q.y, e.outward, TICK_LENGTH + TICK_LABEL_GAP));
+            const size_t k = axis.labels.size();
+            if (k > 1 && overlap(axis.labels[k - 2].box, axis.labels[k - 1].box, room))
+                clash = true;
+        }
+        if (!clash || count <= MIN_TICKS) break;
+    }
+    // The axis' name (with the labels' common power of ten) beyond the
+    // labels, at the edge's middle.
+    float beyond = TICK_LENGTH + TICK_LABEL_GAP;
+    for (const Label3& l : axis.labels)
+        beyond = std::max(beyond, TICK_LENGTH + TICK_LABEL_GAP +
+                                      std::fabs(e.outward.x) * (l.box.right - l.box.left) +
+                                      std::fabs(e.outward.y) * (l.box.bottom - l.box.top));
+    LabelText t = {};
+    std::snprintf(t.base, sizeof t.base, "%s%s%s", name != nullptr ? name : "",
+                  format.exponent != 0 && name != nullptr && name[0] != '\0' ? " " : "",
+                  format.exponent != 0 ? TIMES_TEN : "");
+    if (format.exponent != 0) std::snprintf(t.power, sizeof t.power, "%d", format.exponent);
+    axis.has_title = t.base[0] != '\0';
+    if (axis.has_title)
+        axis.title = place_outward(t, (e.from.x + e.to.x) / 2, (e.from.y + e.to.y) / 2, e.outward,
+                                   beyond + AXIS_LABEL_GAP);
+}
+
+bool make_layout_3D(const char* const names[3], Axis3 axes[3]) {
+    const G_SCALE* scale = g_current_scale_ptr;
+    if (scale == nullptr || !scale->is_3D) return false;
+    const G_DEF_SCALE& def = def_scale[g_current_scale_id];
+    const Box3 box = {{def.data_min.x, def.data_min.y, def.data_min.z},
+                      {def.data_max.x, def.data_max.y, def.data_max.z}};
+    bool visible[3][2];
+    for (int a = 0; a < 3; ++a)
+        for (int s = 0; s < 2; ++s) visible[a][s] = face_visible(*scale, box, a, s);
+    const double middle[3] = {(box.lo[0] + box.hi[0]) / 2, (box.lo[1] + box.hi[1]) / 2,
+                              (box.lo[2] + box.hi[2]) / 2};
+    const Point2 centre = project(*scale, middle);
+    const float room = LABEL_SPACING_EM * std::max(g_text_measure("M").width, 1.0f);
+    for (int a = 0; a < 3; ++a) {
+        axes[a] = {};
+        axes[a].edge = choose_edge(*scale, box, a, visible, centre);
+        layout_axis_3D(*scale, box, axes[a], names[a], room);
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace sketra {
+
+bool axes_3D_edges(int sides[3][2]) {
+    const char* const names[3] = {"", "", ""};
+    Axis3 axes[3];
+    if (!make_layout_3D(names, axes)) return false;
+    for (int a = 0; a < 3; ++a) {
+        const int b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
+        sides[a][0] = axes[a].edge.side[b];
+        sides[a][1] = axes[a].edge.side[c];
+    }
+    return true;
+}
+
+}  // namespace sketra
+
+void g_axes_3D(const char* x_label, const char* y_label, const char* z_label) {
+    SavedState saved;
+    g_text_angle(0.0f);
+    const char* const names[3] = {x_label, y_label, z_label};
+    Axis3 axes[3];
+    if (!make_layout_3D(names, axes)) {
+        std::puts(MSG_NO_3D_SCALE);
+        return;
+    }
+    // The frame box's twelve edges, in data units through the scale.
+    const G_DEF_SCALE& def = def_scale[g_current_scale_id];
+    const Box3 box = {{def.data_min.x, def.data_min.y, def.data_min.z},
+                      {def.data_max.x, def.data_max.y, def.data_max.z}};
+    for (int a = 0; a < 3; ++a)
+        for (int sb = 0; sb < 2; ++sb)
+            for (int sc = 0; sc < 2; ++sc) {
+                int side[3];
+                side[(a + 1) % 3] = sb;
+                side[(a + 2) % 3] = sc;
+                double p[3], q[3];
+                side[a] = 0;
+                box.corner(side, p);
+                side[a] = 1;
+                box.corner(side, q);
+                g_move_3D(p[0], p[1], p[2]);
+                g_plot_3D(q[0], q[1], q[2]);
+            }
+    // Ticks in window units, pointing out of the box.
+    sketra::select_window_camera();
+    for (const Axis3& axis : axes)
+        for (const Point2& q : axis.tick_points)
+            segment(q.x, q.y, q.x + axis.edge.outward.x * TICK_LENGTH,
+                    q.y + axis.edge.outward.y * TICK_LENGTH);
+    g_vertex_buffer_flush();
+    g_current_scale_ptr->select();
+    for (const Axis3& axis : axes) {
+        for (const Label3& l : axis.labels) draw_label(l.text, l.x, l.y);
+        if (axis.has_title) draw_label(axis.title.text, axis.title.x, axis.title.y);
+    }
+}

@@ -494,7 +494,18 @@ int g_log_axis(int id, int axis);
 //
 // g_title(format, ...): printf-style text centred above the current
 // scale's rectangle.
+//
+// g_axes_3D(x_label, y_label, z_label): the current 3D scale's data box as a
+// wire frame, and ticks with labels in data units on one x, one y and one z
+// edge, chosen afresh at every call from the camera: among the edges
+// between a face turned to the viewer and one turned away (the box's
+// outline), the lowest on the screen for x and y and the leftmost for z.
+// Ticks and labels point away from the box; each axis label (with the
+// labels' common "x10^k") lies beyond its tick labels at the edge's middle.
+// Without a current 3D scale: "Call g_sel_scale with a 3D scale before
+// g_axes_3D", nothing drawn.
 void g_axes_2D(const char* x_label, const char* y_label);
+void g_axes_3D(const char* x_label, const char* y_label, const char* z_label);
 void g_grid_2D(int minor);
 void g_title(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

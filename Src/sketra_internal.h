@@ -276,6 +276,11 @@ struct G_AXES_LAYOUT {
 // False (and an empty layout) without a current 2D scale.
 bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out);
 
+// The edges g_axes_3D would tick for the current 3D scale: for the x axis
+// the sides (0: data minimum, 1: maximum) of y and z, for y those of x and
+// z, for z those of x and y. False without a current 3D scale.
+bool axes_3D_edges(int sides[3][2]);
+
 // Draws what is queued, then selects a camera in window units (top-left
 // origin) over the whole drawable, unclipped, as g_boundary does. The caller
 // selects the current scale again when it is done.
