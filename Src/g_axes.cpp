@@ -55,6 +55,7 @@ constexpr int MAX_BOUND_DIGITS = 8;
 constexpr double RANGE_TOLERANCE = 1e-5;
 constexpr int LABEL_SIZE = 32;
 constexpr int NICE_MINOR_COUNT = 8;  // minor ticks 2..9 of a decade
+constexpr double MAX_DECADE = 300.0;
 
 constexpr const char* MSG_NO_2D_SCALE = "Call g_sel_scale with a 2D scale before g_axes_2D";
 constexpr const char* MSG_NO_2D_GRID = "Call g_sel_scale with a 2D scale before g_grid_2D";
@@ -184,6 +185,8 @@ void choose_ticks(Axis& a, int count) {
     a.labels.clear();
     a.has_power = false;
     std::vector<bool> labelled;
+    // Decades beyond the doubles' exponent range have no ticks.
+    if (a.log && !(std::fabs(lo) < MAX_DECADE && std::fabs(hi) < MAX_DECADE)) return;
     const int first_decade = static_cast<int>(std::ceil(lo - RANGE_TOLERANCE));
     const int last_decade = static_cast<int>(std::floor(hi + RANGE_TOLERANCE));
     if (a.log && last_decade - first_decade >= 1 && last_decade - first_decade < 400) {

@@ -129,6 +129,19 @@ TEST_F(LogAxesTest, AxesTickWholeDecadesLabelledAsPowers) {
     EXPECT_EQ(layout.texts, expected);
 }
 
+TEST_F(LogAxesTest, DecadesBeyondTheDoublesGetNoTicksAndNoMessage) {
+    g_def_scale_2D(LOG_SCALE, 400, 500, -1, 1, 100, 100, 600, 400);
+    g_log_axes(LOG_SCALE, 1, 0);
+    g_sel_scale(LOG_SCALE);
+    ::testing::internal::CaptureStdout();
+    sketra::G_AXES_LAYOUT layout;
+    ASSERT_TRUE(sketra::axes_2D_layout("", "", layout));
+    g_axes_2D("x", "y");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(layout.x_values.empty());
+    EXPECT_EQ(layout.y_values.size() >= 2, true);
+}
+
 TEST_F(LogAxesTest, A3DScaleIsRefused) {
     EXPECT_CHILD_PRINTS(
         {
