@@ -395,6 +395,11 @@ bool make_layout(Layout& out) {
 
 // ---------------------------------------------------------------- drawing
 
+void segment_in_scale(double x0, double y0, double x1, double y1) {
+    g_move_3D(x0, y0, 0.0);
+    g_plot_3D(x1, y1, 0.0);
+}
+
 void segment(float x0, float y0, float x1, float y1) {
     g_move_3D(x0, y0, 0.0);
     g_plot_3D(x1, y1, 0.0);
@@ -429,15 +434,15 @@ void draw_ticks(const Axis& a, const G_SCREEN& r) {
     for (double v : a.minor) tick(v, MINOR_TICK_LENGTH);
 }
 
-void draw_grid(const Axis& a, const G_SCREEN& r, bool minor) {
-    const float x0 = static_cast<float>(r.x), x1 = static_cast<float>(r.x + r.width);
-    const float y0 = static_cast<float>(r.y), y1 = static_cast<float>(r.y + r.height);
+// Grid lines lie inside the rectangle, so they are drawn in the scale's own
+// coordinates (the other axis' bounds at the ends): no camera change, which
+// would make a one-pass GL render everything queued first.
+void draw_grid(const Axis& a, const Axis& other, bool minor) {
     auto line = [&](double v) {
-        const float p = a.position(v);
         if (a.vertical) {
-            segment(x0, p, x1, p);
+            segment_in_scale(other.v0, v, other.v1, v);
         } else {
-            segment(p, y0, p, y1);
+            segment_in_scale(v, other.v0, v, other.v1);
         }
     };
     for (double v : a.major) line(v);
@@ -575,6 +580,7 @@ void g_axes_2D(const char* x_label, const char* y_label) {
     g_vertex_buffer_flush();
     g_current_scale_ptr->select();
 
+    sketra::begin_text_batch();
     draw_axis_labels(layout.x);
     draw_axis_labels(layout.y);
     const AxisTitles t = place_axis_titles(layout, x_label, y_label);
@@ -583,6 +589,7 @@ void g_axes_2D(const char* x_label, const char* y_label) {
         g_text_angle(90.0f);
         g_text_standard(t.y_pen[0], t.y_pen[1], "%s", y_label);
     }
+    sketra::end_text_batch();
 }
 
 void g_grid_2D(int minor) {
@@ -593,11 +600,8 @@ void g_grid_2D(int minor) {
         std::puts(MSG_NO_2D_GRID);
         return;
     }
-    sketra::select_window_camera();
-    draw_grid(layout.x, layout.rect, minor != 0);
-    draw_grid(layout.y, layout.rect, minor != 0);
-    g_vertex_buffer_flush();
-    g_current_scale_ptr->select();
+    draw_grid(layout.x, layout.y, minor != 0);
+    draw_grid(layout.y, layout.x, minor != 0);
 }
 
 void g_title(const char* format, ...) {
@@ -899,8 +903,10 @@ void g_axes_3D(const char* x_label, const char* y_label, const char* z_label) {
                     q.y + axis.edge.outward.y * TICK_LENGTH);
     g_vertex_buffer_flush();
     g_current_scale_ptr->select();
+    sketra::begin_text_batch();
     for (const Axis3& axis : axes) {
         for (const Label3& l : axis.labels) draw_label(l.text, l.x, l.y);
         if (axis.has_title) draw_label(axis.title.text, axis.title.x, axis.title.y);
     }
+    sketra::end_text_batch();
 }

@@ -66,7 +66,22 @@ void set_marker(int32_t type, float size, int32_t size_type) {
     g_marker_type(type);
 }
 
-G_VECTOR at(float x, float y) { return {x, y, 0.0f}; }
+// In a 2D scale the box, lying inside the rectangle, is drawn in the
+// scale's own coordinates (no camera change, which would make a one-pass GL
+// render everything queued first); in a 3D scale through a window camera.
+bool in_scale = false;
+
+G_VECTOR at(float x, float y) {
+    if (!in_scale) return {x, y, 0.0f};
+    const G_SCALE& scale = *g_current_scale_ptr;
+    const float* proj = scale.camera.proj;
+    const float nx = (x - static_cast<float>(scale.screen.x)) / scale.screen.width * 2 - 1;
+    const float ny = 1 - (y - static_cast<float>(scale.screen.y)) / scale.screen.height * 2;
+    return {(nx - proj[12]) / proj[0], (ny - proj[13]) / proj[5], 0.0f};
+}
+
+void move_to(float x, float y) { g_move_s(at(x, y)); }
+void plot_to(float x, float y) { g_plot_s(at(x, y)); }
 
 void rectangle(float x0, float y0, float x1, float y1) {
     g_triangle_2D_s(0, 1, at(x0, y0), at(x1, y0), at(x1, y1));
@@ -124,17 +139,18 @@ void g_legend(int corner) {
     const float y0 = bottom ? static_cast<float>(r.y + r.height) - MARGIN - height
                             : static_cast<float>(r.y) + MARGIN;
 
-    sketra::select_window_camera();
+    in_scale = !g_current_scale_ptr->is_3D;
+    if (!in_scale) sketra::select_window_camera();
     g_area_color_s(BOX_COLOR);
     rectangle(x0, y0, x0 + width, y0 + height);
     g_line_color_s(FRAME_COLOR);
     g_line_width(FRAME_WIDTH);
     g_line_type(0);
-    g_move_3D(x0, y0, 0.0);
-    g_plot_3D(x0 + width, y0, 0.0);
-    g_plot_3D(x0 + width, y0 + height, 0.0);
-    g_plot_3D(x0, y0 + height, 0.0);
-    g_plot_3D(x0, y0, 0.0);
+    move_to(x0, y0);
+    plot_to(x0 + width, y0);
+    plot_to(x0 + width, y0 + height);
+    plot_to(x0, y0 + height);
+    plot_to(x0, y0);
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const float middle = y0 + PADDING + i * (row + ROW_GAP) + row / 2;
@@ -144,8 +160,8 @@ void g_legend(int corner) {
                 g_line_color_s(e.color);
                 g_line_width(e.size);
                 set_line_stipple(e.type);
-                g_move_3D(left, middle, 0.0);
-                g_plot_3D(left + SAMPLE_WIDTH, middle, 0.0);
+                move_to(left, middle);
+                plot_to(left + SAMPLE_WIDTH, middle);
                 break;
             case Kind::MARKER: {
                 g_marker_color_s(e.color);
@@ -161,20 +177,22 @@ void g_legend(int corner) {
                 break;
         }
     }
-    g_vertex_buffer_flush();
+    if (!in_scale) g_vertex_buffer_flush();
     g_line_color_s(line_color);
     g_line_width(line_size);
     set_line_stipple(stipple);
     g_marker_color_s(marker_color);
     set_marker(marker_type, marker_size, marker_size_type);
     g_area_color_s(area_color);
-    g_current_scale_ptr->select();
+    if (!in_scale) g_current_scale_ptr->select();
 
+    sketra::begin_text_batch();
     for (size_t i = 0; i < entries.size(); ++i) {
         const float middle = y0 + PADDING + i * (row + ROW_GAP) + row / 2;
         g_text_standard(x0 + 2 * PADDING + SAMPLE_WIDTH,
                         middle + (probe.ascent - probe.descent) / 2, "%s", entries[i].name.c_str());
     }
+    sketra::end_text_batch();
     entries.clear();
     current_position = pen;
     sketra::log_pen_lost = pen_lost;

@@ -222,6 +222,10 @@ void draw_pending_quads() {
     glBindTexture(GL_TEXTURE_2D, atlas_texture);
     glBindVertexArray(atlas_vao);
     glBindBuffer(GL_ARRAY_BUFFER, atlas_vbo);
+    // NOTE: fresh storage for every call: writing into storage that an
+    // earlier text call's draw still reads makes the GL wait for all the
+    // drawing queued so far, once per text call.
+    glBufferData(GL_ARRAY_BUFFER, sizeof pending_quads, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(pending_count * sizeof(G_ATLAS_VERTEX)), pending_quads);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending_count));
@@ -323,6 +327,11 @@ bool pen_is_usable(double px, double py) {
 
 // Asks FreeType for an em of `pixels` drawable pixels. False on failure.
 bool set_char_size(int pixels) {
+    // The face keeps its size: asking again for the em it has changes
+    // nothing, and costs a size request each text call.
+    if (face != nullptr && face->size != nullptr && pixels > 0 &&
+        face->size->metrics.x_ppem == pixels && face->size->metrics.y_ppem == pixels)
+        return true;
     FT_Error error = FT_Set_Char_Size(face, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0);
     if (error != 0) std::printf("Unable to set font size.\nError: %d\n", error);
     return error == 0;
@@ -464,6 +473,12 @@ GLuint turned_vao = 0;
 GLuint turned_vbo = 0;
 G_TURNED_VERTEX turned_quads[MAX_QUADS * VERTICES_PER_QUAD];
 
+// Between sketra::begin_text_batch and end_text_batch, text calls leave the
+// current scale unselected: selecting it uploads the matrices, and a GL
+// that renders a frame's draws in one pass (llvmpipe) then has to render
+// everything queued so far first.
+bool text_batch = false;
+
 void create_turned_program() {
     turned_program = g_create_program(TURNED_VERTEX_SOURCE, TURNED_FRAGMENT_SOURCE);
     turned_color_location = glGetUniformLocation(turned_program, "color");
@@ -560,6 +575,7 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
     glBindTexture(GL_TEXTURE_2D, atlas_texture);
     glBindVertexArray(turned_vao);
     glBindBuffer(GL_ARRAY_BUFFER, turned_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof turned_quads, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(G_TURNED_VERTEX)),
                     turned_quads);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
@@ -767,7 +783,7 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     if (g_current_scale_ptr != nullptr) {
-        g_current_scale_ptr->select();
+        if (!text_batch) g_current_scale_ptr->select();
     } else if (drew) {
         // Without a current scale the viewport stays at the last glyph's
         // rectangle, where drawing each glyph alone would have left it.
@@ -866,4 +882,19 @@ G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args) {
     extent.ascent = static_cast<float>(ascent) / s;
     extent.descent = static_cast<float>(descent) / s;
     return extent;
+}
+
+void sketra::begin_text_batch() { text_batch = true; }
+
+// Text leaves the matrices alone, so only the scale's viewport needs to
+// come back (as G_SCALE::select sets it).
+void sketra::end_text_batch() {
+    text_batch = false;
+    if (g_current_scale_ptr == nullptr) return;
+    if (g_clipping_enabled) {
+        const G_SCREEN rect = g_current_scale_ptr->viewport();
+        glViewport(rect.x, rect.y, rect.width, rect.height);
+    } else {
+        glViewport(0, 0, sketra_width, sketra_height);
+    }
 }

@@ -188,6 +188,15 @@ extern GLuint g_texture;
 extern GLuint g_sampler;
 extern GLuint g_quad_vao;
 
+namespace sketra {
+// Text calls between these two leave the current scale unselected (its
+// matrices are not uploaded again after every call); end_text_batch gives
+// the scale its viewport back. The caller must not change the matrices in
+// between.
+void begin_text_batch();
+void end_text_batch();
+}  // namespace sketra
+
 void g_text_init();
 
 // One character decoded from UTF-8 text: its code point and its length in
