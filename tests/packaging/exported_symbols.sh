@@ -26,22 +26,21 @@ entity_name() {
       -e 's/(.*$//' -e 's/.* //'
 }
 
-allowed='^(g_|G_|sketra_|sketra::|std::|__gnu_cxx::|DW\.ref\.__gxx_personality_v0$|TRIANGLE_BUFFER_SIZE$|TEMPORARY_TRIANGLE_BUFFER_SIZE$|update_input_key_state$)'
+allowed='^(g_|G_|sketra_|sketra::|std::|__gnu_cxx::|DW[.]ref[.]__gxx_personality_v0$|TRIANGLE_BUFFER_SIZE$|TEMPORARY_TRIANGLE_BUFFER_SIZE$|update_input_key_state$)'
 
-count=0
+# One symbol a line, without address and type letter, then each line's
+# entity name beside it.
+symbols="$(printf '%s\n' "$listing" | sed -n 's/^[0-9a-fA-F ]* [A-Za-z] //p')"
+count=$(printf '%s\n' "$symbols" | grep -c .)
+offenders="$(paste -d '\t' <(printf '%s\n' "$symbols") <(printf '%s\n' "$symbols" | entity_name) |
+  awk -F '\t' -v allowed="$allowed" '
+    $1 ~ /^operator (new|delete)\(/ { next }
+    $2 !~ allowed { print $1 }')"
 bad=0
-while IFS= read -r line; do
-  case "$line" in "" | *:) continue ;; esac
-  symbol="${line#* }"   # drop the address
-  symbol="${symbol#* }" # drop the type letter
-  name="$(printf '%s\n' "$symbol" | entity_name)"
-  count=$((count + 1))
-  case "$symbol" in "operator new("* | "operator delete("*) continue ;; esac
-  if ! printf '%s\n' "$name" | grep -Eq "$allowed"; then
-    echo "exported without the library's prefix: $symbol"
-    bad=$((bad + 1))
-  fi
-done <<<"$listing"
+if [ -n "$offenders" ]; then
+  bad=$(printf '%s\n' "$offenders" | grep -c .)
+  printf '%s\n' "$offenders" | sed "s/^/exported without the library's prefix: /"
+fi
 
 if [ "$count" -eq 0 ]; then
   echo "FAIL: $archive defines no external symbols"
