@@ -353,6 +353,9 @@ void g_text_standard_v(double x, double y, const char* format, va_list args);
 void g_text_3D_virtual_v(double x, double y, double z, const char* format, va_list args);
 void g_def_text(int id, float r, float g, float b, float a, float size);
 void g_def_text_core(int id, const char* font, float r, float g, float b, float a, float size);
+// Makes slot `id` current. A slot's font file is loaded at its first
+// selection and the face kept by path: later selections read no file.
+// g_text_font_core always loads the file it is given.
 void g_sel_text(int id);
 
 // ======================================================================
