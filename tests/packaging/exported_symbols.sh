@@ -5,7 +5,8 @@
 # capacities and update_input_key_state may leave it, besides what the C++
 # runtime emits for them (std:: instantiations, vtables and typeinfo of G_
 # types, guard variables, inline operator new and delete from <new>,
-# DW.ref.__gxx_personality_v0).
+# DW.ref.__gxx_personality_v0) and AddressSanitizer's ODR indicators of the
+# library's globals (__odr_asan.NAME, in the sanitized build).
 #
 #   exported_symbols.sh ARCHIVE [NM]
 set -uo pipefail
@@ -19,14 +20,15 @@ listing="$("$nm_tool" -C -g --defined-only "$archive")" || { echo "FAIL: $nm_too
 # Demangled names: "ADDRESS TYPE NAME". The name that matters is the
 # qualified name of the entity, without template arguments, return type
 # or parameter list ("int* sketra::allocate<int>(unsigned long)" is
-# sketra::allocate; "vtable for G_X" is G_X).
+# sketra::allocate; "vtable for G_X" is G_X; an ODR indicator stands for
+# the variable it names, whose mangled name nm leaves as it is).
 entity_name() {
   sed -e ':a' -e 's/<[^<>]*>//g' -e 'ta' \
       -e 's/^\(vtable\|typeinfo\|typeinfo name\|guard variable\|VTT\|construction vtable\) for //' \
-      -e 's/(.*$//' -e 's/.* //'
+      -e 's/(.*$//' -e 's/.* //' -e 's/^__odr_asan\(_gen_\|[.]\)//'
 }
 
-allowed='^(g_|G_|sketra_|sketra::|std::|__gnu_cxx::|DW[.]ref[.]__gxx_personality_v0$|TRIANGLE_BUFFER_SIZE$|TEMPORARY_TRIANGLE_BUFFER_SIZE$|update_input_key_state$)'
+allowed='^(g_|G_|sketra_|sketra::|std::|__gnu_cxx::|_ZN6sketra|DW[.]ref[.]__gxx_personality_v0$|TRIANGLE_BUFFER_SIZE$|TEMPORARY_TRIANGLE_BUFFER_SIZE$|update_input_key_state$)'
 
 # One symbol a line, without address and type letter, then each line's
 # entity name beside it.
