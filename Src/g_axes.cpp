@@ -407,12 +407,12 @@ void segment(float x0, float y0, float x1, float y1) {
 
 // What a layer call changes of the pen and text state, put back afterwards.
 struct SavedState {
-    G_VECTOR pen = current_position;
+    G_VECTOR pen = sketra::current_position;
     bool pen_lost = sketra::log_pen_lost;
     float angle = g_current_text_angle;
     float size = g_current_text_size;
     ~SavedState() {
-        current_position = pen;
+        sketra::current_position = pen;
         sketra::log_pen_lost = pen_lost;
         g_current_text_angle = angle;
         g_current_text_size = size;
@@ -832,7 +832,7 @@ void layout_axis_3D(const G_SCALE& scale, const Box3& box, Axis3& axis, const ch
 bool make_layout_3D(const char* const names[3], Axis3 axes[3]) {
     const G_SCALE* scale = g_current_scale_ptr;
     if (scale == nullptr || !scale->is_3D) return false;
-    const G_DEF_SCALE& def = def_scale[g_current_scale_id];
+    const G_DEF_SCALE& def = sketra::def_scale[g_current_scale_id];
     const Box3 box = {{def.data_min.x, def.data_min.y, def.data_min.z},
                       {def.data_max.x, def.data_max.y, def.data_max.z}};
     bool visible[3][2];
@@ -878,7 +878,7 @@ void g_axes_3D(const char* x_label, const char* y_label, const char* z_label) {
         return;
     }
     // The frame box's twelve edges, in data units through the scale.
-    const G_DEF_SCALE& def = def_scale[g_current_scale_id];
+    const G_DEF_SCALE& def = sketra::def_scale[g_current_scale_id];
     const Box3 box = {{def.data_min.x, def.data_min.y, def.data_min.z},
                       {def.data_max.x, def.data_max.y, def.data_max.z}};
     for (int a = 0; a < 3; ++a)

@@ -111,7 +111,7 @@ void g_legend(int corner) {
         return;
     }
     if (entries.empty()) return;
-    const G_VECTOR pen = current_position;
+    const G_VECTOR pen = sketra::current_position;
     const bool pen_lost = sketra::log_pen_lost;
     const float angle = g_current_text_angle;
     const G_COLOR line_color = g_current_line_color, marker_color = g_current_marker_color;
@@ -194,7 +194,7 @@ void g_legend(int corner) {
     }
     sketra::end_text_batch();
     entries.clear();
-    current_position = pen;
+    sketra::current_position = pen;
     sketra::log_pen_lost = pen_lost;
     g_text_angle(angle);
 }

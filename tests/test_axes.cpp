@@ -234,8 +234,8 @@ TEST_F(AxesTest, CallsLeaveAttributesPenAndScaleAsTheyWere) {
     g_grid_2D(1);
     g_title("t");
     EXPECT_EQ(g_current_scale_id, SCALE_ID);
-    EXPECT_EQ(current_position.x, 3.0f);
-    EXPECT_EQ(current_position.y, 0.5f);
+    EXPECT_EQ(sketra::current_position.x, 3.0f);
+    EXPECT_EQ(sketra::current_position.y, 0.5f);
     EXPECT_EQ(g_current_text_angle, 30.0f);
     EXPECT_EQ(g_current_text_size, 16.0f);
     EXPECT_EQ(g_current_line_color.r, 1.0f);
