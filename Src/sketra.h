@@ -4,13 +4,12 @@
 // This is the one public header. It declares the shared types, the module
 // globals that applications and tests may read, and the flat `g_` API:
 //
-//   lifecycle and window   g_enable_highdpi .. g_quit          (g_init, g_cls_finish, g_sdl_wrapper)
-//   input                  g_key_state, g_input_state          (g_input)
-//   scales                 g_def_scale_2D/3D, g_sel_scale ...  (g_scale)
-//   attributes, presets    g_area_*, g_line_*, g_marker_*      (g_area, g_line, g_marker)
-//   primitives             markers, pen, triangles, frame      (g_move_plot, g_triangle)
-//   lights                 g_init_light*, g_disable_light      (g_light)
-//   text                   g_text_*                            (g_text)
+//   lifecycle and window   g_enable_highdpi .. g_quit          (g_init, g_cls_finish,
+//   g_sdl_wrapper) input                  g_key_state, g_input_state          (g_input) scales
+//   g_def_scale_2D/3D, g_sel_scale ...  (g_scale) attributes, presets    g_area_*, g_line_*,
+//   g_marker_*      (g_area, g_line, g_marker) primitives             markers, pen, triangles,
+//   frame      (g_move_plot, g_triangle) lights                 g_init_light*, g_disable_light
+//   (g_light) text                   g_text_*                            (g_text)
 //
 // Every call belongs to the thread that called g_init_core. Coordinates given
 // as separate numbers are doubles and are rounded to float on entry; colours,
@@ -158,9 +157,9 @@ void g_finish();
 // Window, display metrics and event pump
 // ======================================================================
 
-extern int g_window_width;   // window size in window units, fixed at start-up
+extern int g_window_width;  // window size in window units, fixed at start-up
 extern int g_window_height;
-extern int sketra_width;     // drawable size in pixels, updated on resize
+extern int sketra_width;  // drawable size in pixels, updated on resize
 extern int sketra_height;
 extern float g_screen_scale_factor;  // drawable pixels per window unit
 extern float g_retina_scale_factor;  // the same ratio at start-up; never updated
@@ -179,12 +178,16 @@ void g_sleep(double seconds);
 // Keyboard and mouse state
 // ======================================================================
 
-extern const char* g_key_code_string[G_KEY_CODE_COUNT];
+// The name of each key code ("Left Click", "A", "F1", ...); read-only.
+extern const char* const g_key_code_string[G_KEY_CODE_COUNT];
 
 G_INPUT_STATE g_key_state(int key);
 G_INPUT_STATE g_input_state(int key, int* x, int* y);
 void g_keyboard_func(int key, G_INPUT_STATE state);
 void g_mouse_func(int key, G_INPUT_STATE state, int x, int y);
+// Advances every key state by one poll (G_DOWN/G_HOLD -> G_HOLD, G_UP/G_NONE
+// -> G_NONE); g_poll_events calls it first. Its name carries no prefix but
+// is the library's own.
 void update_input_key_state();
 
 // ======================================================================
@@ -299,10 +302,10 @@ void g_triangle_3D_s(int wire, int fill, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
 void g_triangle_3D_core(int level, int wire, int fill, double x0, double y0, double z0, double x1,
                         double y1, double z1, double x2, double y2, double z2);
 void g_triangle_3D_core_s(int level, int wire, int fill, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
-void g_triangle_3D_smooth(int wire, int fill, double x0, double y0, double z0, double x1,
-                          double y1, double z1, double x2, double y2, double z2, double nx0,
-                          double ny0, double nz0, double nx1, double ny1, double nz1, double nx2,
-                          double ny2, double nz2);
+void g_triangle_3D_smooth(int wire, int fill, double x0, double y0, double z0, double x1, double y1,
+                          double z1, double x2, double y2, double z2, double nx0, double ny0,
+                          double nz0, double nx1, double ny1, double nz1, double nx2, double ny2,
+                          double nz2);
 void g_triangle_3D_smooth_s(int wire, int fill, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2, G_VECTOR N0,
                             G_VECTOR N1, G_VECTOR N2);
 void g_triangle_3D_smooth_core(int level, int wire, int fill, double x0, double y0, double z0,
@@ -350,6 +353,9 @@ void g_text_standard_v(double x, double y, const char* format, va_list args);
 void g_text_3D_virtual_v(double x, double y, double z, const char* format, va_list args);
 void g_def_text(int id, float r, float g, float b, float a, float size);
 void g_def_text_core(int id, const char* font, float r, float g, float b, float a, float size);
+// Makes slot `id` current. A slot's font file is loaded at its first
+// selection and the face kept by path: later selections read no file.
+// g_text_font_core always loads the file it is given.
 void g_sel_text(int id);
 
 // ======================================================================
