@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "morfen_model.h"
+#include "morfen_view.h"
 #include "sketra.h"
 
 namespace {

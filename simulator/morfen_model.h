@@ -1,6 +1,6 @@
 // The Morfen model: a two-species reaction-diffusion system on a 100 x 100
-// grid with periodic boundaries, advanced by explicit (Jacobi-style) steps,
-// and the frame that shows it with SKETRA.
+// grid with periodic boundaries, advanced by explicit (Jacobi-style) steps.
+// The physics only: the frame that shows it lives in morfen_view.h.
 //
 //   u_t = Du div grad u + f(u, v),  f(u, v) = d (u (1 - u u) - v)
 //   v_t = Dv div grad v + g(u, v),  g(u, v) = a (u - c) - b v
@@ -19,15 +19,19 @@ constexpr int MORFEN_CELLS = MORFEN_GRID * MORFEN_GRID;  // doubles in one field
 constexpr unsigned MORFEN_SEED = 19830413;               // seed of the initial field
 constexpr uint32_t MORFEN_STEPS_PER_FRAME = 200;
 
+namespace morfen {
+
 // The reaction parameters, read by f, g and the frame.
 extern double a, b, c, d;
-
-// Index of cell (i, j) in a field.
-constexpr int morfen_cell(int i, int j) { return i * MORFEN_GRID + j; }
 
 // The reaction terms, with the current parameters.
 double f(double u, double v);
 double g(double u, double v);
+
+}  // namespace morfen
+
+// Index of cell (i, j) in a field.
+constexpr int morfen_cell(int i, int j) { return i * MORFEN_GRID + j; }
 
 // One draw of rand() scaled onto lo..hi.
 double rand_range(double lo, double hi);
@@ -48,13 +52,3 @@ void morfen_next(const double* u, const double* v, double* u_next, double* v_nex
 // One whole step: morfen_next, the interiors copied back into u and v, and
 // the ghost cells of both refreshed.
 void morfen_step(double* u, double* v, double* u_next, double* v_next);
-
-// Draws one frame of the simulator into the back buffer: clears it, writes
-// the equations, the parameters and the step count, frames scale 0 and
-// draws u as a colour map in it. Scale 0 must be defined as the simulator's
-// plot area. Presenting and pacing are left to the caller.
-void morfen_draw_frame(const double* u, uint32_t step);
-
-// The plot area, scale 0: virtual -50..50 in both directions on the
-// 560 x 560 window rectangle at (20, 20).
-void morfen_define_plot_scale();

@@ -15,6 +15,13 @@
 #include "morfen_model.h"
 #include "sketra_test.h"
 
+using morfen::a;
+using morfen::b;
+using morfen::c;
+using morfen::d;
+using morfen::f;
+using morfen::g;
+
 namespace {
 
 constexpr int N = 100;       // interior cells per direction
