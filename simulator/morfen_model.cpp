@@ -115,3 +115,75 @@ void morfen_step(double* u, double* v, double* u_next, double* v_next) {
     morfen_refresh_ghosts(u);
     morfen_refresh_ghosts(v);
 }
+
+namespace morfen {
+
+Coefficients current_coefficients() {
+    Coefficients k;
+    k.a = a;
+    k.b = b;
+    k.c = c;
+    k.d = d;
+    return k;
+}
+
+void initialise(int n, unsigned seed, double* u, double* v) {
+    const long grid = n + 2;
+    std::srand(seed);
+    for (int j = FIRST; j <= n; ++j) {
+        for (int i = FIRST; i <= n; ++i) {
+            u[i * grid + j] = rand_range(INITIAL_LOW, INITIAL_HIGH);
+            v[i * grid + j] = rand_range(INITIAL_LOW, INITIAL_HIGH);
+        }
+    }
+    refresh_ghosts(n, u);
+    refresh_ghosts(n, v);
+}
+
+void refresh_ghosts(int n, double* field) {
+    const long grid = n + 2;
+    for (int j = FIRST; j <= n; ++j) {
+        field[GHOST_LOW * grid + j] = field[n * grid + j];
+        field[(n + 1) * grid + j] = field[FIRST * grid + j];
+    }
+    for (long i = GHOST_LOW; i <= n + 1; ++i) {
+        field[i * grid + GHOST_LOW] = field[i * grid + n];
+        field[i * grid + n + 1] = field[i * grid + FIRST];
+    }
+}
+
+void reference_next(int n, const Coefficients& k, const double* __restrict u,
+                    const double* __restrict v, double* __restrict u_next,
+                    double* __restrict v_next) {
+    const long grid = n + 2;
+    for (long i = FIRST; i <= n; ++i) {
+        for (long j = FIRST; j <= n; ++j) {
+            const long m = i * grid + j;
+            const double uc = u[m];
+            const double vc = v[m];
+            const double u_x = second_difference(u[m - grid], uc, u[m + grid]);
+            const double u_y = second_difference(u[m - 1], uc, u[m + 1]);
+            const double v_x = second_difference(v[m - grid], vc, v[m + grid]);
+            const double v_y = second_difference(v[m - 1], vc, v[m + 1]);
+            const double f_uv = k.d * (uc * (1.0 - uc * uc) - vc);
+            const double g_uv = (uc - k.c) * k.a - vc * k.b;
+            u_next[m] = uc + k.u_diffusion * u_x + k.u_diffusion * u_y + k.time_step * f_uv;
+            v_next[m] = vc + k.v_diffusion * v_x + k.v_diffusion * v_y + k.time_step * g_uv;
+        }
+    }
+}
+
+void reference_step(int n, const Coefficients& k, double* u, double* v, double* u_next,
+                    double* v_next) {
+    reference_next(n, k, u, v, u_next, v_next);
+    const long grid = n + 2;
+    for (long i = FIRST; i <= n; ++i) {
+        const long m = i * grid + FIRST;
+        std::memcpy(u + m, u_next + m, n * sizeof(double));
+        std::memcpy(v + m, v_next + m, n * sizeof(double));
+    }
+    refresh_ghosts(n, u);
+    refresh_ghosts(n, v);
+}
+
+}  // namespace morfen

@@ -52,3 +52,44 @@ void morfen_next(const double* u, const double* v, double* u_next, double* v_nex
 // One whole step: morfen_next, the interiors copied back into u and v, and
 // the ghost cells of both refreshed.
 void morfen_step(double* u, double* v, double* u_next, double* v_next);
+
+// ------------------------------------------------------------ any grid size
+//
+// The same model on an n x n interior (cell (i, j) at i * (n + 2) + j), with
+// its coefficients given rather than read from the globals. These are the
+// scalar reference the fast step (morfen_fast_step.h) is held to, bit for
+// bit; with n = 100 and the default coefficients they compute exactly what
+// morfen_initialise and morfen_step do.
+namespace morfen {
+
+struct Coefficients {
+    double u_diffusion = 0.001;  // Du dt / h^2
+    double v_diffusion = 0.01;   // Dv dt / h^2
+    double time_step = 0.001;    // dt, scaling the reaction terms
+    double a = 3.0, b = 2.0, c = 0.0, d = 1.0;
+};
+
+// The default coefficients with the current parameters a, b, c, d.
+Coefficients current_coefficients();
+
+// Doubles in one field of an n x n interior.
+inline long field_cells(int n) { return static_cast<long>(n + 2) * (n + 2); }
+
+// Seeds rand() with `seed` and fills the interiors as morfen_initialise
+// does (row by row, u before v), then refreshes the ghost cells.
+void initialise(int n, unsigned seed, double* u, double* v);
+
+// The periodic ghost cells of one field, as morfen_refresh_ghosts.
+void refresh_ghosts(int n, double* field);
+
+// The next interior values of both fields, written out cell by cell in the
+// model's order of operations. The four fields must not overlap.
+void reference_next(int n, const Coefficients& k, const double* u, const double* v, double* u_next,
+                    double* v_next);
+
+// One whole step as morfen_step does it: reference_next, the interiors
+// copied back, the ghosts refreshed.
+void reference_step(int n, const Coefficients& k, double* u, double* v, double* u_next,
+                    double* v_next);
+
+}  // namespace morfen
