@@ -41,9 +41,14 @@ constexpr const char* HELP =
     "                        or as a smoothed image\n"
     "  --help                show this text\n"
     "\n"
-    "Keys: Space pause/resume, R restart from the seed, S save the frame as a PNG,\n"
-    "+ and - double and halve the steps per frame, 1-4 select a, b, c or d and\n"
-    "Up/Down change the selected one by 5 %, Escape quit.\n";
+    "Keys while it runs:\n"
+    "  Space                 pause and resume\n"
+    "  R                     restart from the seed\n"
+    "  S                     save the frame as a numbered PNG in the current directory\n"
+    "  + and -               double and halve the steps per frame\n"
+    "  1, 2, 3, 4            select a, b, c or d\n"
+    "  Up and Down           change the selected parameter by +5 % and -5 %\n"
+    "  Escape                quit (as does closing the window)\n";
 
 // The explicit step stays stable while dt * max(Du, Dv) * 4 <= 1 on a grid
 // of spacing 1.
