@@ -15,12 +15,7 @@
 #include "morfen_model.h"
 #include "sketra_test.h"
 
-using morfen::a;
-using morfen::b;
-using morfen::c;
-using morfen::d;
-using morfen::f;
-using morfen::g;
+using namespace morfen;
 
 namespace {
 
