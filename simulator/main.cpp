@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
     }
     if (options.headless) setenv("SKETRA_HEADLESS", "1", 1);
 
-    // The fields, for the whole run.
-    static MorfenApp app(options);
-
     g_enable_highdpi();
     g_init(WINDOW_TITLE, WINDOW_WIDTH, WINDOW_HEIGHT);
     morfen_define_plot_scale();
+    // The fields, for the whole run, drawn from the seed once the window is
+    // open, as the simulator always has.
+    static MorfenApp app(options);
     return app.run();
 }
