@@ -33,6 +33,8 @@ constexpr double OWNER_X = 368.0;
 constexpr double OWNER_Y = 594.0;
 constexpr const char* OWNER_TEXT = "Morfen Simulator - the SKETRA developers";
 
+static_assert(MORFEN_GRID == G_COLOR_MAP_GRID, "the colour map's default is the model's field");
+
 double text_line(int line) { return TEXT_FIRST_BASELINE + line * TEXT_LINE_PITCH; }
 
 }  // namespace

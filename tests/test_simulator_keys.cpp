@@ -161,6 +161,34 @@ TEST_F(SimulatorRun, NumbersSelectAParameterAndArrowsChangeItByFivePercent) {
     EXPECT_EQ(frame.notes.back(), "selected: d (Up/Down: +-5%)");
 }
 
+// A frame of an 8 x 8 grid fills the plot with cells of 12.5 units (70
+// window units): cell (i, j) covers x in [-50 + 12.5 i, -37.5 + 12.5 i],
+// the ghost column and row 0 at the left and bottom. One hot cell (3, 5)
+// among cold ones: its bottom triangle is the mean of hot and cold, purple;
+// a cold cell's triangles are blue.
+TEST_F(SimulatorRun, AFrameOfAnotherSizeFillsThePlot) {
+    constexpr int N = 8, GRID = N + 2;
+    std::vector<double> u(GRID * GRID, -0.2);
+    u[3 * GRID + 5] = 0.2;
+    MorfenFrame frame;
+    frame.u = u.data();
+    frame.grid = GRID;
+    frame.a = 3;
+    frame.b = 2;
+    frame.d = 1;
+    morfen_draw_frame(frame);
+    g_vertex_buffer_flush();
+    // Window x = 20 + (x + 50) * 5.6, window y = 20 + (50 - y) * 5.6.
+    // Cell (3, 5) is centred at (-6.25, 18.75), window (265, 195); its
+    // bottom triangle lies below the centre.
+    EXPECT_TRUE(sketra_test::window_pixel_is(265, 195 + 17, sketra_test::rgba(0.5f, 0, 0.5f)));
+    // Cell (6, 2), centred at (31.25, -18.75), window (475, 405).
+    EXPECT_TRUE(sketra_test::window_pixel_is(475, 405 + 17, sketra_test::rgba(0, 0, 1)));
+    // Cell (3, 4) just below: its top triangle meets the hot cell, purple.
+    EXPECT_TRUE(sketra_test::window_pixel_is(265, 265 - 17, sketra_test::rgba(0.5f, 0, 0.5f)));
+    EXPECT_TRUE(sketra_test::window_pixel_is(265, 265 + 17, sketra_test::rgba(0, 0, 1)));
+}
+
 // Without options the run draws the simulator's own frames: frame 0 and
 // frame 1 (step 200) equal, pixel for pixel, those drawn from the scalar
 // step, and the run's field equals the scalar one bit for bit.
