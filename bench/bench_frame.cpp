@@ -10,8 +10,8 @@
 // glyph atlas, one swap.
 //
 // Row 5 draws the same frame with a colour map of 100², 200² and 400² cells
-// (growth_color_map, a copy of g_color_map for any square field): four
-// times the cells may cost at most 4.4 times the frame.
+// (g_color_map given the field's size): four times the cells may cost at
+// most 4.4 times the frame.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "g_color_map.h"
 #include "gl_floor.h"
 #include "morfen_model.h"
+#include "morfen_view.h"
 #include "suites.h"
 
 namespace bench {
@@ -59,35 +60,6 @@ std::vector<TextLine> frame_text() {
 
 // ------------------------------------------------------------ the colour map
 
-// g_color_map for a field of n x n cells (cell (i, j) at i * n + j): the same
-// four triangles per cell, the same colours, the same calls.
-void growth_color_map(const double* field, int n, double dx, double dy, double x0, double y0,
-                      double max, double min) {
-    const int last = n - 1;
-    const double hx = dx * 0.5, hy = dy * 0.5;
-    auto triangle = [max, min](double x0_, double y0_, double x1, double y1, double x2, double y2,
-                               double w) {
-        const double r = (w - min) / (max - min);
-        g_area_color(static_cast<float>(r), 0.0f, static_cast<float>(1.0 - r), 1.0f);
-        g_triangle_2D(0, 1, x0_, y0_, x1, y1, x2, y2);
-    };
-    auto mean = [](double p, double q) { return 0.5 * p + 0.5 * q; };
-    for (int j = 0; j <= last; ++j) {
-        for (int i = 0; i <= last; ++i) {
-            const double value = field[i * n + j];
-            const double xc = x0 + i * dx, yc = y0 + j * dy;
-            const double bottom = j >= 1 ? mean(value, field[i * n + j - 1]) : value;
-            const double right = i < last ? mean(value, field[(i + 1) * n + j]) : value;
-            const double top = j < last ? mean(value, field[i * n + j + 1]) : value;
-            const double left = i >= 1 ? mean(value, field[(i - 1) * n + j]) : value;
-            triangle(xc, yc, xc - hx, yc - hy, xc + hx, yc - hy, bottom);
-            triangle(xc, yc, xc + hx, yc - hy, xc + hx, yc + hy, right);
-            triangle(xc, yc, xc + hx, yc + hy, xc - hx, yc + hy, top);
-            triangle(xc, yc, xc - hx, yc + hy, xc - hx, yc - hy, left);
-        }
-    }
-}
-
 // morfen_draw_frame with the colour map of an n x n field filling the plot.
 void growth_frame(const std::vector<double>& field, int n, uint32_t step) {
     g_cls();
@@ -104,8 +76,8 @@ void growth_frame(const std::vector<double>& field, int n, uint32_t step) {
     g_boundary();
     g_line_color(1, 0, 0, 1);
     const double pitch = 100.0 / n;
-    growth_color_map(field.data(), n, pitch, pitch, -50.0 + pitch / 2, -50.0 + pitch / 2, COLOR_MAX,
-                     COLOR_MIN);
+    g_color_map(field.data(), pitch, pitch, -50.0 + pitch / 2, -50.0 + pitch / 2, COLOR_MAX,
+                COLOR_MIN, n);
 }
 
 std::vector<double> wave_field(int n) {
