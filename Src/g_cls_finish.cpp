@@ -9,7 +9,10 @@
 
 void g_scr_color(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
 
-void g_cls() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void g_cls() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (sketra::record.active) sketra::record_clear();
+}
 
 void g_finish() {
     g_triangle_buffer_flush();
