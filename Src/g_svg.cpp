@@ -53,8 +53,8 @@ constexpr double SPECULAR_EXPONENT = 64.0;
 // A lit triangle is cut until neighbouring pieces differ by at most this
 // many colour levels, pieces no smaller than MIN_PIECE pixels across, and
 // no more than MAX_CUTS pieces along an edge.
-constexpr double LEVELS_PER_CUT = 3.0;
-constexpr double MIN_PIECE = 1.5;
+constexpr double LEVELS_PER_CUT = 4.0;
+constexpr double MIN_PIECE = 3.0;
 constexpr int MAX_CUTS = 16;
 // Outline of opaque polygons in their own colour, in drawable pixels.
 constexpr double SEAM_WIDTH = 0.5;
@@ -486,6 +486,13 @@ void G_WRITER::lit(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
             const double e4[4] = {e.x, e.y, e.z, 1.0};
             grid[index(i, j)] = place_eye(v, e4);
         }
+    }
+    // Neighbours cut differently meet with T-junctions, whose hairline
+    // cracks a renderer may leave open: a whole triangle in the centre's
+    // colour lies under the pieces of an opaque one.
+    if (cuts > 1 && level(color.a) == 255) {
+        const G_VEC3 c = shade(1.0 / 3, 1.0 / 3);
+        polygon(p, hex(c.x, c.y, c.z), 1.0);
     }
     auto piece = [&](int i0, int j0, int i1, int j1, int i2, int j2) {
         const G_PLACE q[3] = {grid[index(i0, j0)], grid[index(i1, j1)], grid[index(i2, j2)]};

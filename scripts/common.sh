@@ -12,6 +12,7 @@ SKETRA_PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick fonts-noto-cjk fonts-dejavu-core
   libpng-dev ffmpeg libegl1
+  librsvg2-bin libxml2-utils
 )
 
 say() { printf '%s\n' "$*"; }

@@ -90,7 +90,7 @@ protected:
         g_disable_light(1);
         g_disable_light(2);
         g_clipping(1);
-        if (std::getenv("KEEP_SVG_DEBUG") == nullptr) folder_.remove();
+        folder_.remove();
     }
     std::string file(const std::string& name) const { return folder_.file(name); }
 
