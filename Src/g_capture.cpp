@@ -4,8 +4,10 @@
 // the read-back buffers and the movie recorder (an ffmpeg child process and
 // the pipe that feeds it). Offers g_save_frame, g_start_movie and
 // g_stop_movie to applications, and two hooks: g_capture_frame, which
-// g_finish (g_cls_finish) calls after the last drawing and before the swap,
-// and g_capture_quit, which g_quit (g_sdl_wrapper) calls to end a movie.
+// g_finish (g_cls_finish) calls after the last drawing and before the swap
+// (it also lets g_svg write a requested vector figure), and g_capture_quit,
+// which g_quit (g_sdl_wrapper) calls to end a movie. The file name patterns
+// and the messages about them are shared with g_svg.
 //
 // Under the hood: when a frame file is asked for or a movie is running, the
 // back buffer is read once with glReadPixels (rows bottom-up, RGBA). A frame
@@ -155,8 +157,7 @@ void g_report_invalid_pattern(const char* caller) {
     report(caller + std::string(MSG_INVALID_PATTERN));
 }
 
-void g_report_cannot_write(const char* caller, const std::string& path,
-                           const std::string& reason) {
+void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason) {
     report(caller + std::string(MSG_CANNOT_WRITE) + printable(path) + ": " + reason);
 }
 

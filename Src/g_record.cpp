@@ -213,8 +213,8 @@ void record_lights() {
 }
 
 void record_point(G_VECTOR p) {
-    G_RECORD_ITEM& item =
-        new_item(G_RECORD_KIND::MARKER, g_current_marker_type + MARKER_TYPES * g_current_marker_size_type);
+    G_RECORD_ITEM& item = new_item(
+        G_RECORD_KIND::MARKER, g_current_marker_type + MARKER_TYPES * g_current_marker_size_type);
     set_vertex(item.v[0], p, g_current_marker_size, g_current_marker_color);
 }
 

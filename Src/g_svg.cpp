@@ -60,8 +60,8 @@ constexpr int MAX_CUTS = 16;
 constexpr double SEAM_WIDTH = 0.5;
 // Radial gradient of sphere markers: the screen shades a sphere by the
 // z component of its normal, sqrt(1 - t^2) at relative radius t.
-constexpr double SPHERE_STOPS[] = {0.0, 0.2,  0.4,  0.55, 0.7,   0.8,  0.87,
-                                   0.92, 0.96, 0.98, 0.995, 1.0};
+constexpr double SPHERE_STOPS[] = {0.0,  0.2,  0.4,  0.55, 0.7,   0.8,
+                                   0.87, 0.92, 0.96, 0.98, 0.995, 1.0};
 
 // ---------------------------------------------------------------- state
 
@@ -184,7 +184,7 @@ struct G_WRITER {
     bool clip_open = false;
     std::string clip_id;
     std::map<std::string, std::string> clip_paths;  // rectangle -> id
-    std::map<std::string, int> gradients;  // colour and alpha -> gradient number
+    std::map<std::string, int> gradients;           // colour and alpha -> gradient number
     // Consecutive solid opaque segments of one colour and width share a path.
     std::string line_style;
     std::string line_path;
@@ -455,8 +455,8 @@ void G_WRITER::lit(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
 
     // How finely to cut: the colour's spread over seven samples and the
     // triangle's size on screen.
-    const double samples[7][2] = {{0, 0},       {1, 0},     {0, 1},      {0.5, 0},
-                                  {0.5, 0.5}, {0, 0.5}, {1.0 / 3, 1.0 / 3}};
+    const double samples[7][2] = {
+        {0, 0}, {1, 0}, {0, 1}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}, {1.0 / 3, 1.0 / 3}};
     double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
     for (const auto& s : samples) {
         const G_VEC3 c = shade(s[0], s[1]);
@@ -472,9 +472,11 @@ void G_WRITER::lit(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     double edge = 0.0;
     for (int i = 0; i < 3; ++i)
         edge = std::max(edge, std::hypot(p[(i + 1) % 3].x - p[i].x, p[(i + 1) % 3].y - p[i].y));
-    int cuts = static_cast<int>(std::ceil(spread / LEVELS_PER_CUT));
-    cuts = std::min({cuts, static_cast<int>(std::ceil(edge / MIN_PIECE)), MAX_CUTS});
-    if (cuts < 1) cuts = 1;
+    // Limited in floating point first: NaN colours or huge triangles must
+    // not reach the conversion to int.
+    double wanted = std::min(std::ceil(spread / LEVELS_PER_CUT), std::ceil(edge / MIN_PIECE));
+    if (!(wanted >= 1.0)) wanted = 1.0;
+    const int cuts = static_cast<int>(std::min(wanted, static_cast<double>(MAX_CUTS)));
 
     // Grid points (i along edge 0-1, j along edge 0-2).
     std::vector<G_PLACE> grid(static_cast<size_t>((cuts + 1) * (cuts + 2) / 2));

@@ -239,8 +239,7 @@ bool g_expand_file_pattern(const char* pattern, int64_t number, std::string* out
 void g_report_invalid_pattern(const char* caller);
 // One line on standard output, "<caller>: cannot write <path>: <reason>",
 // control characters of the path shown as '?'.
-void g_report_cannot_write(const char* caller, const std::string& path,
-                           const std::string& reason);
+void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason);
 
 // ======================================================================
 // g_record: the frame recorder behind vector figures (g_svg)

@@ -63,8 +63,8 @@ Agreement agreement(const Picture& a, const Picture& b) {
                 ++same;
             } else if (result.detail.empty()) {
                 std::ostringstream os;
-                os << "first difference at (" << x << ", " << y << "): screen " << p
-                   << ", figure " << q;
+                os << "first difference at (" << x << ", " << y << "): screen " << p << ", figure "
+                   << q;
                 result.detail = os.str();
             }
         }
@@ -209,9 +209,7 @@ void scene_3d() {
                         static_cast<float>(0.7 * std::sin(phi) * std::cos(theta)),
                         static_cast<float>(0.7 * std::sin(theta) - 0.3)};
     };
-    auto normal = [&](G_VECTOR p) {
-        return G_VECTOR{p.x / 0.7f, p.y / 0.7f, (p.z + 0.3f) / 0.7f};
-    };
+    auto normal = [&](G_VECTOR p) { return G_VECTOR{p.x / 0.7f, p.y / 0.7f, (p.z + 0.3f) / 0.7f}; };
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n / 2; ++j) {
             const double u0 = 2.0 * i / n, u1 = 2.0 * (i + 1) / n;
@@ -256,14 +254,13 @@ TEST_P(SvgScenes, FigureLooksLikeTheScreen) {
     capture(c.draw, &screen, &figure, &svg);
     if (HasFatalFailure()) return;
     const Agreement a = agreement(screen, figure);
-    EXPECT_GE(a.share, c.share) << c.name << ": " << a.share * 100.0
-                                << "% of pixels agree; " << a.detail;
+    EXPECT_GE(a.share, c.share) << c.name << ": " << a.share * 100.0 << "% of pixels agree; "
+                                << a.detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Svg, SvgScenes,
                          ::testing::Values(SceneCase{"Plot2D", scene_2d, 0.99},
-                                           SceneCase{"MirroredAndUnclipped", scene_mirrored,
-                                                     0.99},
+                                           SceneCase{"MirroredAndUnclipped", scene_mirrored, 0.99},
                                            SceneCase{"Lit3D", scene_3d, 0.97}),
                          [](const ::testing::TestParamInfo<SceneCase>& info) {
                              return info.param.name;
