@@ -89,7 +89,7 @@ protected:
         g_init_light(0, 0, 0, 1);
         g_disable_light(1);
         g_disable_light(2);
-        g_clipping(1);
+        if (g_current_scale_ptr != nullptr) g_clipping(1);
         folder_.remove();
     }
     std::string file(const std::string& name) const { return folder_.file(name); }
