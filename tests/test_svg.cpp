@@ -296,6 +296,50 @@ TEST_F(SvgFigures, SphereMarkersAreShadedDiscs) {
     EXPECT_EQ(count_of(svg, "url(#s0)"), 2);
 }
 
+// Stippled lines alone, one per line type, of lengths that put the
+// pattern's phase (anchored at each segment's midpoint) at different places
+// of its start: along each line's middle row the figure shows dash and gap
+// where the screen does, but for a few pixels where a dash ends on a pixel
+// centre.
+TEST_F(SvgFigures, DashesStartWhereTheScreensPatternStarts) {
+    const int left = 40, top = 60, spacing = 50;
+    auto draw = [&] {
+        g_cls();
+        g_def_scale_2D(3, 0, WINDOW_WIDTH, WINDOW_HEIGHT, 0, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+        g_sel_scale(3);
+        g_line_width(6);
+        g_line_color(0, 0, 0, 1);
+        for (int type = 1; type < G_LINE_TYPE_COUNT; ++type) {
+            g_line_type(type);
+            const int y = top + spacing * (type - 1);
+            g_move_2D(left, y);
+            g_plot_2D(left + 300 + 13 * type, y);  // 13: a phase that moves by 13 units a type
+            g_move_2D(left + 420, y);
+            g_plot_2D(left + 700 - 5 * type, y);
+        }
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    const float s = g_screen_scale_factor;
+    for (int type = 1; type < G_LINE_TYPE_COUNT; ++type) {
+        const int row = static_cast<int>((top + spacing * (type - 1)) * s);
+        int differing = 0, dark = 0;
+        for (int x = 0; x < screen.width; ++x) {
+            const bool on_screen = screen.at(x, row).r < 128;
+            const bool in_figure = figure.at(x, row).r < 128;
+            if (on_screen != in_figure) ++differing;
+            if (on_screen) ++dark;
+        }
+        // A dash end that falls on a pixel centre may be settled either way;
+        // a pattern out of phase by one bit (4 units) would differ by tens.
+        EXPECT_LE(differing, 8) << "line type " << type << ": " << differing
+                                << " of the row's pixels differ";
+        EXPECT_GT(dark, 100) << "line type " << type << " shows no dashes on screen";
+    }
+}
+
 // The simulator's frame (41,616 triangles and its text) as a figure. Its
 // cells are under three pixels wide, and each cell's four triangles meet on
 // diagonals through pixel centres, where the screen's fill rule and the SVG
