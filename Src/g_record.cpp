@@ -25,7 +25,7 @@
 
 namespace sketra {
 
-G_FRAME_RECORD record = {false, {0.0f, 0.0f, 0.0f, 1.0f}, {}, {}, {}};
+G_FRAME_RECORD record = {false, {0.0f, 0.0f, 0.0f, 1.0f}, {}, {}, {}, {}};
 
 }  // namespace sketra
 
@@ -140,6 +140,7 @@ void record_start() {
     record.items.clear();
     record.views.clear();
     record.glyphs.clear();
+    record.images.clear();
     current_view = NO_VIEW;
     record_clear();
     if (g_current_scale_ptr != nullptr) record_scale();
@@ -150,6 +151,7 @@ void record_stop() {
     std::vector<G_RECORD_ITEM>().swap(record.items);
     std::vector<G_RECORD_VIEW>().swap(record.views);
     std::vector<G_RECORD_GLYPH>().swap(record.glyphs);
+    std::vector<G_RECORD_IMAGE>().swap(record.images);
     current_view = NO_VIEW;
 }
 
@@ -162,6 +164,7 @@ void record_clear() {
     record.background = {clear[0], clear[1], clear[2], clear[3]};
     record.items.clear();
     record.glyphs.clear();
+    record.images.clear();
 }
 
 void record_scale() {
@@ -256,6 +259,21 @@ void record_glyph(FT_FaceRec_* face, uint32_t code, int px, int py) {
     glyph.path.append("Z");
     record.glyphs.push_back(std::move(glyph));
     new_item(G_RECORD_KIND::GLYPH, static_cast<int32_t>(record.glyphs.size() - 1));
+}
+
+void record_image(double x0, double y0, double x1, double y1, int width, int height,
+                  const uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || rgba == nullptr || current_view == NO_VIEW) return;
+    G_RECORD_IMAGE image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    record.images.push_back(std::move(image));
+    G_RECORD_ITEM& item =
+        new_item(G_RECORD_KIND::IMAGE, static_cast<int32_t>(record.images.size() - 1));
+    const G_COLOR none = {0.0f, 0.0f, 0.0f, 0.0f};
+    set_vertex(item.v[0], {static_cast<float>(x0), static_cast<float>(y1), 0.0f}, 0.0f, none);
+    set_vertex(item.v[1], {static_cast<float>(x1), static_cast<float>(y0), 0.0f}, 0.0f, none);
 }
 
 }  // namespace sketra

@@ -19,7 +19,10 @@
 // so that anti-aliased renderers show no seams between neighbours. Stipple
 // patterns become dash arrays whose phase matches the screen's on each
 // segment; sphere markers are discs with a radial gradient following the
-// screen's shading; text is the font's own outlines.
+// screen's shading; text is the font's own outlines; images are embedded
+// as PNG data (libpng), stretched over their rectangle.
+#include <png.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -94,6 +97,45 @@ std::string hex(double r, double g, double b) {
 }
 
 std::string hex(const G_COLOR& c) { return hex(c.r, c.g, c.b); }
+
+void append_base64(std::string& out, const std::vector<uint8_t>& data) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    size_t i = 0;
+    for (; i + 2 < data.size(); i += 3) {
+        const uint32_t n = data[i] << 16 | data[i + 1] << 8 | data[i + 2];
+        out.push_back(digits[n >> 18 & 63]);
+        out.push_back(digits[n >> 12 & 63]);
+        out.push_back(digits[n >> 6 & 63]);
+        out.push_back(digits[n & 63]);
+    }
+    if (i < data.size()) {
+        const bool two = i + 1 < data.size();
+        const uint32_t n = data[i] << 16 | (two ? data[i + 1] << 8 : 0);
+        out.push_back(digits[n >> 18 & 63]);
+        out.push_back(digits[n >> 12 & 63]);
+        out.push_back(two ? digits[n >> 6 & 63] : '=');
+        out.push_back('=');
+    }
+}
+
+// An RGBA image (rows top-down) as PNG file bytes; empty on failure.
+std::vector<uint8_t> png_bytes(const G_RECORD_IMAGE& picture) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgba.data(), 0, nullptr) == 0)
+        return {};
+    std::vector<uint8_t> bytes(size);
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgba.data(), 0,
+                                  nullptr) == 0)
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
 
 // ---------------------------------------------------------- projection
 
@@ -252,6 +294,7 @@ struct G_WRITER {
     void area(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item);
     void lit(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item);
     void glyph(const G_RECORD_ITEM& item);
+    void image(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item);
     void item(const G_RECORD_VIEW* v, const G_RECORD_ITEM& item);
     int sphere_gradient(const G_COLOR& color);
 };
@@ -522,6 +565,32 @@ void G_WRITER::glyph(const G_RECORD_ITEM& item) {
     out.append("/>\n");
 }
 
+// The image's pixel grid mapped onto its rectangle; a mirrored scale
+// mirrors it.
+void G_WRITER::image(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
+    const G_RECORD_IMAGE& picture = record.images[static_cast<size_t>(item.param)];
+    const G_PLACE a = place(v, item.v[0].position);
+    const G_PLACE b = place(v, item.v[1].position);
+    if (hidden(v, a) || hidden(v, b)) return;
+    const std::vector<uint8_t> bytes = png_bytes(picture);
+    if (bytes.empty()) return;
+    flush_lines();
+    out.append("<image");
+    attribute("width", picture.width);
+    attribute("height", picture.height);
+    out.append(" preserveAspectRatio=\"none\" transform=\"matrix(");
+    append_number(out, (b.x - a.x) / picture.width);
+    out.append(" 0 0 ");
+    append_number(out, (b.y - a.y) / picture.height);
+    out.push_back(' ');
+    append_number(out, a.x);
+    out.push_back(' ');
+    append_number(out, a.y);
+    out.append(")\" xlink:href=\"data:image/png;base64,");
+    append_base64(out, bytes);
+    out.append("\"/>\n");
+}
+
 void G_WRITER::item(const G_RECORD_VIEW* v, const G_RECORD_ITEM& item) {
     if (item.kind == G_RECORD_KIND::GLYPH) {
         glyph(item);
@@ -534,6 +603,7 @@ void G_WRITER::item(const G_RECORD_VIEW* v, const G_RECORD_ITEM& item) {
         case G_RECORD_KIND::LINE: line(*v, item); break;
         case G_RECORD_KIND::AREA: area(*v, item); break;
         case G_RECORD_KIND::LIT: lit(*v, item); break;
+        case G_RECORD_KIND::IMAGE: image(*v, item); break;
         case G_RECORD_KIND::GLYPH: break;
     }
 }
@@ -545,7 +615,8 @@ double depth_key(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     switch (item.kind) {
         case G_RECORD_KIND::GLYPH: return -HUGE_VAL;
         case G_RECORD_KIND::MARKER: corners = 1; break;
-        case G_RECORD_KIND::LINE: corners = 2; break;
+        case G_RECORD_KIND::LINE:
+        case G_RECORD_KIND::IMAGE: corners = 2; break;
         case G_RECORD_KIND::AREA:
         case G_RECORD_KIND::LIT: corners = 3; break;
     }
@@ -595,8 +666,10 @@ std::string build_svg() {
     const std::string width = std::to_string(sketra_width);
     const std::string height = std::to_string(sketra_height);
     w.out.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n");
-    w.out.append("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + width +
-                 "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n");
+    w.out.append(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" +
+        width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n");
     w.out.append("<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" +
                  hex(record.background) + "\"/>\n");
     w.crisp = g_antialiasing_level == 0;

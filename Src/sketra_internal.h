@@ -259,6 +259,7 @@ enum class G_RECORD_KIND : uint8_t {
     AREA,    // v[0..2] in one colour, unlit
     LIT,     // v[0..2] with their normals, lit
     GLYPH,   // param = index into G_FRAME_RECORD::glyphs
+    IMAGE,   // v[0], v[1]: opposite corners; param = index into G_FRAME_RECORD::images
 };
 
 // How a primitive reached the drawable: the scale's matrices, its rectangle
@@ -289,12 +290,19 @@ struct G_RECORD_GLYPH {
     G_COLOR color;
 };
 
+// A raster image: RGBA rows, the first row at the top.
+struct G_RECORD_IMAGE {
+    int width, height;
+    std::vector<uint8_t> rgba;
+};
+
 struct G_FRAME_RECORD {
     bool active;
     G_COLOR background;
     std::vector<G_RECORD_VIEW> views;
     std::vector<G_RECORD_ITEM> items;
     std::vector<G_RECORD_GLYPH> glyphs;
+    std::vector<G_RECORD_IMAGE> images;
 };
 
 extern G_FRAME_RECORD record;
@@ -315,6 +323,11 @@ void record_lit(const G_TRIANGLE& triangle);
 // drawable pixel (px, py) from the top-left corner. Reloads the face's glyph
 // slot.
 void record_glyph(FT_FaceRec_* face, uint32_t code, int px, int py);
+// A width x height RGBA image (rows top-down) drawn over the rectangle
+// between (x0, y0) and (x1, y1) of the current scale: its first column at
+// x0, its first row at y1. For drawing calls that show images.
+void record_image(double x0, double y0, double x1, double y1, int width, int height,
+                  const uint8_t* rgba);
 
 }  // namespace sketra
 

@@ -340,6 +340,60 @@ TEST_F(SvgFigures, DashesStartWhereTheScreensPatternStarts) {
     }
 }
 
+// Images enter the figure as embedded PNG data over their rectangle: the
+// first row at the rectangle's y1 side, so a scale whose y axis points down
+// shows it upside down, as it maps the data.
+struct ImageCase {
+    const char* name;
+    double y_bottom, y_top;  // the scale's y at the bottom and top edge
+    bool first_row_on_top;
+};
+
+std::ostream& operator<<(std::ostream& os, const ImageCase& c) { return os << c.name; }
+
+class SvgImages : public SvgFigures, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(SvgImages, ImageIsEmbeddedOverItsRectangle) {
+    const ImageCase& c = GetParam();
+    const uint8_t pixels[] = {255, 0, 0,   255, 0,   255, 0, 255,   // first row: red, green
+                              0,   0, 255, 255, 255, 255, 0, 255};  // second row: blue, yellow
+    auto draw = [&] {
+        g_cls();
+        g_def_scale_2D(4, 0, 1, c.y_bottom, c.y_top, 200, 100, 400, 400);
+        g_sel_scale(4);
+        // Between (0.25, 0.25) and (0.75, 0.75) of the scale, first row at 0.75.
+        sketra::record_image(0.25, 0.25, 0.75, 0.75, 2, 2, pixels);
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(count_of(svg, "data:image/png;base64,"), 1);
+    const float s = g_screen_scale_factor;
+    // The rectangle spans window units 300..500 across and 200..400 down.
+    auto at = [&](double x, double y) {
+        return figure.at(static_cast<int>(x * s), static_cast<int>(y * s));
+    };
+    const Rgba red = rgba(1, 0, 0), green = rgba(0, 1, 0), blue = rgba(0, 0, 1),
+               yellow = rgba(1, 1, 0);
+    const Rgba top_left = c.first_row_on_top ? red : blue;
+    const Rgba top_right = c.first_row_on_top ? green : yellow;
+    const Rgba bottom_left = c.first_row_on_top ? blue : red;
+    const Rgba bottom_right = c.first_row_on_top ? yellow : green;
+    EXPECT_TRUE(color_near(at(350, 250), top_left, TOLERANCE));
+    EXPECT_TRUE(color_near(at(450, 250), top_right, TOLERANCE));
+    EXPECT_TRUE(color_near(at(350, 350), bottom_left, TOLERANCE));
+    EXPECT_TRUE(color_near(at(450, 350), bottom_right, TOLERANCE));
+    EXPECT_TRUE(color_near(at(290, 300), rgba(0.95f, 0.95f, 0.95f), TOLERANCE)) << "outside";
+}
+
+INSTANTIATE_TEST_SUITE_P(Svg, SvgImages,
+                         ::testing::Values(ImageCase{"YUp", 0, 1, true},
+                                           ImageCase{"YDown", 1, 0, false}),
+                         [](const ::testing::TestParamInfo<ImageCase>& info) {
+                             return info.param.name;
+                         });
+
 // The simulator's frame (41,616 triangles and its text) as a figure. Its
 // cells are under three pixels wide, and each cell's four triangles meet on
 // diagonals through pixel centres, where the screen's fill rule and the SVG
