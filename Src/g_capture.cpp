@@ -116,7 +116,7 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-void report(const std::string& message) { std::puts(message.c_str()); }
+void report(const std::string& message) { g_message(message.c_str()); }
 
 }  // namespace
 
@@ -381,20 +381,20 @@ void g_save_frame(const char* pattern) {
 
 void g_start_movie(const char* path, int frames_per_second) {
     if (g_window == nullptr) {
-        std::puts(MSG_MOVIE_BEFORE_INIT);
+        g_message(MSG_MOVIE_BEFORE_INIT);
         return;
     }
     if (path == nullptr || *path == '\0' || frames_per_second < 1) {
-        std::puts(MSG_MOVIE_ARGUMENTS);
+        g_message(MSG_MOVIE_ARGUMENTS);
         return;
     }
     if (g_movie.recording) {
-        std::puts(MSG_MOVIE_RUNNING);
+        g_message(MSG_MOVIE_RUNNING);
         return;
     }
     int error = spawn_ffmpeg(path, sketra_width, sketra_height, frames_per_second);
     if (error == ENOENT) {
-        std::puts(MSG_NO_FFMPEG);
+        g_message(MSG_NO_FFMPEG);
         return;
     }
     if (error != 0) {
@@ -415,7 +415,7 @@ void g_start_movie(const char* path, int frames_per_second) {
 
 void g_stop_movie() {
     if (!g_movie.recording) {
-        std::puts(MSG_NO_MOVIE);
+        g_message(MSG_NO_MOVIE);
         return;
     }
     finish_movie("g_stop_movie");
