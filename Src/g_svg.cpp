@@ -28,8 +28,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sketra_internal.h"
@@ -225,8 +225,8 @@ struct G_WRITER {
     bool crisp = false;
     bool clip_open = false;
     std::string clip_id;
-    std::map<std::string, std::string> clip_paths;  // rectangle -> id
-    std::map<std::string, int> gradients;           // colour and alpha -> gradient number
+    std::unordered_map<std::string, std::string> clip_paths;  // rectangle -> id
+    std::unordered_map<std::string, int> gradients;           // colour and alpha -> gradient number
     // Consecutive solid opaque segments of one colour and width share a path.
     std::string line_style;
     std::string line_path;
