@@ -9,8 +9,11 @@
 
 void g_scr_color(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
 
+// The whole drawable, not only the current scale's scissored rectangle.
 void g_cls() {
+    g_scissor_suspend();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g_scissor_restore();
     if (sketra::record.active) sketra::record_clear();
 }
 
