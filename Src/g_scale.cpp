@@ -447,6 +447,7 @@ void g_sel_scale(int id) {
     g_current_scale_id = id;
     g_current_scale_ptr = &sketra_inner_scale[id];
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
 
 void g_clipping(int flag) {
@@ -455,6 +456,7 @@ void g_clipping(int flag) {
     }
     g_clipping_enabled = flag;
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
 
 // ====================================================================== 3D
@@ -537,6 +539,7 @@ void g_boundary() {
     identity(window_camera.view);
     identity(window_camera.view_normal);
     window_camera.select(w, h);
+    if (sketra::record.active) sketra::record_window_camera();
 
     const G_SCREEN s = g_current_scale_ptr->screen;
     const double left = s.x, top = s.y;
@@ -549,4 +552,5 @@ void g_boundary() {
     g_vertex_buffer_flush();
 
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
