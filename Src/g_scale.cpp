@@ -522,14 +522,10 @@ void g_calc_matrix(int id, G_DEF_SCALE* table) {
 
 // ============================================================ scale frame
 
-void g_boundary() {
-    if (g_current_scale_ptr == nullptr) {
-        g_fail_without_scale("g_boundary");
-    }
-    g_vertex_buffer_flush();
+namespace sketra {
 
-    // A camera in window units over the whole drawable, so the frame is
-    // centred on the rectangle's edges and never clipped by the scale.
+void select_window_camera() {
+    g_vertex_buffer_flush();
     g_scale_unclip();
     glViewport(0, 0, sketra_width, sketra_height);
     const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
@@ -539,7 +535,18 @@ void g_boundary() {
     identity(window_camera.view);
     identity(window_camera.view_normal);
     window_camera.select(w, h);
-    if (sketra::record.active) sketra::record_window_camera();
+    if (record.active) record_window_camera();
+}
+
+}  // namespace sketra
+
+void g_boundary() {
+    if (g_current_scale_ptr == nullptr) {
+        g_fail_without_scale("g_boundary");
+    }
+    // A camera in window units over the whole drawable, so the frame is
+    // centred on the rectangle's edges and never clipped by the scale.
+    sketra::select_window_camera();
 
     const G_SCREEN s = g_current_scale_ptr->screen;
     const double left = s.x, top = s.y;

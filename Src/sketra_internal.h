@@ -141,6 +141,14 @@ void g_scale_unclip();
 void g_scissor_suspend();
 void g_scissor_restore();
 
+namespace sketra {
+// Draws what is queued, then selects a camera in window units (top-left
+// origin) over the whole drawable, unclipped and recorded for figures, as
+// g_boundary and the axes use it. The caller selects the current scale again
+// when it is done.
+void select_window_camera();
+}  // namespace sketra
+
 // ======================================================================
 // g_vertex_buffer: primitive modes, emission and flushing
 // ======================================================================
@@ -341,11 +349,6 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
 // the sides (0: data minimum, 1: maximum) of y and z, for y those of x and
 // z, for z those of x and y. False without a current 3D scale.
 bool axes_3D_edges(int sides[3][2]);
-
-// Draws what is queued, then selects a camera in window units (top-left
-// origin) over the whole drawable, unclipped, as g_boundary does. The caller
-// selects the current scale again when it is done.
-void select_window_camera();
 
 }  // namespace sketra
 
