@@ -230,3 +230,37 @@ void g_set_atlas_vertex_attributes();
 void g_capture_frame();
 // Called by g_quit: ends a running movie and waits for ffmpeg to finish it.
 void g_capture_quit();
+
+// ======================================================================
+// g_colormap / g_image: colour tables and field images
+// ======================================================================
+
+namespace sketra {
+
+// The tables behind g_colormap, indexed by map and entry (g_colormap_tables).
+extern const G_COLOR colormap_tables[G_COLORMAP_COUNT][G_COLORMAP_ENTRIES];
+
+bool colormap_valid(int map);
+// Both bounds finite and different.
+bool colormap_bounds_valid(double vmin, double vmax);
+const G_COLOR* colormap_table(int map);
+// The entry g_colormap picks for `value` between valid bounds; -1 for NaN.
+int colormap_index(double value, double vmin, double vmax);
+
+// The largest tile side, in texels, a field image is uploaded in; 0 (the
+// default) uses GL_MAX_TEXTURE_SIZE. Lets tests cross the tile seams with
+// small fields.
+void image_set_tile_limit(int texels);
+
+// Draws a field through `table` into the rectangle (x0, y0)-(x1, y1) of the
+// camera now in the "Matrices" block, without a depth of its own (z = `z`)
+// and without touching the scale selection: the colour bar's fill.
+void image_draw_table(const float* values, int nx, int ny, double x0, double y0, double x1,
+                      double y1, const G_COLOR* table, double vmin, double vmax, float z);
+
+}  // namespace sketra
+
+// g_vertex_buffer: takes the next 2D depth for a primitive drawn outside the
+// batches (the batches must have been flushed) and returns its z; 0 in a 3D
+// scale.
+float g_take_2d_depth();
