@@ -444,7 +444,9 @@ void g_stop_movie();
 // vmin to vmax (upwards when the bar is taller than wide, else rightwards),
 // framed and ticked in the current line colour, with tick labels in the
 // current text attributes beside it and, when not null, `label` beyond them.
-// Needs a current scale, which stays selected.
+// Needs a current scale, which stays selected. An unknown map, bounds that
+// are equal or not finite, or a rectangle without area: one line, nothing
+// drawn.
 
 enum G_COLORMAP_ID {
     G_VIRIDIS = 0,
