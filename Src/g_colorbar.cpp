@@ -110,7 +110,7 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
     }
     if (label != nullptr) {
         if (vertical)
-            g_text_standard(x, y - LABEL_GAP - BASELINE_DROP * size, "%s", label);
+            g_text_standard(x, y - 2.0 * LABEL_GAP - size, "%s", label);
         else
             g_text_standard(x, y + height + TICK_LENGTH + 2.0 * (LABEL_GAP + size), "%s", label);
     }

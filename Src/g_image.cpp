@@ -204,7 +204,10 @@ void upload_table(const G_COLOR* table, bool is_map) {
     uploaded_table = is_map ? table : nullptr;
 }
 
-// Uploads cells [i0, i1) x [j0, j1) of the field into its texture.
+// Uploads cells [i0, i1) x [j0, j1) of the field into its texture. Rows of
+// floats or RGBA bytes need no padding, so the unpack alignment (which the
+// text module keeps at 1 for its glyph bitmaps) is left alone; the row
+// length and skips are set back to 0 afterwards.
 void upload_cells(G_TEXTURE_SLOT& slot, G_FIELD_KIND kind, const void* data, int nx, int i0, int j0,
                   int width, int height) {
     const bool values = kind == G_FIELD_KIND::VALUES;
@@ -212,7 +215,6 @@ void upload_cells(G_TEXTURE_SLOT& slot, G_FIELD_KIND kind, const void* data, int
     const GLenum type = values ? GL_FLOAT : GL_UNSIGNED_BYTE;
     glActiveTexture(GL_TEXTURE0 + FIELD_UNIT);
     glBindTexture(GL_TEXTURE_2D, slot.name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, values ? 4 : 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, nx);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, i0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, j0);

@@ -344,6 +344,27 @@ TEST_F(Image, OwnTablesColourTheirEntries) {
     EXPECT_TRUE(user_rect_is(2, 0, 3, 1, false, rgba(1, 0, 0)));
 }
 
+// ------------------------------------------------------ shared GL state
+
+TEST_F(Image, LeavesThePixelUnpackingStateAsItFoundIt) {
+    // The glyph atlas uploads bitmaps of any width with these settings.
+    const GLenum names[] = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_PIXELS,
+                            GL_UNPACK_SKIP_ROWS};
+    GLint before[4], after[4];
+    for (int k = 0; k < 4; ++k) glGetIntegerv(names[k], &before[k]);
+    select_scale();
+    const std::vector<float> field = entry_field(NX, NY);
+    sketra::image_set_tile_limit(4);
+    g_image_2D(field.data(), NX, NY, FX0, FY0, FX1, FY1, G_VIRIDIS, 0.0, 1.0);
+    const unsigned char picture[3 * 2 * 4] = {};
+    g_image_rgba_2D(picture, 3, 2, 0, 0, 3, 2);
+    for (int k = 0; k < 4; ++k) glGetIntegerv(names[k], &after[k]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(after[k], before[k]) << "setting " << k;
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    EXPECT_EQ(unit, GL_TEXTURE0) << "the text's texture unit stays active";
+}
+
 // ------------------------------------------------------- nothing to draw
 
 struct BadCall {
