@@ -51,6 +51,14 @@ int colormap_index(double value, double vmin, double vmax) {
 }  // namespace sketra
 
 G_COLOR g_colormap(int map, double value, double vmin, double vmax) {
+    // The common case in one test: a known map, finite bounds a finite
+    // distance apart and a value between them (NaN and every bad bound fail
+    // one of these comparisons and take the careful path below).
+    const double range = vmax - vmin;
+    const double s = ENTRY_SCALE * (value - vmin) / range;
+    if (static_cast<unsigned>(map) < static_cast<unsigned>(G_COLORMAP_COUNT) && s >= 0.0 &&
+        s < ENTRY_SCALE && range - range == 0.0)
+        return sketra::colormap_tables[map][static_cast<int>(s)];
     if (!sketra::colormap_valid(map)) {
         std::puts(MSG_BAD_MAP);
         return NO_COLOR;

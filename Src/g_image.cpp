@@ -215,9 +215,14 @@ void upload_cells(G_TEXTURE_SLOT& slot, G_FIELD_KIND kind, const void* data, int
     const GLenum type = values ? GL_FLOAT : GL_UNSIGNED_BYTE;
     glActiveTexture(GL_TEXTURE0 + FIELD_UNIT);
     glBindTexture(GL_TEXTURE_2D, slot.name);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, nx);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, i0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, j0);
+    // Only a tile needs the row length and skips: with them set, some
+    // drivers leave their straight-copy path even when they say nothing new.
+    const bool part = width != nx || i0 != 0 || j0 != 0;
+    if (part) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, nx);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, i0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, j0);
+    }
     if (slot.width != width || slot.height != height) {
         glTexImage2D(GL_TEXTURE_2D, 0, values ? GL_R32F : GL_RGBA8, width, height, 0, format, type,
                      data);
@@ -226,9 +231,11 @@ void upload_cells(G_TEXTURE_SLOT& slot, G_FIELD_KIND kind, const void* data, int
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, data);
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    if (part) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    }
 }
 
 float along(double a, double b, int k, int n) { return static_cast<float>(a + (b - a) * k / n); }

@@ -33,11 +33,12 @@ const Suite SUITES[] = {
     {"frame", bench::frame_suite},
     {"primitives", bench::primitives_suite},
     {"transparent", bench::transparent_suite},
+    {"image", bench::image_suite},
 };
 
 int usage() {
     std::fputs(
-        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent]... "
+        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent|image]... "
         "[--table FILE]\n"
         "       sketra_bench --soak FRAMES\n"
         "       sketra_bench --gl-info\n",
