@@ -114,7 +114,11 @@ private:
     int size_ = 0;
 };
 
+// Each sample first draws one untimed frame, so that the texture already
+// has the field's size (the rows alternate between sizes) on both sides.
 Sample image_frame(const std::vector<float>& field, int n) {
+    g_image_2D(field.data(), n, n, -50, -50, 50, 50, G_VIRIDIS, -1.0, 1.0);
+    glFinish();
     return time_units(1, 1e3, [&field, n] {
         g_image_2D(field.data(), n, n, -50, -50, 50, 50, G_VIRIDIS, -1.0, 1.0);
         glFinish();
@@ -122,6 +126,8 @@ Sample image_frame(const std::vector<float>& field, int n) {
 }
 
 Sample floor_frame(ImageFloor& floor, const std::vector<float>& field, int n) {
+    floor.draw(field.data(), n);
+    glFinish();
     return time_units(1, 1e3, [&floor, &field, n] {
         floor.draw(field.data(), n);
         glFinish();
@@ -164,12 +170,18 @@ Sample colormap_calls(const std::vector<double>& inputs) {
     });
 }
 
+// The bounds are read at run time, so the division stays a division (a
+// constant range of 2 would become a multiplication).
+volatile double floor_vmin = -1.0;
+volatile double floor_vmax = 1.0;
+
 Sample inline_lookups(const std::vector<double>& inputs) {
     const G_COLOR* table = sketra::colormap_table(G_TURBO);
-    return time_units(COLORMAP_CALLS, 1e9, [&inputs, table] {
+    const double vmin = floor_vmin, range = floor_vmax - floor_vmin;
+    return time_units(COLORMAP_CALLS, 1e9, [&inputs, table, vmin, range] {
         float sum = 0.0f;
         for (int k = 0; k < COLORMAP_CALLS; ++k) {
-            const double s = 256.0 * (inputs[k & 4095] + 1.0) / 2.0;
+            const double s = 256.0 * (inputs[k & 4095] - vmin) / range;
             const int i = s < 1.0 ? 0 : s >= 255.0 ? 255 : static_cast<int>(s);
             sum += table[i].g;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "capture_files.h"
 #include "sketra_test.h"
 
 using namespace sketra_test;
@@ -342,6 +343,40 @@ TEST_F(Image, OwnTablesColourTheirEntries) {
     EXPECT_TRUE(user_rect_is(0, 0, 1, 1, false, rgba(0, 0, 1)));
     EXPECT_TRUE(user_rect_is(1, 0, 2, 1, false, rgba(128.0f / 255, 0, 127.0f / 255)));
     EXPECT_TRUE(user_rect_is(2, 0, 3, 1, false, rgba(1, 0, 0)));
+}
+
+// ------------------------------------------------- saved frames, headless
+
+TEST(ImageHeadless, DrawsWithoutADisplayAndIsInTheSavedFrame) {
+    ScratchFolder folder;
+    const std::string path = folder.file("field.png");
+    const std::vector<float> field = entry_field(NX, NY);
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("SKETRA_HEADLESS", "1", 1);
+            start_library();
+            g_cls();
+            select_scale();
+            g_image_2D(field.data(), NX, NY, FX0, FY0, FX1, FY1, G_PLASMA, 0.0, 1.0);
+            g_save_frame(path.c_str());
+            g_finish();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const Picture picture = read_png(path);
+    ASSERT_TRUE(picture.error.empty()) << picture.error;
+    for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i) {
+            const Rgba expected = colour_of(g_colormap(G_PLASMA, field[j * NX + i], 0.0, 1.0));
+            const int x = static_cast<int>(window_x(i + 0.5));
+            const int y = static_cast<int>(window_y(j + 0.5, false));
+            EXPECT_TRUE(color_near(picture.at(x, y), expected, 1))
+                << "cell (" << i << ", " << j << ") at (" << x << ", " << y
+                << "): " << picture.at(x, y) << " instead of " << expected;
+        }
+    folder.remove();
 }
 
 // ------------------------------------------------------ shared GL state
