@@ -29,10 +29,12 @@ constexpr double CHAR_WIDTH = 0.55;     // rough label width per character, in t
 constexpr double BASELINE_DROP = 0.35;  // centres a label's digits on its tick, in text sizes
 constexpr int LABEL_CHARS = 32;
 
-// Tick values from lo to hi, at most max_ticks of them; returns how many.
-int bar_ticks(double lo, double hi, double* ticks, int max_ticks) {
-    const int n = max_ticks < TICK_COUNT ? max_ticks : TICK_COUNT;
-    for (int k = 0; k < n; ++k) ticks[k] = lo + (hi - lo) * k / (n - 1);
+// Tick values from lo to hi: `count` of them evenly spaced, both ends
+// included, at most max_ticks; returns how many. (The same arguments as
+// g_ticks of the plot layer, which can take its place.)
+int bar_ticks(double lo, double hi, int count, double* ticks, int max_ticks) {
+    const int n = count < max_ticks ? count : max_ticks;
+    for (int k = 0; k < n; ++k) ticks[k] = n > 1 ? lo + (hi - lo) * k / (n - 1) : lo;
     return n;
 }
 
@@ -84,7 +86,7 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
     segment(x + width, y + height, x, y + height);
     segment(x, y + height, x, y);
     double ticks[TICK_COUNT];
-    const int count = bar_ticks(vmin, vmax, ticks, TICK_COUNT);
+    const int count = bar_ticks(vmin, vmax, TICK_COUNT, ticks, TICK_COUNT);
     double at[TICK_COUNT];
     for (int k = 0; k < count; ++k) {
         const double t = (ticks[k] - vmin) / (vmax - vmin);

@@ -1,6 +1,6 @@
 // g_image: fields and pictures drawn as textures.
 //
-// Owns the image program, its quad, the value, colour and look-up textures,
+// Owns the image programs, their quad, the value, colour and look-up textures,
 // the smoothing switch and the tile limit. Offers g_image_2D,
 // g_image_table_2D, g_image_rgba_2D, g_image_smooth, and the internal
 // sketra::image_draw_table for the colour bar. Calls g_colormap for the
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "sketra_internal.h"
 
@@ -49,12 +50,13 @@ void main() {
 
 // `lookup`: (vmin, 256 / (vmax - vmin), fixed entry); a zero scale means
 // every value takes the fixed entry. NaN is tested on the bits, which no
-// optimisation of float comparisons can fold away.
-const char* const IMAGE_FRAGMENT_SOURCE = R"(#version 330 core
+// optimisation of float comparisons can fold away. The source is compiled
+// four times, with COLOURS (the field holds RGBA colours rather than
+// values) and SMOOTH (bilinear between cell centres) each 0 or 1, so that
+// no fragment pays for a branch it never takes.
+const char* const IMAGE_FRAGMENT_BODY = R"(
 uniform sampler2D field;
 uniform sampler2D table;
-uniform int colours;     // 1: the field holds RGBA colours; 0: values
-uniform int smoothing;
 uniform ivec2 cells;     // the whole field's size
 uniform ivec2 origin;    // the cell held by texel (0, 0)
 uniform ivec2 texels;    // the texture's size
@@ -78,27 +80,33 @@ vec4 colour_of(float v) {
     return texelFetch(table, ivec2(int(clamp(s, 0.0, 255.0)), 0), 0);
 }
 void main() {
-    ivec2 here = ivec2(floor(cell));
-    vec4 own = fetch(here);
-    if (colours == 0 && is_nan(own.r)) discard;
-    vec4 sample = own;
-    if (smoothing != 0) {
-        vec2 p = cell - 0.5;
-        ivec2 i0 = ivec2(floor(p));
-        vec2 f = p - vec2(i0);
-        vec4 sum = vec4(0.0);
-        float weight = 0.0;
-        for (int k = 0; k < 4; ++k) {
-            ivec2 d = ivec2(k & 1, k >> 1);
-            vec4 s = fetch(i0 + d);
-            float w = (d.x == 1 ? f.x : 1.0 - f.x) * (d.y == 1 ? f.y : 1.0 - f.y);
-            if (colours == 0 && is_nan(s.r)) continue;
-            sum += w * s;
-            weight += w;
-        }
-        if (weight > 0.0) sample = sum / weight;
+    vec4 sample = fetch(ivec2(floor(cell)));
+#if !COLOURS
+    if (is_nan(sample.r)) discard;
+#endif
+#if SMOOTH
+    vec2 p = cell - 0.5;
+    ivec2 i0 = ivec2(floor(p));
+    vec2 f = p - vec2(i0);
+    vec4 sum = vec4(0.0);
+    float weight = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        ivec2 d = ivec2(k & 1, k >> 1);
+        vec4 s = fetch(i0 + d);
+        float w = (d.x == 1 ? f.x : 1.0 - f.x) * (d.y == 1 ? f.y : 1.0 - f.y);
+#if !COLOURS
+        if (is_nan(s.r)) continue;
+#endif
+        sum += w * s;
+        weight += w;
     }
-    vec4 c = colours != 0 ? sample : colour_of(sample.r);
+    if (weight > 0.0) sample = sum / weight;
+#endif
+#if COLOURS
+    vec4 c = sample;
+#else
+    vec4 c = colour_of(sample.r);
+#endif
     if (c.a <= 0.0) discard;
     out_color = c;
 }
@@ -119,16 +127,21 @@ constexpr int MAX_TILE_SIDE = 8192;
 constexpr int CORNER_FLOATS = 4;
 constexpr int QUAD_CORNERS = 4;
 
-enum class G_FIELD_KIND { VALUES, COLOURS };
+enum class G_FIELD_KIND { VALUES = 0, COLOURS = 1 };
 
 struct G_TEXTURE_SLOT {
     GLuint name = 0;
     int width = 0, height = 0;
 };
 
-GLuint image_program = 0;
-GLint depth_location, colours_location, smoothing_location, cells_location, origin_location,
-    texels_location, lookup_location;
+// One compiled variant of the image program and its uniform locations.
+struct G_IMAGE_PROGRAM {
+    GLuint name = 0;
+    GLint depth, cells, origin, texels, lookup;
+};
+
+// Indexed by [field kind][smoothing].
+G_IMAGE_PROGRAM image_programs[2][2];
 GLuint quad_vao = 0, quad_vbo = 0;
 G_TEXTURE_SLOT value_texture, colour_texture;
 GLuint table_texture = 0;
@@ -156,21 +169,26 @@ void create_texture(GLuint* name) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void ensure_gl_objects() {
-    if (image_program != 0) return;
-    image_program = g_create_program(IMAGE_VERTEX_SOURCE, IMAGE_FRAGMENT_SOURCE);
-    g_bind_uniform_block(image_program, "Matrices", G_MATRICES_BINDING);
-    depth_location = glGetUniformLocation(image_program, "depth");
-    colours_location = glGetUniformLocation(image_program, "colours");
-    smoothing_location = glGetUniformLocation(image_program, "smoothing");
-    cells_location = glGetUniformLocation(image_program, "cells");
-    origin_location = glGetUniformLocation(image_program, "origin");
-    texels_location = glGetUniformLocation(image_program, "texels");
-    lookup_location = glGetUniformLocation(image_program, "lookup");
-    g_use_program(image_program);
-    glUniform1i(glGetUniformLocation(image_program, "field"), static_cast<GLint>(FIELD_UNIT));
-    glUniform1i(glGetUniformLocation(image_program, "table"), static_cast<GLint>(TABLE_UNIT));
+G_IMAGE_PROGRAM compile_variant(int colours, int smooth) {
+    const std::string fragment = std::string("#version 330 core\n#define COLOURS ") +
+                                 std::to_string(colours) + "\n#define SMOOTH " +
+                                 std::to_string(smooth) + "\n" + IMAGE_FRAGMENT_BODY;
+    G_IMAGE_PROGRAM p;
+    p.name = g_create_program(IMAGE_VERTEX_SOURCE, fragment.c_str());
+    g_bind_uniform_block(p.name, "Matrices", G_MATRICES_BINDING);
+    p.depth = glGetUniformLocation(p.name, "depth");
+    p.cells = glGetUniformLocation(p.name, "cells");
+    p.origin = glGetUniformLocation(p.name, "origin");
+    p.texels = glGetUniformLocation(p.name, "texels");
+    p.lookup = glGetUniformLocation(p.name, "lookup");
+    g_use_program(p.name);
+    glUniform1i(glGetUniformLocation(p.name, "field"), static_cast<GLint>(FIELD_UNIT));
+    glUniform1i(glGetUniformLocation(p.name, "table"), static_cast<GLint>(TABLE_UNIT));
+    return p;
+}
 
+void ensure_gl_objects() {
+    if (quad_vao != 0) return;
     glGenVertexArrays(1, &quad_vao);
     glBindVertexArray(quad_vao);
     glGenBuffers(1, &quad_vbo);
@@ -187,6 +205,16 @@ void ensure_gl_objects() {
     create_texture(&table_texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, G_COLORMAP_ENTRIES, 1, 0, GL_RGBA, GL_FLOAT,
                  nullptr);
+}
+
+// The variant for this kind of field and the smoothing switch, compiled on
+// first use and made current.
+const G_IMAGE_PROGRAM& use_program(G_FIELD_KIND kind) {
+    ensure_gl_objects();
+    G_IMAGE_PROGRAM& p = image_programs[static_cast<int>(kind)][smoothing_enabled ? 1 : 0];
+    if (p.name == 0) p = compile_variant(static_cast<int>(kind), smoothing_enabled ? 1 : 0);
+    g_use_program(p.name);
+    return p;
 }
 
 int tile_side() {
@@ -241,14 +269,14 @@ void upload_cells(G_TEXTURE_SLOT& slot, G_FIELD_KIND kind, const void* data, int
 float along(double a, double b, int k, int n) { return static_cast<float>(a + (b - a) * k / n); }
 
 // Draws the whole field, tile by tile, with the program's uniforms set.
-void draw_tiles(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0, double y0,
-                double x1, double y1) {
+void draw_tiles(const G_IMAGE_PROGRAM& program, G_FIELD_KIND kind, const void* data, int nx, int ny,
+                double x0, double y0, double x1, double y1) {
     G_TEXTURE_SLOT& slot = kind == G_FIELD_KIND::VALUES ? value_texture : colour_texture;
     const int limit = tile_side();
     const bool one_tile = nx <= limit && ny <= limit;
     // With several tiles, each texture holds its tile plus the border.
     const int step = one_tile ? std::max(nx, ny) : std::max(1, limit - 2 * TILE_BORDER);
-    glUniform2i(cells_location, nx, ny);
+    glUniform2i(program.cells, nx, ny);
     glBindVertexArray(quad_vao);
     glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
     for (int cj0 = 0; cj0 < ny; cj0 += step) {
@@ -260,8 +288,8 @@ void draw_tiles(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0, 
             const int ti0 = std::max(0, ci0 - TILE_BORDER);
             const int ti1 = std::min(nx, ci1 + TILE_BORDER);
             upload_cells(slot, kind, data, nx, ti0, tj0, ti1 - ti0, tj1 - tj0);
-            glUniform2i(origin_location, ti0, tj0);
-            glUniform2i(texels_location, ti1 - ti0, tj1 - tj0);
+            glUniform2i(program.origin, ti0, tj0);
+            glUniform2i(program.texels, ti1 - ti0, tj1 - tj0);
             const float xa = along(x0, x1, ci0, nx), xb = along(x0, x1, ci1, nx);
             const float ya = along(y0, y1, cj0, ny), yb = along(y0, y1, cj1, ny);
             const float a = static_cast<float>(ci0), b = static_cast<float>(ci1);
@@ -278,19 +306,16 @@ void draw_tiles(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0, 
 // Sets the program up for values through `table` and draws them.
 void draw_values(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,
                  const G_COLOR* table, bool is_map, double vmin, double vmax, float z) {
-    ensure_gl_objects();
-    g_use_program(image_program);
+    const G_IMAGE_PROGRAM& program = use_program(G_FIELD_KIND::VALUES);
     upload_table(table, is_map);
-    glUniform1f(depth_location, z);
-    glUniform1i(colours_location, 0);
-    glUniform1i(smoothing_location, smoothing_enabled ? 1 : 0);
+    glUniform1f(program.depth, z);
     if (sketra::colormap_bounds_valid(vmin, vmax)) {
-        glUniform3f(lookup_location, static_cast<float>(vmin),
+        glUniform3f(program.lookup, static_cast<float>(vmin),
                     static_cast<float>(G_COLORMAP_ENTRIES / (vmax - vmin)), 0.0f);
     } else {
-        glUniform3f(lookup_location, 0.0f, 0.0f, static_cast<float>(G_COLORMAP_MIDDLE));
+        glUniform3f(program.lookup, 0.0f, 0.0f, static_cast<float>(G_COLORMAP_MIDDLE));
     }
-    draw_tiles(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1);
+    draw_tiles(program, G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1);
 }
 
 // The checks every image call makes: one line and false when nothing can be
@@ -371,10 +396,7 @@ void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0
                      double x1, double y1) {
     if (!check_image("g_image_rgba_2D", rgba, width, height, x0, y0, x1, y1)) return;
     const float z = enter_call_order();
-    ensure_gl_objects();
-    g_use_program(image_program);
-    glUniform1f(depth_location, z);
-    glUniform1i(colours_location, 1);
-    glUniform1i(smoothing_location, smoothing_enabled ? 1 : 0);
-    draw_tiles(G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1);
+    const G_IMAGE_PROGRAM& program = use_program(G_FIELD_KIND::COLOURS);
+    glUniform1f(program.depth, z);
+    draw_tiles(program, G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1);
 }
