@@ -48,8 +48,8 @@ void main() {
 }
 )";
 
-// `lookup`: (vmin, 256 / (vmax - vmin), fixed entry); a zero scale means
-// every value takes the fixed entry. NaN is tested on the bits, which no
+// `lookup`: (vmin, 256 / (vmax - vmin), 0), or (0, 0, 128) for bounds that
+// are equal or not finite: every value then takes the middle entry. NaN is tested on the bits, which no
 // optimisation of float comparisons can fold away. The source is compiled
 // four times, with COLOURS (the field holds RGBA colours rather than
 // values) and SMOOTH (bilinear between cell centres) each 0 or 1, so that
@@ -72,11 +72,10 @@ vec4 fetch(ivec2 c) {
     return texelFetch(field, clamp(c - origin, ivec2(0), texels - 1), 0);
 }
 vec4 colour_of(float v) {
-    float s = lookup.z;
-    if (lookup.y != 0.0) {
-        s = (v - lookup.x) * lookup.y;
-        if (is_nan(s)) s = 0.0;
-    }
+    // clamp() takes infinities to the end entries; the one NaN possible here,
+    // an infinite value times the zero scale of equal bounds, picks an end
+    // entry too.
+    float s = (v - lookup.x) * lookup.y + lookup.z;
     return texelFetch(table, ivec2(int(clamp(s, 0.0, 255.0)), 0), 0);
 }
 void main() {

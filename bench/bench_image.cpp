@@ -30,9 +30,10 @@ layout(std140) uniform Matrices {
     float screen_scale;
 };
 layout(location = 0) in vec4 in_corner;
+uniform float depth;
 out vec2 cell;
 void main() {
-    gl_Position = proj * (view * vec4(in_corner.xy, 1.0, 1.0));
+    gl_Position = proj * (view * vec4(in_corner.xy, depth, 1.0));
     cell = in_corner.zw;
 }
 )";
@@ -90,6 +91,9 @@ public:
         glUniform1i(glGetUniformLocation(program_, "field"), 1);
         glUniform1i(glGetUniformLocation(program_, "table"), 2);
         glUniform2f(glGetUniformLocation(program_, "lookup"), -1.0f, 128.0f);
+        // The same depth the image would take, so both pass the depth test
+        // at every fragment.
+        glUniform1f(glGetUniformLocation(program_, "depth"), g_take_2d_depth());
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, table_);
         glActiveTexture(GL_TEXTURE1);
@@ -203,10 +207,10 @@ std::vector<Result> image_suite(int rounds) {
     std::vector<Row> rows;
     rows.push_back({"field image, 1000² cells (g_image_2D)", "ms/frame",
                     [] { return image_frame(small, SMALL_FIELD); },
-                    [] { return floor_frame(floor, small, SMALL_FIELD); }, 1.5, floor_name});
+                    [] { return floor_frame(floor, small, SMALL_FIELD); }, 1.5, floor_name, true});
     rows.push_back({"field image, 4000² cells (g_image_2D)", "ms/frame",
                     [] { return image_frame(large, LARGE_FIELD); },
-                    [] { return floor_frame(floor, large, LARGE_FIELD); }, 1.5, floor_name});
+                    [] { return floor_frame(floor, large, LARGE_FIELD); }, 1.5, floor_name, true});
     rows.push_back({"field image against the triangle colour map, 1000² cells", "ms/frame",
                     [] { return image_frame(small, SMALL_FIELD); },
                     [] { return triangle_frame(small, SMALL_FIELD); }, 0.02,
