@@ -256,6 +256,16 @@ TEST_F(Image, LaterImagesCoverEarlierOnes) {
     EXPECT_TRUE(user_rect_is(2, 2, 6, 5, false, rgba(1, 1, 1)));
 }
 
+TEST_F(Image, InA3DScaleLiesInThePlaneZ0) {
+    // The camera looks at the box's centre, which lands on the rectangle's centre.
+    g_def_scale_3D_fix(1, -1, 1, -1, 1, -1, 1, 200, 100, 400, 400);
+    g_sel_scale(1);
+    const float values[1] = {centre_of(255)};
+    g_image_2D(values, 1, 1, -0.5, -0.5, 0.5, 0.5, G_GREY, 0.0, 1.0);
+    EXPECT_TRUE(window_pixel_is(400, 300, rgba(1, 1, 1), 1));
+    EXPECT_TRUE(window_pixel_is(210, 110, background(), 0)) << "the rectangle's corner stays empty";
+}
+
 // ------------------------------------------------------------------- tiles
 
 // Draws the 7 x 5 field and returns the field's pixels.
