@@ -49,11 +49,10 @@ void main() {
 )";
 
 // `lookup`: (vmin, 256 / (vmax - vmin), 0), or (0, 0, 128) for bounds that
-// are equal or not finite: every value then takes the middle entry. NaN is tested on the bits, which no
-// optimisation of float comparisons can fold away. The source is compiled
-// four times, with COLOURS (the field holds RGBA colours rather than
-// values) and SMOOTH (bilinear between cell centres) each 0 or 1, so that
-// no fragment pays for a branch it never takes.
+// are equal or not finite: every value then takes the middle entry. NaN is tested on the bits,
+// which no optimisation of float comparisons can fold away. The source is compiled four times, with
+// COLOURS (the field holds RGBA colours rather than values) and SMOOTH (bilinear between cell
+// centres) each 0 or 1, so that no fragment pays for a branch it never takes.
 const char* const IMAGE_FRAGMENT_BODY = R"(
 uniform sampler2D field;
 uniform sampler2D table;
@@ -250,14 +249,16 @@ void upload_cells(G_TEXTURE_SLOT& slot, G_FIELD_KIND kind, const void* data, int
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, i0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, j0);
     }
-    if (slot.width != width || slot.height != height) {
-        glTexImage2D(GL_TEXTURE_2D, 0, values ? GL_R32F : GL_RGBA8, width, height, 0, format, type,
-                     data);
-        slot.width = width;
-        slot.height = height;
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, data);
+    // The texture only grows: a field that fits is written into its corner
+    // (the shader clamps its fetches to `texels`), so fields of changing
+    // sizes do not allocate texture storage at every call.
+    if (width > slot.width || height > slot.height) {
+        slot.width = std::max(width, slot.width);
+        slot.height = std::max(height, slot.height);
+        glTexImage2D(GL_TEXTURE_2D, 0, values ? GL_R32F : GL_RGBA8, slot.width, slot.height, 0,
+                     format, type, nullptr);
     }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, data);
     if (part) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
