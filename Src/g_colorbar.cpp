@@ -20,7 +20,6 @@ const char* const MSG_BAD_RECTANGLE =
     "g_colorbar: the bar needs a finite position and a positive width and height; nothing drawn";
 const char* const MSG_BAD_BOUNDS =
     "g_colorbar: vmin and vmax must be finite and different; nothing drawn";
-const char* const MSG_NO_SCALE = "Call g_sel_scale before g_colorbar";
 
 constexpr int TICK_COUNT = 5;           // labelled ticks, both ends included
 constexpr double TICK_LENGTH = 5.0;     // window units, outwards from the frame
@@ -48,21 +47,20 @@ void segment(double xa, double ya, double xb, double yb) {
 void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
                 const char* label) {
     if (!sketra::colormap_valid(map)) {
-        std::puts(MSG_BAD_MAP);
+        g_message(MSG_BAD_MAP);
         return;
     }
     if (!std::isfinite(x) || !std::isfinite(y) || !(width > 0.0) || !(height > 0.0) ||
         !std::isfinite(width) || !std::isfinite(height)) {
-        std::puts(MSG_BAD_RECTANGLE);
+        g_message(MSG_BAD_RECTANGLE);
         return;
     }
     if (!sketra::colormap_bounds_valid(vmin, vmax)) {
-        std::puts(MSG_BAD_BOUNDS);
+        g_message(MSG_BAD_BOUNDS);
         return;
     }
     if (g_current_scale_ptr == nullptr) {
-        std::puts(MSG_NO_SCALE);
-        g_quit();
+        g_fail_without_scale("g_colorbar");
     }
     const bool vertical = height > width;
     g_vertex_buffer_flush();

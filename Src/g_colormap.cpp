@@ -4,14 +4,14 @@
 // g_colormap_tables (written by scripts/colormap_tables). Offers g_colormap,
 // the public look-up, and sketra::colormap_index / colormap_table, which the
 // field images, surfaces and colour bars share so that a cell on the GPU and
-// a call on the CPU pick the same entry. Calls no other module and no GL.
+// a call on the CPU pick the same entry. Calls only the message sink
+// (g_message) and no GL.
 //
 // A value v between vmin and vmax picks entry floor(256 (v - vmin) / (vmax -
 // vmin)), clamped to 0..255: vmin gives entry 0, vmax entry 255, values
 // beyond either bound the end entry on their side; vmin > vmax runs the map
 // backwards. A NaN value has no colour: (0, 0, 0, 0).
 #include <cmath>
-#include <cstdio>
 
 #include "sketra_internal.h"
 
@@ -60,12 +60,12 @@ G_COLOR g_colormap(int map, double value, double vmin, double vmax) {
         s < ENTRY_SCALE && range - range == 0.0)
         return sketra::colormap_tables[map][static_cast<int>(s)];
     if (!sketra::colormap_valid(map)) {
-        std::puts(MSG_BAD_MAP);
+        g_message(MSG_BAD_MAP);
         return NO_COLOR;
     }
     if (std::isnan(value)) return NO_COLOR;
     if (!sketra::colormap_bounds_valid(vmin, vmax)) {
-        std::puts(MSG_BAD_BOUNDS);
+        g_message(MSG_BAD_BOUNDS);
         return sketra::colormap_tables[map][G_COLORMAP_MIDDLE];
     }
     return sketra::colormap_tables[map][sketra::colormap_index(value, vmin, vmax)];

@@ -20,7 +20,6 @@
 // the smoothing across it) see the same cells as without tiles: no seam.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "sketra_internal.h"
@@ -152,7 +151,6 @@ const char* const MSG_BAD_CORNERS = "%s: the rectangle's corners must be finite;
 const char* const MSG_BAD_MAP = "%s: the map must be one of G_VIRIDIS .. G_GREY; nothing drawn\n";
 const char* const MSG_BAD_BOUNDS =
     "%s: vmin and vmax must be finite and different; the map's middle colour is used\n";
-const char* const MSG_NO_SCALE = "Call g_sel_scale before %s\n";
 
 // ======================================================================
 // Helpers
@@ -323,22 +321,21 @@ void draw_values(const float* values, int nx, int ny, double x0, double y0, doub
 bool check_image(const char* caller, const void* data, int nx, int ny, double x0, double y0,
                  double x1, double y1) {
     if (data == nullptr || nx < 1 || ny < 1) {
-        std::printf(MSG_BAD_FIELD, caller);
+        g_message_f(MSG_BAD_FIELD, caller);
         return false;
     }
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
-        std::printf(MSG_BAD_CORNERS, caller);
+        g_message_f(MSG_BAD_CORNERS, caller);
         return false;
     }
     if (g_current_scale_ptr == nullptr) {
-        std::printf(MSG_NO_SCALE, caller);
-        g_quit();
+        g_fail_without_scale(caller);
     }
     return true;
 }
 
 void check_bounds(const char* caller, double vmin, double vmax) {
-    if (!sketra::colormap_bounds_valid(vmin, vmax)) std::printf(MSG_BAD_BOUNDS, caller);
+    if (!sketra::colormap_bounds_valid(vmin, vmax)) g_message_f(MSG_BAD_BOUNDS, caller);
 }
 
 // Everything queued so far is drawn first, then the image takes its depth.
@@ -374,7 +371,7 @@ void g_image_2D(const float* values, int nx, int ny, double x0, double y0, doubl
                 int map, double vmin, double vmax) {
     const char* const caller = "g_image_2D";
     if (!sketra::colormap_valid(map)) {
-        std::printf(MSG_BAD_MAP, caller);
+        g_message_f(MSG_BAD_MAP, caller);
         return;
     }
     if (!check_image(caller, values, nx, ny, x0, y0, x1, y1)) return;

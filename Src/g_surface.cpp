@@ -8,7 +8,6 @@
 // sorted translucent buffer like any 3D triangle. Calls g_colormap for the
 // colours and g_triangle for the routing.
 #include <cmath>
-#include <cstdio>
 
 #include "sketra_internal.h"
 
@@ -23,7 +22,6 @@ const char* const MSG_BAD_MAP =
 const char* const MSG_NOT_3D = "g_surface_3D: needs a 3D scale; nothing drawn";
 const char* const MSG_BAD_BOUNDS =
     "g_surface_3D: vmin and vmax must be finite and different; the map's middle colour is used";
-const char* const MSG_NO_SCALE = "Call g_sel_scale before g_surface_3D";
 
 // Records built here carry no size; the triangle programs read x, y, z only.
 constexpr float RECORD_VERTEX_SIZE = 0.0f;
@@ -108,27 +106,26 @@ void emit(const G_GRID& g, const G_PAINT& paint, const int (&corners)[3][2]) {
 void g_surface_3D(const float* heights, const float* values, int nx, int ny, double x0, double y0,
                   double x1, double y1, int map, double vmin, double vmax) {
     if (heights == nullptr || nx < 2 || ny < 2) {
-        std::puts(MSG_BAD_GRID);
+        g_message(MSG_BAD_GRID);
         return;
     }
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
-        std::puts(MSG_BAD_CORNERS);
+        g_message(MSG_BAD_CORNERS);
         return;
     }
     if (!sketra::colormap_valid(map)) {
-        std::puts(MSG_BAD_MAP);
+        g_message(MSG_BAD_MAP);
         return;
     }
     if (g_current_scale_ptr == nullptr) {
-        std::puts(MSG_NO_SCALE);
-        g_quit();
+        g_fail_without_scale("g_surface_3D");
     }
     if (!g_current_scale_ptr->is_3D) {
-        std::puts(MSG_NOT_3D);
+        g_message(MSG_NOT_3D);
         return;
     }
     const bool bounds_valid = sketra::colormap_bounds_valid(vmin, vmax);
-    if (!bounds_valid) std::puts(MSG_BAD_BOUNDS);
+    if (!bounds_valid) g_message(MSG_BAD_BOUNDS);
     const G_GRID grid = {heights, nx, ny, x0, y0, (x1 - x0) / (nx - 1), (y1 - y0) / (ny - 1)};
     const G_PAINT paint = {values,       sketra::colormap_table(map), vmin, vmax,
                            bounds_valid, g_current_area_color.a};

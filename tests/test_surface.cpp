@@ -208,10 +208,11 @@ TEST(SurfaceTranslucent, GoesThroughTheSortedBufferWithItsAlpha) {
         g_area_color(1, 1, 1, 0.25f);
         const float z[6] = {0, 1, 2, 1, 2, 3};
         g_surface_3D(z, nullptr, 3, 2, 0, 0, 2, 1, G_PLASMA, 0, 3);
-        const bool stored = buffer_index == 4 && g_vertex_buffer_triangles.length == 0;
-        const bool alpha = triangle_buffer[0].vertex[0].color.a == 0.25f;
+        const bool stored = sketra::buffer_index == 4 && g_vertex_buffer_triangles.length == 0;
+        const bool alpha = sketra::triangle_buffer[0].vertex[0].color.a == 0.25f;
         if (!stored || !alpha) {
-            std::fprintf(stderr, "stored %d (%d records), alpha %d\n", stored, buffer_index, alpha);
+            std::fprintf(stderr, "stored %d (%d records), alpha %d\n", stored, sketra::buffer_index,
+                         alpha);
             std::exit(1);
         }
         std::exit(0);
