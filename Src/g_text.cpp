@@ -597,6 +597,8 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
 
     // Everything drawn before the text lies under it.
     g_vertex_buffer_flush();
+    // Text is not clipped by the scale; the re-selection below clips again.
+    g_scale_unclip();
     const int pixels = text_pixels();
     // After a failed size request the face does not have the size asked
     // for, so nothing rendered then is kept under that size.

@@ -130,6 +130,15 @@ void g_check_scale_id(int id);
 G_SCREEN g_make_screen(int x, int y, int width, int height);
 void g_calc_matrix(int id, G_DEF_SCALE* table);
 
+// With clipping on, the current scale is clipped by the scissor test at its
+// rectangle. g_scale_unclip turns it off until the next selection (for
+// drawing with a viewport of one's own, like text and the scale frame);
+// g_scissor_suspend turns it off for a moment and g_scissor_restore puts
+// back what the current selection set (box included).
+void g_scale_unclip();
+void g_scissor_suspend();
+void g_scissor_restore();
+
 // ======================================================================
 // g_vertex_buffer: primitive modes, emission and flushing
 // ======================================================================
