@@ -553,6 +553,8 @@ void g_boundary() {
 // ====================================================== window-unit camera
 
 void g_select_window_camera() {
+    // Nothing drawn with it is clipped by the current scale's scissor.
+    g_scale_unclip();
     glViewport(0, 0, sketra_width, sketra_height);
     const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
     const float h = static_cast<float>(sketra_height) / g_screen_scale_factor;
