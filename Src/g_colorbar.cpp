@@ -5,8 +5,8 @@
 // through the pen in the current line colour, and tick labels and the
 // optional label through the text module in the current text attributes.
 // Calls g_colormap, g_image, g_scale (the window-unit camera, then the
-// current scale again), g_move_plot and g_text. The tick values come from
-// one helper (bar_ticks), evenly spaced from vmin to vmax.
+// current scale again), g_move_plot and g_text. The tick values are the
+// round numbers of g_ticks that lie on the bar.
 #include <cmath>
 #include <cstdio>
 
@@ -21,21 +21,13 @@ const char* const MSG_BAD_RECTANGLE =
 const char* const MSG_BAD_BOUNDS =
     "g_colorbar: vmin and vmax must be finite and different; nothing drawn";
 
-constexpr int TICK_COUNT = 5;           // labelled ticks, both ends included
+constexpr int TICK_COUNT = 5;           // ticks asked of g_ticks
+constexpr int MAX_TICKS = 16;           // room for what g_ticks returns
 constexpr double TICK_LENGTH = 5.0;     // window units, outwards from the frame
 constexpr double LABEL_GAP = 4.0;       // window units between a tick and its label
 constexpr double CHAR_WIDTH = 0.55;     // rough label width per character, in text sizes
 constexpr double BASELINE_DROP = 0.35;  // centres a label's digits on its tick, in text sizes
 constexpr int LABEL_CHARS = 32;
-
-// Tick values from lo to hi: `count` of them evenly spaced, both ends
-// included, at most max_ticks; returns how many. (The same arguments as
-// g_ticks of the plot layer, which can take its place.)
-int bar_ticks(double lo, double hi, int count, double* ticks, int max_ticks) {
-    const int n = count < max_ticks ? count : max_ticks;
-    for (int k = 0; k < n; ++k) ticks[k] = n > 1 ? lo + (hi - lo) * k / (n - 1) : lo;
-    return n;
-}
 
 void segment(double xa, double ya, double xb, double yb) {
     g_move_3D(xa, ya, 0.0);
@@ -83,16 +75,21 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
     segment(x + width, y, x + width, y + height);
     segment(x + width, y + height, x, y + height);
     segment(x, y + height, x, y);
-    double ticks[TICK_COUNT];
-    const int count = bar_ticks(vmin, vmax, TICK_COUNT, ticks, TICK_COUNT);
-    double at[TICK_COUNT];
-    for (int k = 0; k < count; ++k) {
-        const double t = (ticks[k] - vmin) / (vmax - vmin);
-        at[k] = vertical ? y + height * (1.0 - t) : x + width * t;
+    double found[MAX_TICKS];
+    const int found_count = g_ticks(vmin, vmax, TICK_COUNT, found, MAX_TICKS);
+    // g_ticks may reach a little past the range; only ticks on the bar stay.
+    double ticks[MAX_TICKS], at[MAX_TICKS];
+    int count = 0;
+    for (int k = 0; k < found_count; ++k) {
+        const double t = (found[k] - vmin) / (vmax - vmin);
+        if (!(t >= 0.0 && t <= 1.0)) continue;
+        ticks[count] = found[k];
+        at[count] = vertical ? y + height * (1.0 - t) : x + width * t;
         if (vertical)
-            segment(x + width, at[k], x + width + TICK_LENGTH, at[k]);
+            segment(x + width, at[count], x + width + TICK_LENGTH, at[count]);
         else
-            segment(at[k], y + height, at[k], y + height + TICK_LENGTH);
+            segment(at[count], y + height, at[count], y + height + TICK_LENGTH);
+        ++count;
     }
     g_vertex_buffer_flush();
 

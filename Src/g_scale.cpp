@@ -359,6 +359,7 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
                                  static_cast<int>(width), static_cast<int>(height));
     scale.is_3D = false;
     scale.is_mirrored = false;
+    sketra::clear_log_axes(id);
 }
 
 G_SCREEN G_SCALE::viewport() {
@@ -446,6 +447,7 @@ void g_sel_scale(int id) {
     g_current_scale_id = id;
     g_current_scale_ptr = &sketra_inner_scale[id];
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
 
 void g_clipping(int flag) {
@@ -454,6 +456,7 @@ void g_clipping(int flag) {
     }
     g_clipping_enabled = flag;
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
 
 // ====================================================================== 3D
@@ -536,6 +539,7 @@ void g_boundary() {
     identity(window_camera.view);
     identity(window_camera.view_normal);
     window_camera.select(w, h);
+    if (sketra::record.active) sketra::record_window_camera();
 
     const G_SCREEN s = g_current_scale_ptr->screen;
     const double left = s.x, top = s.y;
@@ -548,6 +552,7 @@ void g_boundary() {
     g_vertex_buffer_flush();
 
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
 
 // ====================================================== window-unit camera
