@@ -230,6 +230,14 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
     if (sketra::record.active) sketra::record_area(p0, p1, p2);
 }
 
+float g_take_2d_depth() {
+    if (g_current_scale_ptr->is_3D) return 0.0f;
+    keep_depth_in_range();
+    const float z = static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
+    ++g_current_2d_depth;
+    return z;
+}
+
 void g_vertex_buffer_append(const G_VERTEX* vertex) {
     G_VERTEX_BUFFER& batch = g_vertex_buffer_triangles;
     if (batch.buffer == nullptr) batch.init();

@@ -559,3 +559,89 @@ void g_legend(int corner);
 // drawing of its scale. A program that never calls g_save_svg draws and
 // runs exactly as before.
 void g_save_svg(const char* pattern);
+
+// ======================================================================
+// Colour maps, field images, surfaces and colour bars
+// ======================================================================
+//
+// g_colormap(map, value, vmin, vmax): the colour of `value` in one of the
+// eight 256-entry maps below. With t = (value - vmin) / (vmax - vmin) the
+// entry is floor(256 t) clamped to 0..255: vmin gives entry 0, vmax entry
+// 255, values below vmin entry 0 and above vmax entry 255; alpha is 1.
+// vmin > vmax runs the map backwards. A NaN value gives (0, 0, 0, 0). Bounds
+// that are equal or not finite print one line and give the map's middle
+// entry (128) for every value that is not NaN; an unknown map prints one
+// line and gives (0, 0, 0, 0). No window is needed.
+//
+// g_image_2D(values, nx, ny, x0, y0, x1, y1, map, vmin, vmax): draws an
+// nx x ny field in the current scale: cell (i, j) is values[j * nx + i] and
+// covers [x0 + (x1 - x0) i / nx, x0 + (x1 - x0) (i + 1) / nx] x
+// [y0 + (y1 - y0) j / ny, y0 + (y1 - y0) (j + 1) / ny], in the colour
+// g_colormap gives it (the same entry; the bounds rules above, the message
+// once per call). NaN cells are left transparent. Cells are flat unless
+// g_image_smooth(1): then the values are interpolated bilinearly between the
+// cell centres (NaN neighbours left out) before the look-up. The image is a
+// 2D primitive: clipped to the scale's rectangle like the others (not when
+// clipping is off), above everything drawn before it and below everything
+// drawn after it; in a 3D scale it lies in the plane z = 0. It is drawn at
+// once (translucent triangles queued with transparency on are drawn at the
+// frame's end, above it). The values are read during the call only.
+// Fields larger than the GL's texture limit are drawn in tiles. A null
+// pointer, a size below 1, a non-finite corner or an unknown map prints one
+// line and draws nothing.
+//
+// g_image_table_2D: the same with the caller's own 256-entry table of
+// colours (its alpha used as given) in place of a map.
+//
+// g_image_rgba_2D(rgba, width, height, x0, y0, x1, y1): a picture of
+// width x height 8-bit RGBA pixels, pixel (i, j) at rgba[4 (j * width + i)]
+// covering the cell (i, j) as above (row 0 at y0), blended by its alpha.
+//
+// g_surface_3D(heights, values, nx, ny, x0, y0, x1, y1, map, vmin, vmax):
+// in the current 3D scale, the surface z = heights[j * nx + i] over the
+// grid point (x0 + (x1 - x0) i / (nx - 1), y0 + (y1 - y0) j / (ny - 1)), as
+// smooth lit triangles (two per grid square) whose corner normals come from
+// central differences (one-sided at the edges). Each corner is coloured by
+// g_colormap(map, v, vmin, vmax) with v its height, or values[j * nx + i]
+// when `values` is not null; the area colour's alpha is kept, so with
+// transparency on a translucent surface is sorted like any triangle. Needs
+// nx, ny >= 2; squares with a NaN corner are left out.
+//
+// g_colorbar(map, vmin, vmax, x, y, width, height, label): a colour bar in
+// window units: the rectangle (x, y, width, height) filled with the map from
+// vmin to vmax (upwards when the bar is taller than wide, else rightwards),
+// framed and ticked in the current line colour, with tick labels in the
+// current text attributes beside it and, when not null, `label` beyond them.
+// Needs a current scale, which stays selected. An unknown map, bounds that
+// are equal or not finite, or a rectangle without area: one line, nothing
+// drawn.
+
+enum G_COLORMAP_ID {
+    G_VIRIDIS = 0,
+    G_MAGMA = 1,
+    G_INFERNO = 2,
+    G_PLASMA = 3,
+    G_CIVIDIS = 4,
+    G_TURBO = 5,
+    G_COOLWARM = 6,
+    G_GREY = 7,
+};
+constexpr int G_COLORMAP_COUNT = 8;
+constexpr int G_COLORMAP_ENTRIES = 256;
+constexpr int G_COLORMAP_MIDDLE = 128;
+
+G_COLOR g_colormap(int map, double value, double vmin, double vmax);
+
+void g_image_2D(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,
+                int map, double vmin, double vmax);
+void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
+                      double y1, const G_COLOR* table, double vmin, double vmax);
+void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0, double y0,
+                     double x1, double y1);
+void g_image_smooth(int flag);
+
+void g_surface_3D(const float* heights, const float* values, int nx, int ny, double x0, double y0,
+                  double x1, double y1, int map, double vmin, double vmax);
+
+void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
+                const char* label);

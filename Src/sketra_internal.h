@@ -445,3 +445,42 @@ void record_image(double x0, double y0, double x1, double y1, int width, int hei
 // Called by g_capture_frame: writes the requested vector figure of the
 // frame just drawn and ends the recording.
 void g_svg_capture_frame();
+
+// ======================================================================
+// g_colormap / g_image: colour tables and field images
+// ======================================================================
+
+namespace sketra {
+
+// The tables behind g_colormap, indexed by map and entry (g_colormap_tables).
+extern const G_COLOR colormap_tables[G_COLORMAP_COUNT][G_COLORMAP_ENTRIES];
+
+bool colormap_valid(int map);
+// Both bounds finite and different.
+bool colormap_bounds_valid(double vmin, double vmax);
+const G_COLOR* colormap_table(int map);
+// The entry g_colormap picks for `value` between valid bounds; -1 for NaN.
+int colormap_index(double value, double vmin, double vmax);
+
+// The largest tile side, in texels, a field image is uploaded in; 0 (the
+// default) uses GL_MAX_TEXTURE_SIZE. Lets tests cross the tile seams with
+// small fields.
+void image_set_tile_limit(int texels);
+
+// Draws a field through `table` into the rectangle (x0, y0)-(x1, y1) of the
+// camera now in the "Matrices" block, without a depth of its own (z = `z`)
+// and without touching the scale selection: the colour bar's fill.
+void image_draw_table(const float* values, int nx, int ny, double x0, double y0, double x1,
+                      double y1, const G_COLOR* table, double vmin, double vmax, float z);
+
+}  // namespace sketra
+
+// g_scale: a camera in window units (y down) over the whole drawable, for
+// layers that draw beside the scales (the colour bar). The caller selects
+// the current scale again when done.
+void g_select_window_camera();
+
+// g_vertex_buffer: takes the next 2D depth for a primitive drawn outside the
+// batches (the batches must have been flushed) and returns its z; 0 in a 3D
+// scale.
+float g_take_2d_depth();
