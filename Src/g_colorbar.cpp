@@ -55,8 +55,7 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
         g_fail_without_scale("g_colorbar");
     }
     const bool vertical = height > width;
-    g_vertex_buffer_flush();
-    g_select_window_camera();
+    sketra::select_window_camera();
 
     // The fill: the middle value of every entry, entry 0 at the bottom or left.
     float steps[G_COLORMAP_ENTRIES];

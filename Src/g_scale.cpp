@@ -561,18 +561,3 @@ void g_boundary() {
     g_current_scale_ptr->select();
     if (sketra::record.active) sketra::record_scale();
 }
-
-// ====================================================== window-unit camera
-
-void g_select_window_camera() {
-    // Nothing drawn with it is clipped by the current scale's scissor.
-    g_scale_unclip();
-    glViewport(0, 0, sketra_width, sketra_height);
-    const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
-    const float h = static_cast<float>(sketra_height) / g_screen_scale_factor;
-    G_CAMERA window_camera;
-    ortho_projection(0.0f, w, h, 0.0f, window_camera.proj);
-    identity(window_camera.view);
-    identity(window_camera.view_normal);
-    window_camera.select(w, h);
-}

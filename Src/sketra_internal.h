@@ -475,11 +475,6 @@ void image_draw_table(const float* values, int nx, int ny, double x0, double y0,
 
 }  // namespace sketra
 
-// g_scale: a camera in window units (y down) over the whole drawable, for
-// layers that draw beside the scales (the colour bar). The caller selects
-// the current scale again when done.
-void g_select_window_camera();
-
 // g_vertex_buffer: takes the next 2D depth for a primitive drawn outside the
 // batches (the batches must have been flushed) and returns its z; 0 in a 3D
 // scale.
