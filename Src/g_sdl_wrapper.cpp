@@ -88,7 +88,8 @@ bool is_escape_press(const SDL_Event& event) {
 // Wheel steps of one event, positive away from the user whatever the
 // platform's natural-scrolling setting.
 int wheel_steps(const SDL_MouseWheelEvent& wheel) {
-    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) return wheel.y == INT32_MIN ? INT32_MAX : -wheel.y;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        return wheel.y == INT32_MIN ? INT32_MAX : -wheel.y;
     return wheel.y;
 }
 
