@@ -121,14 +121,33 @@ void push_key(SDL_Scancode scancode, SDL_Keycode keycode, bool down) {
     SDL_PushEvent(&event);
 }
 
-void push_mouse_button(uint8_t button, bool down, int x, int y) {
+void push_mouse_button(uint8_t button, bool down, int x, int y, int clicks) {
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = button;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = static_cast<Uint8>(clicks);
     event.button.x = x;
     event.button.y = y;
     event.button.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    SDL_PushEvent(&event);
+}
+
+void push_mouse_motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    SDL_PushEvent(&event);
+}
+
+void push_wheel(int steps, bool flipped) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = flipped ? -steps : steps;
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
     SDL_PushEvent(&event);
 }
 
