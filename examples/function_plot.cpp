@@ -65,6 +65,7 @@ int main() {
 
     for (;;) {
         g_cls();
+        g_navigate_2D(PLOT);
         g_sel_scale(PLOT);
 
         g_sel_line(GRID_LINE);
