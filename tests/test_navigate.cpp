@@ -20,6 +20,7 @@ constexpr int RIGHT_CLICK = 3;
 const Rgba MARKER = rgba(0.0f, 0.0f, 1.0f);
 
 void reset_input() {
+    ignore_real_pointer(true);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
@@ -85,6 +86,7 @@ protected:
         for (int t = 0; t < G_LINE_TYPE_COUNT; ++t)
             if (g_stipple_type[t] == line_stipple_) g_line_type(t);
         if (sketra_width != WINDOW_WIDTH) resize_window(WINDOW_WIDTH, WINDOW_HEIGHT);
+        ignore_real_pointer(false);
     }
 
 private:

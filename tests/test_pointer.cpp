@@ -17,6 +17,7 @@ constexpr int RIGHT_CLICK = 3;
 // An empty queue, idle keys and no wheel steps or clicks left from earlier
 // tests in this process.
 void reset_input() {
+    ignore_real_pointer(true);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
@@ -35,6 +36,7 @@ protected:
         g_retina_scale_factor = saved_retina_;
         g_screen_scale_factor = saved_screen_;
         reset_input();
+        ignore_real_pointer(false);
     }
 
 private:
