@@ -244,7 +244,8 @@ bool orbit_of(Vec offset, Vec up, Orbit* orbit) {
 }
 
 // The elevations a drag may reach from a camera at `elevation`: short of
-// the poles, but never closer to the plane than where the camera stands.
+// the poles, though a camera the program placed beyond that limit may stay
+// where it is.
 double min_elevation(double elevation) { return std::min(-MAX_ELEVATION, elevation); }
 double max_elevation(double elevation) { return std::max(MAX_ELEVATION, elevation); }
 
@@ -292,7 +293,8 @@ int g_window_to_data_2D(int id, double window_x, double window_y, double* x, dou
         scale.screen.height == 0)
         return 0;
     // Normalised device coordinates of the point, then the inverse of the
-    // orthographic matrix, as the GPU maps the scale onto its rectangle.
+    // orthographic matrix, as the GPU maps the scale onto its rectangle. A
+    // log axis would map the result through its exponent here.
     const Rect r = scale_rect(id);
     const double ndc_x = 2.0 * (window_x - r.x) / r.width - 1.0;
     const double ndc_y = 1.0 - 2.0 * (window_y - r.y) / r.height;
