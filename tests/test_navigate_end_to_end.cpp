@@ -193,4 +193,25 @@ TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
     }
 }
 
+TEST_F(NavigateEndToEnd, RealWheelStepAwayFromTheUserIsPositive) {
+    const unsigned long window = x11_window();
+    ASSERT_NE(window, 0ul) << "no X11 window (run on an X display)";
+    const std::string w = std::to_string(window);
+    run("xdotool windowraise " + w + " >/dev/null 2>&1");
+    ASSERT_TRUE(run("xdotool mousemove --window " + w + " 200 200"));
+    ASSERT_TRUE(poll_until([] { return pointer_at(200, 200); })) << "pointer seen at " << pointer();
+    // X buttons 4 and 5: the wheel turned away from and toward the user.
+    struct Case {
+        const char* button;
+        int steps;
+    };
+    for (const Case& c : {Case{"4", 1}, Case{"5", -1}}) {
+        ASSERT_TRUE(run(std::string("xdotool click ") + c.button));
+        ASSERT_TRUE(poll_until([] { return g_mouse_wheel() != 0; }))
+            << "no wheel step from X button " << c.button;
+        EXPECT_EQ(g_mouse_wheel(), c.steps) << "X button " << c.button;
+        EXPECT_EQ(g_key_state(LEFT_CLICK), G_NONE);
+    }
+}
+
 }  // namespace
