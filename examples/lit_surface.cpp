@@ -109,9 +109,8 @@ int main() {
         g_text_3D_virtual(-XY_MAX, -XY_MAX, 1.1, "z");
         g_text_standard(20, 30, "z = sin x cos 0.7y");
         g_text_size(15);
-        g_text_standard(20, 580,
-                        "Arrow keys or a drag turn the camera, the wheel zooms, a double-click "
-                        "resets; Escape quits.");
+        g_text_standard(20, 560, "Arrow keys or a drag turn the camera, the wheel zooms,");
+        g_text_standard(20, 580, "a double-click resets; Escape quits.");
         g_finish();
     }
 }
