@@ -251,7 +251,7 @@ double max_elevation(double elevation) { return std::max(MAX_ELEVATION, elevatio
 
 // Shows the scale's defined camera turned and zoomed by `view`.
 void show_camera(int id, View3D* view) {
-    const G_DEF_SCALE& def = def_scale[id];
+    const G_DEF_SCALE& def = g_definition_3D(id);
     const G_VECTOR centre = {(def.frame_min.x + def.frame_max.x) * 0.5f,
                              (def.frame_min.y + def.frame_max.y) * 0.5f,
                              (def.frame_min.z + def.frame_max.z) * 0.5f};

@@ -310,6 +310,11 @@ G_RANGE_2D g_defined_range_2D(int id) {
     return defined_range[id];
 }
 
+const G_DEF_SCALE& g_definition_3D(int id) {
+    g_check_scale_id(id);
+    return def_scale[id];
+}
+
 uint32_t g_scale_definition_count(int id) {
     g_check_scale_id(id);
     return definition_count[id];

@@ -119,6 +119,9 @@ struct G_RANGE_2D {
     double y_0, y_1;  // user y at its bottom and top edges
 };
 G_RANGE_2D g_defined_range_2D(int id);
+// The 3D definition of slot `id`: the camera last given to it by
+// g_def_scale_3D or g_vision.
+const G_DEF_SCALE& g_definition_3D(int id);
 uint32_t g_scale_definition_count(int id);
 // False, changing nothing, when the scale is 3D or the range gives no usable
 // matrix (equal or non-finite bounds).
