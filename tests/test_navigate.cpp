@@ -306,19 +306,21 @@ TEST_F(NavigateTest, RightDragShowsABoxAndZoomsToIt) {
     struct Case {
         const char* name;
         double x_0, x_1, y_0, y_1;
-        Point from, to;  // window units
+        Point from, to;  // window units: the press, then the pointer and the release
+        Point end;       // the box's far corner: `to` held inside the rectangle
     };
     const Case cases[] = {
-        {"down and right", -50, 50, -50, 50, {100, 150}, {300, 400}},
-        {"up and left, y down", 0, 560, 560, 0, {500, 450}, {60, 90}},
+        {"down and right", -50, 50, -50, 50, {100, 150}, {300, 400}, {300, 400}},
+        {"up and left, y down", 0, 560, 560, 0, {500, 450}, {60, 90}, {60, 90}},
+        {"released outside: held at the edges", 0, 1, 0, 1, {100, 150}, {700, 650}, {580, 580}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_def_scale_2D(5, c.x_0, c.x_1, c.y_0, c.y_1, 20, 20, 560, 560);
         const Point corner_a =
-            data_at(5, {std::fmin(c.from.x, c.to.x), std::fmin(c.from.y, c.to.y)});
+            data_at(5, {std::fmin(c.from.x, c.end.x), std::fmin(c.from.y, c.end.y)});
         const Point corner_b =
-            data_at(5, {std::fmax(c.from.x, c.to.x), std::fmax(c.from.y, c.to.y)});
+            data_at(5, {std::fmax(c.from.x, c.end.x), std::fmax(c.from.y, c.end.y)});
 
         press(SDL_BUTTON_RIGHT, c.from.x, c.from.y);
         g_cls();
@@ -328,9 +330,9 @@ TEST_F(NavigateTest, RightDragShowsABoxAndZoomsToIt) {
         g_navigate_2D(5);
         g_vertex_buffer_flush();
         // The outline runs along the box's top edge.
-        const int left = static_cast<int>(std::fmin(c.from.x, c.to.x)) + 10;
-        const int length = static_cast<int>(std::fabs(c.to.x - c.from.x)) - 20;
-        const int top = static_cast<int>(std::fmin(c.from.y, c.to.y));
+        const int left = static_cast<int>(std::fmin(c.from.x, c.end.x)) + 10;
+        const int length = static_cast<int>(std::fabs(c.end.x - c.from.x)) - 20;
+        const int top = static_cast<int>(std::fmin(c.from.y, c.end.y));
         EXPECT_GE(count_pixels(left, top - 2, length, 5, rgba(0.1f, 0.1f, 0.1f), 40), length)
             << "box outline along y = " << top;
         EXPECT_EQ(sketra_inner_scale[5].camera.proj[0], static_cast<float>(2 / (c.x_1 - c.x_0)))
@@ -643,6 +645,20 @@ TEST_F(NavigateTest, TurnsSurviveVisionEachFrameButNotANewDefinition) {
     const G_VECTOR e = eye_of(CUBE);
     EXPECT_NEAR(e.x, 2.6, 1e-4) << str(e);
     EXPECT_NEAR(e.y, -4.8, 1e-4) << str(e);
+}
+
+TEST_F(NavigateTest, CameraIgnoresDragsAndWheelOutsideTheRectangle) {
+    define_cube();  // rectangle (100, 50, 400, 400)
+    const G_CAMERA defined = sketra_inner_scale[CUBE].camera;
+    press(SDL_BUTTON_LEFT, 600, 250);
+    g_navigate_3D(CUBE);
+    move_to(300, 250);
+    g_navigate_3D(CUBE);
+    release(SDL_BUTTON_LEFT, 300, 250);
+    g_navigate_3D(CUBE);
+    wheel_at(50, 250, 3);
+    g_navigate_3D(CUBE);
+    EXPECT_EQ(std::memcmp(&defined, &sketra_inner_scale[CUBE].camera, sizeof defined), 0);
 }
 
 TEST_F(NavigateTest, EndlessCameraZoomStaysFinite) {
