@@ -57,6 +57,19 @@ bool poll_until(const std::function<bool()>& done) {
     return false;
 }
 
+// Moves the window to the screen's bottom-right corner, clear of the windows
+// other tests open at the top-left, and raises it: the X server sends the
+// pointer's events to the topmost window under it.
+void place_window(const std::string& window, int width, int height) {
+    int screen_w = 0, screen_h = 0;
+    std::sscanf(command_output("xdotool getdisplaygeometry").c_str(), "%d %d", &screen_w,
+                &screen_h);
+    if (screen_w >= width && screen_h >= height)
+        run("xdotool windowmove --sync " + window + " " + std::to_string(screen_w - width) + " " +
+            std::to_string(screen_h - height) + " >/dev/null 2>&1");
+    run("xdotool windowraise " + window + " >/dev/null 2>&1");
+}
+
 bool pointer_at(int x, int y) {
     int px, py;
     g_mouse_position(&px, &py);
@@ -143,14 +156,7 @@ TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
         SCOPED_TRACE(c.name);
         if (sketra_width != c.drawable_w) resize_window(c.drawable_w, c.drawable_h);
         ASSERT_EQ(sketra_width, c.drawable_w);
-        // Clear of the windows other tests open at the top-left.
-        int screen_w = 0, screen_h = 0;
-        std::sscanf(command_output("xdotool getdisplaygeometry").c_str(), "%d %d", &screen_w,
-                    &screen_h);
-        if (screen_w >= c.drawable_w && screen_h >= c.drawable_h)
-            run("xdotool windowmove --sync " + w + " " + std::to_string(screen_w - c.drawable_w) +
-                " " + std::to_string(screen_h - c.drawable_h) + " >/dev/null 2>&1");
-        run("xdotool windowraise " + w + " >/dev/null 2>&1");
+        place_window(w, c.drawable_w, c.drawable_h);
         const float sf = g_screen_scale_factor;
         // X reports window points, which are drawable pixels here.
         auto xpoint = [&](int units) { return std::to_string(static_cast<int>(units * sf)); };
@@ -197,7 +203,7 @@ TEST_F(NavigateEndToEnd, RealWheelStepAwayFromTheUserIsPositive) {
     const unsigned long window = x11_window();
     ASSERT_NE(window, 0ul) << "no X11 window (run on an X display)";
     const std::string w = std::to_string(window);
-    run("xdotool windowraise " + w + " >/dev/null 2>&1");
+    place_window(w, sketra_width, sketra_height);
     ASSERT_TRUE(run("xdotool mousemove --window " + w + " 200 200"));
     ASSERT_TRUE(poll_until([] { return pointer_at(200, 200); })) << "pointer seen at " << pointer();
     // X buttons 4 and 5: the wheel turned away from and toward the user.
