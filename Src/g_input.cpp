@@ -125,6 +125,7 @@ void g_wheel_event(int steps) {
 }
 
 void g_press_clicks(int key, int clicks) {
-    // Code 0 is what unmapped buttons give; it is never a click.
-    if (key != 0 && valid_key(key)) press_clicks[key] = clicks;
+    // Code 0 is what unmapped buttons give; it is never a click. A press is
+    // at least one click, also when the event carries no count.
+    if (key != 0 && valid_key(key)) press_clicks[key] = clicks < 1 ? 1 : clicks;
 }

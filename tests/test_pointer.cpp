@@ -146,6 +146,11 @@ TEST_F(PointerTest, ClickCountsOfOnePoll) {
     EXPECT_EQ(g_mouse_clicks(LEFT_CLICK), 0);
     EXPECT_EQ(g_mouse_clicks(RIGHT_CLICK), 0);
 
+    // A press whose event carries no count is one click.
+    push_mouse_button(SDL_BUTTON_RIGHT, true, 50, 50, 0);
+    g_poll_events();
+    EXPECT_EQ(g_mouse_clicks(RIGHT_CLICK), 1);
+
     // Buttons 4 and 5 have no key code and count nowhere.
     push_mouse_button(4, true, 50, 50, 1);
     g_poll_events();
