@@ -19,8 +19,12 @@
 
 #include <climits>
 
+namespace sketra {
 int input_key[G_KEY_CODE_COUNT];
 int click_pos[2];
+}  // namespace sketra
+
+using namespace sketra;
 
 namespace {
 

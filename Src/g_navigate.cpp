@@ -15,7 +15,6 @@
 // line attributes are restored afterwards.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "sketra_internal.h"
@@ -52,8 +51,8 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double RADIANS_PER_UNIT = G_ORBIT_DEGREES_PER_UNIT * PI / 180.0;
 constexpr double MAX_ELEVATION = G_ORBIT_MAX_ELEVATION_DEGREES * PI / 180.0;
 
-const char* const MSG_NOT_2D = "g_navigate_2D: scale %d is not a 2D scale; nothing done";
-const char* const MSG_NOT_3D = "g_navigate_3D: scale %d is not a 3D scale; nothing done";
+const char* const MSG_NOT_2D = "g_navigate_2D: scale %d is not a 2D scale; nothing done\n";
+const char* const MSG_NOT_3D = "g_navigate_3D: scale %d is not a 3D scale; nothing done\n";
 
 struct View2D {
     bool known = false;
@@ -309,8 +308,7 @@ void g_navigate_2D(int id) {
     g_check_scale_id(id);
     const uint32_t definition = g_scale_definition_count(id);
     if (sketra_inner_scale[id].is_3D || definition == 0) {
-        std::printf(MSG_NOT_2D, id);
-        std::putchar('\n');
+        g_message_f(MSG_NOT_2D, id);
         return;
     }
     View2D& view = views_2D[id];
@@ -410,8 +408,7 @@ void g_navigate_2D(int id) {
 void g_navigate_3D(int id) {
     g_check_scale_id(id);
     if (!sketra_inner_scale[id].is_3D) {
-        std::printf(MSG_NOT_3D, id);
-        std::putchar('\n');
+        g_message_f(MSG_NOT_3D, id);
         return;
     }
     View3D& view = views_3D[id];
