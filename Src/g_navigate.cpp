@@ -89,9 +89,9 @@ Rect scale_rect(int id) {
 
 // ------------------------------------------------------------- 2D ranges
 
-// The data point of `range` at window point (wx, wy) of `rect`: x_0 at the
-// left edge, y_0 at the bottom edge. A log axis would map the fraction
-// through its exponent here.
+// The point of `range` at window point (wx, wy) of `rect`: x_0 at the left
+// edge, y_0 at the bottom edge. Navigation works in the scale's own
+// coordinates, decades on a log axis, so a log axis pans and zooms evenly.
 void range_point(const G_RANGE_2D& range, const Rect& rect, double wx, double wy, double* x,
                  double* y) {
     *x = range.x_0 + (wx - rect.x) / rect.width * (range.x_1 - range.x_0);
@@ -184,11 +184,16 @@ void draw_box(int id, const View2D& view, double x0, double y0, double x1, doubl
     double left, top, right, bottom;
     range_point(view.range, rect, x0, y0, &left, &top);
     range_point(view.range, rect, x1, y1, &right, &bottom);
-    g_move_2D(left, top);
-    g_plot_2D(right, top);
-    g_plot_2D(right, bottom);
-    g_plot_2D(left, bottom);
-    g_plot_2D(left, top);
+    // Scale coordinates (decades on a log axis): the _s forms take them as
+    // they are.
+    auto at = [](double x, double y) {
+        return G_VECTOR{static_cast<float>(x), static_cast<float>(y), 0.0f};
+    };
+    g_move_s(at(left, top));
+    g_plot_s(at(right, top));
+    g_plot_s(at(right, bottom));
+    g_plot_s(at(left, bottom));
+    g_plot_s(at(left, top));
 
     g_line_type(type);
     g_line_width(width);
@@ -292,13 +297,17 @@ int g_window_to_data_2D(int id, double window_x, double window_y, double* x, dou
         scale.screen.height == 0)
         return 0;
     // Normalised device coordinates of the point, then the inverse of the
-    // orthographic matrix, as the GPU maps the scale onto its rectangle. A
-    // log axis would map the result through its exponent here.
+    // orthographic matrix, as the GPU maps the scale onto its rectangle;
+    // on a log axis that gives the decade.
     const Rect r = scale_rect(id);
     const double ndc_x = 2.0 * (window_x - r.x) / r.width - 1.0;
     const double ndc_y = 1.0 - 2.0 * (window_y - r.y) / r.height;
-    if (x != nullptr) *x = (ndc_x - proj[12]) / proj[0];
-    if (y != nullptr) *y = (ndc_y - proj[13]) / proj[5];
+    double scale_x = (ndc_x - proj[12]) / proj[0];
+    double scale_y = (ndc_y - proj[13]) / proj[5];
+    if (g_log_axis(id, 0)) scale_x = std::pow(10.0, scale_x);
+    if (g_log_axis(id, 1)) scale_y = std::pow(10.0, scale_y);
+    if (x != nullptr) *x = scale_x;
+    if (y != nullptr) *y = scale_y;
     return 1;
 }
 

@@ -74,7 +74,8 @@ void flush_all() {
         glEnable(GL_SCISSOR_TEST);
         glScissor(box.x, box.y, box.width, box.height);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
+        // Back to the scale's own clipping (or none).
+        g_scissor_restore();
     }
     g_primitive_mode = G_PRIMITIVE_MODE::UNDEFINED;
 }

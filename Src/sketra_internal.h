@@ -12,6 +12,8 @@
 #include "sketra.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -160,6 +162,15 @@ bool g_show_range_2D(int id, const G_RANGE_2D& range);
 // scale is not 3D or the camera is unusable (see compute_3D_scale).
 bool g_show_camera_3D(int id, G_VECTOR eye, G_VECTOR up, double zoom);
 
+// With clipping on, the current scale is clipped by the scissor test at its
+// rectangle. g_scale_unclip turns it off until the next selection (for
+// drawing with a viewport of one's own, like text and the scale frame);
+// g_scissor_suspend turns it off for a moment and g_scissor_restore puts
+// back what the current selection set (box included).
+void g_scale_unclip();
+void g_scissor_suspend();
+void g_scissor_restore();
+
 // ======================================================================
 // g_vertex_buffer: primitive modes, emission and flushing
 // ======================================================================
@@ -251,6 +262,15 @@ extern GLuint g_texture;
 extern GLuint g_sampler;
 extern GLuint g_quad_vao;
 
+namespace sketra {
+// Text calls between these two leave the current scale unselected (its
+// matrices are not uploaded again after every call); end_text_batch gives
+// the scale its viewport back. The caller must not change the matrices in
+// between.
+void begin_text_batch();
+void end_text_batch();
+}  // namespace sketra
+
 void g_text_init();
 
 // One character decoded from UTF-8 text: its code point and its length in
@@ -295,3 +315,58 @@ void g_set_atlas_vertex_attributes();
 void g_capture_frame();
 // Called by g_quit: ends a running movie and waits for ffmpeg to finish it.
 void g_capture_quit();
+
+// ======================================================================
+// g_log_axes: the mapping of the 2D entry points on log axes
+// ======================================================================
+
+namespace sketra {
+
+// Takes a point of the current 2D scale through log10 on its log axes. False
+// when a coordinate on a log axis is not positive (the point is left out;
+// a message at most once per frame); true and unchanged without log axes.
+bool log_map_2D(double& x, double& y);
+// The 2D pen stands on a point that was left out: the next g_plot_2D only
+// moves it.
+extern bool log_pen_lost;
+// g_def_scale_2D makes both axes of the scale linear again.
+void clear_log_axes(int id);
+
+}  // namespace sketra
+
+// ======================================================================
+// g_axes: the 2D axes' layout, for tests
+// ======================================================================
+
+namespace sketra {
+
+// A label's ink box in window units (top-left origin).
+struct G_LABEL_BOX {
+    float left, top, right, bottom;
+};
+
+// Where g_axes_2D would put its ticks and labels for the current scale:
+// the major ticks' window positions (x along the bottom edge, y along the
+// left edge) and values in scale units, and the box and text of every label
+// it would draw (tick labels, common powers "x10^k", axis labels).
+struct G_AXES_LAYOUT {
+    std::vector<float> x_ticks, y_ticks;
+    std::vector<double> x_values, y_values;
+    std::vector<G_LABEL_BOX> boxes;
+    std::vector<std::string> texts;
+};
+
+// False (and an empty layout) without a current 2D scale.
+bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out);
+
+// The edges g_axes_3D would tick for the current 3D scale: for the x axis
+// the sides (0: data minimum, 1: maximum) of y and z, for y those of x and
+// z, for z those of x and y. False without a current 3D scale.
+bool axes_3D_edges(int sides[3][2]);
+
+// Draws what is queued, then selects a camera in window units (top-left
+// origin) over the whole drawable, unclipped, as g_boundary does. The caller
+// selects the current scale again when it is done.
+void select_window_camera();
+
+}  // namespace sketra

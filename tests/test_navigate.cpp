@@ -140,14 +140,18 @@ Blob draw_marker_frame(int id, Point m) {
     return find(MARKER);
 }
 
-// Where the uploaded matrices put data point `p` of 2D scale `id`, in
-// window units (the scale must be current).
-Point gpu_window_point(int id, Point p) {
+// Where the uploaded matrices and the viewport put data point `p` of the
+// current 2D scale, in window units from the top-left corner.
+Point gpu_window_point(Point p) {
     const G_MATRICES_BLOCK m = read_matrices();
-    const G_SCREEN s = sketra_inner_scale[id].screen;
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
     const double ndc_x = m.proj[0] * p.x + m.proj[12];
     const double ndc_y = m.proj[5] * p.y + m.proj[13];
-    return {s.x + (ndc_x + 1) / 2 * s.width, s.y + (1 - ndc_y) / 2 * s.height};
+    const double px = vp[0] + (ndc_x + 1) / 2 * vp[2];
+    const double py_up = vp[1] + (ndc_y + 1) / 2 * vp[3];
+    const double sf = g_screen_scale_factor;
+    return {px / sf, (sketra_height - py_up) / sf};
 }
 
 Point data_at(int id, Point w) {
@@ -179,6 +183,28 @@ TEST_F(NavigateTest, WindowToDataInvertsTheScaleMapping) {
         EXPECT_NEAR(p.x, c.data.x, 1e-4) << c.name;
         EXPECT_NEAR(p.y, c.data.y, 1e-4) << c.name;
     }
+}
+
+TEST_F(NavigateTest, WindowToDataGivesValuesOnLogAxes) {
+    // x from 10^0 to 10^3 on a log axis, y linear from 0 to 1.
+    g_def_scale_2D(16, 0, 3, 0, 1, 100, 100, 300, 200);
+    g_log_axes(16, 1, 0);
+    struct Case {
+        Point window, data;
+    };
+    for (const Case& c : {Case{{100, 300}, {1, 0}}, Case{{400, 100}, {1000, 1}},
+                          Case{{250, 200}, {31.6228, 0.5}}, Case{{200, 200}, {10, 0.5}}}) {
+        const Point p = data_at(16, c.window);
+        EXPECT_NEAR(p.x, c.data.x, 1e-3 * c.data.x) << "window " << str(c.window);
+        EXPECT_NEAR(p.y, c.data.y, 1e-5) << "window " << str(c.window);
+    }
+    // A wheel step in log space keeps the value under the pointer.
+    const Point before = data_at(16, {250, 200});
+    wheel_at(250, 200, 1);
+    g_navigate_2D(16);
+    const Point after = data_at(16, {250, 200});
+    EXPECT_NEAR(after.x, before.x, 1e-3 * before.x);
+    g_def_scale_2D(16, 0, 1, 0, 1, 100, 100, 300, 200);  // linear again
 }
 
 TEST_F(NavigateTest, WindowToDataRefusesThreeDimensionalAndUndefinedScales) {
@@ -290,7 +316,7 @@ TEST_F(NavigateTest, WheelZoomsAboutThePointerWithinHalfAPixel) {
             g_navigate_2D(4);
             total += step;
             g_sel_scale(4);
-            const Point w = gpu_window_point(4, q);
+            const Point w = gpu_window_point(q);
             EXPECT_NEAR(w.x * sf, c.pointer.x * sf, 0.5) << "after " << total << " steps";
             EXPECT_NEAR(w.y * sf, c.pointer.y * sf, 0.5) << "after " << total << " steps";
         }
@@ -341,8 +367,8 @@ TEST_F(NavigateTest, RightDragShowsABoxAndZoomsToIt) {
         release(SDL_BUTTON_RIGHT, c.to.x, c.to.y);
         g_navigate_2D(5);
         g_sel_scale(5);
-        const Point top_left = gpu_window_point(5, corner_a);
-        const Point bottom_right = gpu_window_point(5, corner_b);
+        const Point top_left = gpu_window_point(corner_a);
+        const Point bottom_right = gpu_window_point(corner_b);
         EXPECT_NEAR(top_left.x, 20, 0.5) << str(top_left);
         EXPECT_NEAR(top_left.y, 20, 0.5) << str(top_left);
         EXPECT_NEAR(bottom_right.x, 580, 0.5) << str(bottom_right);
@@ -396,9 +422,13 @@ TEST_F(NavigateTest, DoubleClickShowsTheDefinedRangeAgain) {
 
     double_click(400, 100, [] { g_navigate_2D(7); });
     g_sel_scale(7);
-    const G_MATRICES_BLOCK m = read_matrices();
-    EXPECT_EQ(std::memcmp(m.proj, defined.proj, sizeof m.proj), 0)
-        << "proj[0] " << m.proj[0] << ", defined " << defined.proj[0];
+    EXPECT_EQ(std::memcmp(&defined, &sketra_inner_scale[7].camera, sizeof defined), 0);
+    const Point top_left = gpu_window_point({-50, 50});
+    const Point bottom_right = gpu_window_point({50, -50});
+    EXPECT_NEAR(top_left.x, 20, 0.01) << str(top_left);
+    EXPECT_NEAR(top_left.y, 20, 0.01) << str(top_left);
+    EXPECT_NEAR(bottom_right.x, 580, 0.01) << str(bottom_right);
+    EXPECT_NEAR(bottom_right.y, 580, 0.01) << str(bottom_right);
 }
 
 TEST_F(NavigateTest, NewDefinitionShowsItsRangeAndViewStartsAfresh) {
@@ -423,8 +453,10 @@ TEST_F(NavigateTest, CurrentScaleShowsTheNewViewAtOnce) {
     wheel_at(300, 300, 1);
     g_navigate_2D(9);
     EXPECT_EQ(g_clipping_enabled, 0) << "clipping stays as it was";
-    g_clipping(1);
-    EXPECT_NEAR(read_matrices().proj[0], 0.02f * 1.25f, 1e-7);
+    // Zoomed by 1.25 about the centre: (-40, 40) now lies at the corner.
+    const Point corner = gpu_window_point({-40, 40});
+    EXPECT_NEAR(corner.x, 20, 0.01) << str(corner);
+    EXPECT_NEAR(corner.y, 20, 0.01) << str(corner);
 }
 
 // ------------------------------------------------------------------ limits
