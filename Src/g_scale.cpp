@@ -486,6 +486,7 @@ void g_sel_scale(int id) {
     g_current_scale_id = id;
     g_current_scale_ptr = &sketra_inner_scale[id];
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
 
 void g_clipping(int flag) {
@@ -494,6 +495,7 @@ void g_clipping(int flag) {
     }
     g_clipping_enabled = flag;
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
 
 // ====================================================================== 3D
@@ -589,6 +591,7 @@ void g_boundary() {
     identity(window_camera.view);
     identity(window_camera.view_normal);
     window_camera.select(w, h);
+    if (sketra::record.active) sketra::record_window_camera();
 
     const G_SCREEN s = g_current_scale_ptr->screen;
     const double left = s.x, top = s.y;
@@ -601,4 +604,5 @@ void g_boundary() {
     g_vertex_buffer_flush();
 
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }

@@ -606,3 +606,28 @@ void g_legend_line(const char* name);
 void g_legend_marker(const char* name);
 void g_legend_area(const char* name);
 void g_legend(int corner);
+
+// ======================================================================
+// Vector figures
+// ======================================================================
+//
+// g_save_svg(pattern): the frame presented next is also written as an SVG
+// 1.1 file, every primitive drawn from this call on as a vector element
+// (call it before drawing the frame, e.g. before g_cls: what was drawn
+// earlier in the frame is not in the file). File names, numbering,
+// messages (prefixed "g_save_svg") and the null pattern are as for
+// g_save_frame. The figure has the drawable's size in pixels and shows, in
+// the screen's order and look: the clear colour; each scale's drawing
+// clipped to its rectangle unless clipping was off; 2D triangles as
+// polygons in call order; lines as strokes of their width, stipple patterns
+// as dash arrays in the screen's phase; square and disc markers as
+// rectangles and circles, sphere markers as circles with a radial gradient
+// of the screen's shading; 3D primitives projected with the scale's camera,
+// ordered far to near within each scale (the depth buffer's picture where
+// they do not intersect; intersecting triangles overlap whole instead of
+// cutting each other), lit triangles coloured with the screen's lighting
+// formula and lights, cut into small pieces where their colour varies;
+// translucency as opacity; text as the font's glyph outlines, above the 3D
+// drawing of its scale. A program that never calls g_save_svg draws and
+// runs exactly as before.
+void g_save_svg(const char* pattern);
