@@ -121,14 +121,57 @@ void push_key(SDL_Scancode scancode, SDL_Keycode keycode, bool down) {
     SDL_PushEvent(&event);
 }
 
-void push_mouse_button(uint8_t button, bool down, int x, int y) {
+void push_mouse_button(uint8_t button, bool down, int x, int y, int clicks) {
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = button;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = static_cast<Uint8>(clicks);
+    event.button.which = SYNTHETIC_MOUSE_ID;
     event.button.x = x;
     event.button.y = y;
     event.button.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    SDL_PushEvent(&event);
+}
+
+namespace {
+
+int drop_real_pointer_events(void*, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_MOUSEMOTION: return event->motion.which == SYNTHETIC_MOUSE_ID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return event->button.which == SYNTHETIC_MOUSE_ID;
+        case SDL_MOUSEWHEEL: return event->wheel.which == SYNTHETIC_MOUSE_ID;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+void ignore_real_pointer(bool on) {
+    if (on)
+        SDL_SetEventFilter(drop_real_pointer_events, nullptr);
+    else
+        SDL_SetEventFilter(nullptr, nullptr);
+}
+
+void push_mouse_motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.which = SYNTHETIC_MOUSE_ID;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    SDL_PushEvent(&event);
+}
+
+void push_wheel(int steps, bool flipped) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.which = SYNTHETIC_MOUSE_ID;
+    event.wheel.y = flipped ? -steps : steps;
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
     SDL_PushEvent(&event);
 }
 

@@ -69,7 +69,21 @@ G_LIGHTS_BLOCK read_lights();
 // ---------------------------------------------------------------- events
 
 void push_key(SDL_Scancode scancode, SDL_Keycode keycode, bool down);
-void push_mouse_button(uint8_t button, bool down, int x, int y);
+// The pointer events below carry this mouse id.
+constexpr Uint32 SYNTHETIC_MOUSE_ID = 0x5E7A;
+// While on, mouse motion, button and wheel events that the push functions
+// did not make are dropped as they arrive, so that the real pointer passing
+// over the test window (other tests' windows opening and closing under it)
+// cannot add events of its own.
+void ignore_real_pointer(bool on);
+// A button event at SDL point (x, y); `clicks` is SDL's click count (2 for
+// the second press of a double click).
+void push_mouse_button(uint8_t button, bool down, int x, int y, int clicks = 1);
+// Pointer motion to SDL point (x, y).
+void push_mouse_motion(int x, int y);
+// `steps` wheel steps away from the user; `flipped` reports them as a
+// platform with natural scrolling does (negated, with the flipped flag).
+void push_wheel(int steps, bool flipped = false);
 void push_quit();
 void push_resize(int width, int height);
 // Sets the real window size and waits (bounded) until the drawable has it;
