@@ -177,7 +177,7 @@ TEST_F(MarkersAndPen, TwoMovesEmitNothingAndOnlyTheSecondCounts) {
     select_centred_scale();
     g_move_2D(-100, 0);
     g_move_2D(50, 0);
-    EXPECT_EQ(g_vertex_buffer_lines.buffer, nullptr) << "a move emitted a vertex";
+    EXPECT_EQ(g_vertex_buffer_lines.length, 0u) << "a move emitted a vertex";
     EXPECT_EQ(g_primitive_mode, G_PRIMITIVE_MODE::LINES);
     EXPECT_TRUE(pen_is(50, 0, 0));
     g_plot_2D(150, 0);
@@ -271,6 +271,8 @@ TEST_F(MarkersAndPen, PlotsIn3DScalesUseTheirZ) {
 
 // ------------------------------------------------------------------ exits
 
+// Every way of drawing before any scale was selected ends the process with
+// one message: markers, the pen, triangles, and the batches they open.
 struct CallWithoutScale {
     const char* name;
     void (*call)();
@@ -303,7 +305,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CallWithoutScale{"PlotS",
                                        [] {
                                            g_plot_s({1, 1, 1});
-                                       }}),
+                                       }},
+                      CallWithoutScale{"Triangle2DWire",
+                                       [] { g_triangle_2D(1, 0, 0, 0, 1, 0, 0, 1); }},
+                      CallWithoutScale{"Triangle2DFill",
+                                       [] { g_triangle_2D(0, 1, 0, 0, 1, 0, 0, 1); }},
+                      CallWithoutScale{"Triangle3DFill",
+                                       [] { g_triangle_3D(0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0); }},
+                      CallWithoutScale{"Triangle3DWire",
+                                       [] { g_triangle_3D(1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0); }},
+                      CallWithoutScale{"BeginPoints", [] { g_begin_points(); }},
+                      CallWithoutScale{"BeginLines", [] { g_begin_lines(); }},
+                      CallWithoutScale{"BeginTriangles", [] { g_begin_triangles(); }}),
     [](const ::testing::TestParamInfo<CallWithoutScale>& info) { return info.param.name; });
 
 TEST_F(MarkersAndPen, SphereMarkerInA2DScaleEndsTheProcess) {

@@ -484,15 +484,18 @@ struct Layer {
     float r, g, b, a, z;
 };
 
-// The lit colour of a layer facing the viewer, at the centre pixel (normal
-// and eye direction both (0, 0, 1)), clamped as the framebuffer stores it.
+// The lit colour of a layer facing the viewer, at the centre pixel, where
+// normal and eye direction are both (0, 0, 1): the light's diffuse factor
+// is its z, 0.6, and its specular term, worked out by hand once, is
+// ((0.8, 0, 1.6) / |(0.8, 0, 1.6)|)_z^64 = 0.8944^64 = 0.00079 on every
+// channel. Clamped as the framebuffer stores it.
+constexpr float LIGHT_DIFFUSE = 0.6f;
+constexpr float LIGHT_SPECULAR = 0.00079f;
+
 void lit(const Layer& layer, float out[3]) {
-    const float hz = LIGHT[2] + 1.0f;
-    const float half_z = hz / std::sqrt(LIGHT[0] * LIGHT[0] + LIGHT[1] * LIGHT[1] + hz * hz);
-    const float specular = std::pow(half_z, 64.0f);
     const float colour[3] = {layer.r, layer.g, layer.b};
     for (int i = 0; i < 3; ++i)
-        out[i] = std::min(1.0f, std::max(0.0f, LIGHT[2] * colour[i] + specular));
+        out[i] = std::min(1.0f, std::max(0.0f, LIGHT_DIFFUSE * colour[i] + LIGHT_SPECULAR));
 }
 
 // Blends the layers, in the order given, over a background of `under`.

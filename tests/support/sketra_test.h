@@ -90,11 +90,30 @@ std::string escape_regex(const std::string& text);
 // A regular expression matching a captured output that is exactly `text`.
 std::string exactly(const std::string& text);
 
-// Fixture for tests that draw: starts the library and clears the frame.
+// Puts back what tests change, so that every test of a process starts as
+// if the library had just been started: batches drawn, no current scale
+// (clipping on), an 800 x 600 window at screen scale factor 1, the start-up
+// attributes, lights, text colour and size, background and input states.
+// Does nothing before the library is started; the font and the scale
+// table's entries are left as they are.
+void restore_start_up_state();
+
+// True in the first test of this process (a death-test child runs only
+// one): the library's state is the start-up state itself.
+bool library_fresh();
+// Called by the entry point as each test starts.
+void note_test_start();
+
+// Fixture for tests that draw: starts the library, puts back the start-up
+// state an earlier test of the process may have changed, and clears the
+// frame.
 class SketraTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_library(); }
-    void SetUp() override { g_cls(); }
+    void SetUp() override {
+        restore_start_up_state();
+        g_cls();
+    }
 };
 
 }  // namespace sketra_test
@@ -107,6 +126,19 @@ protected:
             statement;                                  \
         },                                              \
         predicate, regex)
+
+// Runs `statement` (expectations included) in a fresh child process whose
+// library has just been started, so that it sees the start-up state rather
+// than what earlier tests of this process left; the child's failures are
+// shown in the parent's.
+#define EXPECT_IN_FRESH_PROCESS(statement)                                                 \
+    EXPECT_EXIT_STDOUT(                                                                    \
+        {                                                                                  \
+            ::sketra_test::start_library();                                                \
+            statement;                                                                     \
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);                              \
+        },                                                                                 \
+        ::testing::ExitedWithCode(0), "")
 
 // Runs `statement` in a fresh child process, then ends it with status 0;
 // what it prints on standard output must be exactly `expected`.
