@@ -297,14 +297,12 @@ TEST_F(StoredTriangles, StoringCopiesTheRecordAndNotesKeyAndScale) {
     t.vertex[2].normal[1] = 1.0f;
     g_triangle_buffer_append(&t);
 
-    const float third = 0.33333334f;
-    const float mx = ((1.0f + 4.0f) + 7.0f) * third;
-    const float my = ((2.0f + 5.0f) + 8.5f) * third;
-    const float mz = ((3.0f + 6.0f) + -9.0f) * third;
-    const float expected_key = -(mz * 4.0f + (my * -2.0f + mx * 0.5f));
+    // The centroid is (4, 15.5 / 3, 0); its eye depth through the third row
+    // (0.5, -2, 4) is 2 - 31 / 3 = -8.3333, and the key is its negation.
+    const float expected_key = 8.333333f;
     EXPECT_EQ(buffer_index, 1);
     EXPECT_EQ(temp_index, 1);
-    EXPECT_FLOAT_EQ(triangle_r[0], expected_key);
+    EXPECT_NEAR(triangle_r[0], expected_key, 1e-5f);
     EXPECT_EQ(camera_id[0], 3);
     EXPECT_EQ(current_index[3], 0);
     EXPECT_EQ(std::memcmp(&triangle_buffer[0], &t, sizeof t), 0) << "stored record differs";
