@@ -15,7 +15,7 @@ G_COLOR sketra_g_def_area[G_PRESET_COUNT] = {};
 
 bool g_check_preset_id(int id, const char* caller) {
     if (id >= 0 && id < G_PRESET_COUNT) return true;
-    std::printf("%s: preset id %d is outside 0..%d; call ignored\n", caller, id,
+    g_message_f("%s: preset id %d is outside 0..%d; call ignored\n", caller, id,
                 G_PRESET_COUNT - 1);
     return false;
 }

@@ -112,7 +112,7 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-void report(const std::string& message) { std::puts(message.c_str()); }
+void report(const std::string& message) { g_message(message.c_str()); }
 
 // Expands a frame file pattern for `number`: "%%" becomes '%', and one "%d"
 // or "%0Nd" (N = 1..9, zero-padded to N digits) becomes the number. Any
@@ -356,7 +356,7 @@ void g_save_frame(const char* pattern) {
     }
     std::string path;
     if (!expand_pattern(pattern, g_frame_number, &path) || path.empty()) {
-        std::puts(MSG_INVALID_PATTERN);
+        g_message(MSG_INVALID_PATTERN);
         return;
     }
     g_frame_path = path;
@@ -365,20 +365,20 @@ void g_save_frame(const char* pattern) {
 
 void g_start_movie(const char* path, int frames_per_second) {
     if (g_window == nullptr) {
-        std::puts(MSG_MOVIE_BEFORE_INIT);
+        g_message(MSG_MOVIE_BEFORE_INIT);
         return;
     }
     if (path == nullptr || *path == '\0' || frames_per_second < 1) {
-        std::puts(MSG_MOVIE_ARGUMENTS);
+        g_message(MSG_MOVIE_ARGUMENTS);
         return;
     }
     if (g_movie.recording) {
-        std::puts(MSG_MOVIE_RUNNING);
+        g_message(MSG_MOVIE_RUNNING);
         return;
     }
     int error = spawn_ffmpeg(path, sketra_width, sketra_height, frames_per_second);
     if (error == ENOENT) {
-        std::puts(MSG_NO_FFMPEG);
+        g_message(MSG_NO_FFMPEG);
         return;
     }
     if (error != 0) {
@@ -399,7 +399,7 @@ void g_start_movie(const char* path, int frames_per_second) {
 
 void g_stop_movie() {
     if (!g_movie.recording) {
-        std::puts(MSG_NO_MOVIE);
+        g_message(MSG_NO_MOVIE);
         return;
     }
     finish_movie("g_stop_movie");

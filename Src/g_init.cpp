@@ -61,17 +61,12 @@ int triangle_capacity(int requested, const char* argument) {
         std::snprintf(message, sizeof message,
                       "Invalid %s passed in g_init_core; the default %d is used.", argument,
                       G_DEFAULT_TRIANGLE_BUFFER_SIZE);
-        std::puts(message);
+        g_message(message);
     }
     return requested > 0 ? requested : G_DEFAULT_TRIANGLE_BUFFER_SIZE;
 }
 
 }  // namespace
-
-void g_report_allocation_failure() {
-    std::fputs("failed to allocate memory\a\n", stderr);
-    std::fputs("SKETRA will abort\n", stderr);
-}
 
 void g_init(const char* title, int width, int height) {
     g_init_core(title, width, height, DEFAULT_WINDOW_X, DEFAULT_WINDOW_Y, 0, DEFAULT_BACKGROUND,
@@ -81,7 +76,7 @@ void g_init(const char* title, int width, int height) {
 void g_init_core(const char* title, int width, int height, int x, int y, int transparent, float r,
                  float g, float b, int temporary_triangle_buffer_size, int triangle_buffer_size) {
     if (g_started) {
-        std::puts("g_init(_core) has already been called; this call is ignored");
+        g_message("g_init(_core) has already been called; this call is ignored");
         return;
     }
     g_started = true;

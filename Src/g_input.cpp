@@ -14,8 +14,12 @@
 
 #include <climits>
 
+namespace sketra {
 int input_key[G_KEY_CODE_COUNT];
 int click_pos[2];
+}  // namespace sketra
+
+using namespace sketra;
 
 const char* g_key_code_string[G_KEY_CODE_COUNT] = {
     "Invalid", "Left Click", "Middle Click", "Right Click", "Page Up", "Page Down", "Home",

@@ -11,8 +11,12 @@
 #include <cmath>
 #include <cstdio>
 
+namespace sketra {
 G_LIGHT lights[G_LIGHT_COUNT];
 bool is_lights_enabled[G_LIGHT_COUNT];
+}  // namespace sketra
+
+using namespace sketra;
 
 namespace {
 
@@ -25,7 +29,7 @@ bool is_light_id(int id) {
 }
 
 void report_invalid_direction() {
-    std::puts(
+    g_message(
         "g_init_light: the light direction must be a finite, non-zero vector; "
         "the light is left unchanged");
 }
@@ -62,7 +66,7 @@ void g_disable_light(int id) {
 
 // The lighting program always evaluates slot 0, so the slots without a
 // light are sent as zeros: with every light off, lit surfaces are black.
-void update_lights() {
+void sketra::update_lights() {
     G_LIGHTS_BLOCK image{};
     image.num_lights = 0;
     for (int i = 0; i < G_LIGHT_COUNT; ++i) {

@@ -40,7 +40,7 @@ void g_line_width(float width) { g_current_line_size = width; }
 
 void g_line_type(int type) {
     if (type < 0 || type >= G_LINE_TYPE_COUNT) {
-        std::puts("Invlid line type.");
+        g_message("Invlid line type.");
         return;
     }
     int32_t pattern = g_stipple_type[type];

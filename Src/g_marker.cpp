@@ -43,7 +43,7 @@ void g_marker_radius(float radius) {
 
 void g_marker_type(int type) {
     if (type < 0 || type >= MARKER_TYPE_COUNT) {
-        std::puts("Invalid marker type.");
+        g_message("Invalid marker type.");
         return;
     }
     if (type == g_current_marker_type) return;

@@ -8,7 +8,11 @@
 // g_vertex_buffer; nothing is drawn here until a batch flushes.
 #include "sketra_internal.h"
 
+namespace sketra {
 G_VECTOR current_position = {0.0f, 0.0f, 0.0f};
+}  // namespace sketra
+
+using namespace sketra;
 
 namespace {
 

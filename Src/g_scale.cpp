@@ -23,7 +23,9 @@ G_SCALE sketra_inner_scale[G_SCALE_COUNT];
 int g_current_scale_id = 0;
 G_SCALE* g_current_scale_ptr = nullptr;
 int g_clipping_enabled = 1;
-G_DEF_SCALE def_scale[G_SCALE_COUNT];
+G_DEF_SCALE sketra::def_scale[G_SCALE_COUNT];
+
+using namespace sketra;
 
 namespace {
 
@@ -238,7 +240,7 @@ const char* compute_3D_scale(const G_DEF_SCALE& def, G_SCALE* out) {
 void define_3D(int id, const G_DEF_SCALE& def) {
     G_SCALE scale = sketra_inner_scale[id];
     if (const char* message = compute_3D_scale(def, &scale)) {
-        std::puts(message);
+        g_message(message);
         return;
     }
     def_scale[id] = def;
@@ -246,8 +248,8 @@ void define_3D(int id, const G_DEF_SCALE& def) {
 }
 
 [[noreturn]] void frame_box_error(const char* message) {
-    std::puts(message);
-    std::exit(0);
+    g_message(message);
+    g_fail_exit(0);
 }
 
 }  // namespace
@@ -256,12 +258,12 @@ void define_3D(int id, const G_DEF_SCALE& def) {
 
 void g_check_scale_id(int id) {
     if (id >= G_SCALE_COUNT) {
-        std::fputs("too large id number\n", stderr);
-        std::exit(0);
+        g_error_f("too large id number\n");
+        g_fail_exit(0);
     }
     if (id < 0) {
-        std::fputs("negative id number\n", stderr);
-        std::exit(0);
+        g_error_f("negative id number\n");
+        g_fail_exit(0);
     }
 }
 
@@ -280,11 +282,11 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     // give a matrix of infinities that no later selection could use.
     if (fx_0 == fx_1 || fy_0 == fy_1 || !all_finite(proj, MATRIX_SIZE) || proj[PROJ_X] == 0.0f ||
         proj[PROJ_Y] == 0.0f) {
-        std::puts(MSG_EQUAL_2D_BOUNDS);
+        g_message(MSG_EQUAL_2D_BOUNDS);
         return;
     }
     if (!rectangle_fits(x_pos, y_pos, width, height)) {
-        std::puts(MSG_BAD_RECTANGLE_2D);
+        g_message(MSG_BAD_RECTANGLE_2D);
         return;
     }
     G_SCALE& scale = sketra_inner_scale[id];
@@ -359,8 +361,7 @@ void g_sel_scale(int id) {
 
 void g_clipping(int flag) {
     if (g_current_scale_ptr == nullptr) {
-        std::puts("Call g_sel_scale before g_clipping");
-        g_quit();
+        g_fail_without_scale("g_clipping");
     }
     g_clipping_enabled = flag;
     g_current_scale_ptr->select();
@@ -421,7 +422,7 @@ void g_calc_matrix(int id, G_DEF_SCALE* table) {
     g_check_scale_id(id);
     G_SCALE scale = sketra_inner_scale[id];
     if (const char* message = compute_3D_scale(table[id], &scale)) {
-        std::puts(message);
+        g_message(message);
         return;
     }
     sketra_inner_scale[id] = scale;
@@ -431,8 +432,7 @@ void g_calc_matrix(int id, G_DEF_SCALE* table) {
 
 void g_boundary() {
     if (g_current_scale_ptr == nullptr) {
-        std::puts("Call g_sel_scale before g_boundary");
-        g_quit();
+        g_fail_without_scale("g_boundary");
     }
     g_vertex_buffer_flush();
 

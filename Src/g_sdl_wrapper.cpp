@@ -62,9 +62,9 @@ bool headless_requested() {
 // Start-up failures leave nothing to draw with: say what failed and stop
 // with a failure status instead of going on with a null window or context.
 [[noreturn]] void fail_start_up(const char* what) {
-    std::fprintf(stderr, "SKETRA: %s failed: %s\n", what, SDL_GetError());
+    g_error_f("SKETRA: %s failed: %s\n", what, SDL_GetError());
     SDL_Quit();
-    std::exit(1);
+    g_fail_exit(1);
 }
 
 void read_drawable_size() {
@@ -86,7 +86,7 @@ bool is_escape_press(const SDL_Event& event) {
 
 void g_enable_highdpi() {
     if (video_initialised()) {
-        std::puts("g_enable_highdpi must be called before g_init(_core)");
+        g_message("g_enable_highdpi must be called before g_init(_core)");
         return;
     }
     g_highdpi_enabled = true;
@@ -94,12 +94,12 @@ void g_enable_highdpi() {
 
 void g_set_antialiasing(int level) {
     if (video_initialised()) {
-        std::puts("g_set_antialiasing must be called before g_init(_core)");
+        g_message("g_set_antialiasing must be called before g_init(_core)");
         return;
     }
     if (level < 0 || level > MAX_ANTIALIASING_LEVEL) {
-        std::puts("Invalid argument passed in g_set_antialiasing.");
-        std::puts("Valid values are 0 (no antialiasing), 1, 2, 3 and 4.");
+        g_message("Invalid argument passed in g_set_antialiasing.");
+        g_message("Valid values are 0 (no antialiasing), 1, 2, 3 and 4.");
         return;
     }
     g_antialiasing_level = level;
@@ -126,7 +126,7 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
         char message[MESSAGE_LENGTH];
         std::snprintf(message, sizeof message, MSG_WINDOW_TOO_SMALL, width, height,
                       at_least_one_unit(width), at_least_one_unit(height));
-        std::puts(message);
+        g_message(message);
         width = at_least_one_unit(width);
         height = at_least_one_unit(height);
     }

@@ -340,16 +340,15 @@ void report_log(GLuint object, G_GET_INT get_int, G_GET_LOG get_log, GLenum stat
     if (length <= 0) return;
     char* log = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
     if (log == nullptr) {
-        g_report_allocation_failure();
-        std::abort();
+        g_fail_out_of_memory();
     }
     log[0] = '\0';
     get_log(object, length, nullptr, log);
-    std::printf("%s\n", log);
+    g_message_f("%s\n", log);
     std::free(log);
     GLint status = GL_FALSE;
     get_int(object, status_parameter, &status);
-    if (status == GL_FALSE) std::puts(failure_message);
+    if (status == GL_FALSE) g_message(failure_message);
 }
 
 void get_shader_iv(GLuint shader, GLenum parameter, GLint* value) {

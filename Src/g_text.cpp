@@ -1,6 +1,7 @@
 // g_text: formatted text drawn glyph by glyph with FreeType.
 //
-// Owns the FreeType library and the current face, the glyph texture, its
+// Owns the FreeType library, the current face and the faces of preset fonts
+// (kept by path, so g_sel_text reads no file twice), the glyph texture, its
 // sampler and the full-viewport quad (g_texture, g_sampler, g_quad_vao), the
 // current text colour and size and the 128 text presets (sketra_g_def_text).
 // Offers g_text_init, fonts, text attributes and presets, and text placed in
@@ -96,8 +97,8 @@ struct G_GLYPH_RECT {
 
 // Every font file that has been loaded gets a number that stays its own for
 // the rest of the run, so that glyphs rendered from it can be found again
-// after the file is loaded anew (g_sel_text loads its preset's font at
-// every selection). A file is known by its device, inode, size and
+// after the file is loaded anew (g_text_font_core reads the file at every
+// call). A file is known by its device, inode, size and
 // modification time: a file replaced or rewritten at the same path is a new
 // font.
 struct G_FONT_FILE {
@@ -128,6 +129,47 @@ uint32_t font_number(const char* path) {
     }
     known_fonts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim});
     return static_cast<uint32_t>(known_fonts.size());
+}
+
+// The faces of preset fonts, by path, loaded at a preset's first selection
+// and kept for the rest of the run: selecting a preset again makes its face
+// current without reading the file (FreeType keeps the file open). A face
+// loaded by g_text_font_core alone is released when another one replaces
+// it; a kept face never is.
+struct G_KEPT_FACE {
+    FT_Face face;
+    uint32_t font;  // its font number
+};
+std::unordered_map<std::string, G_KEPT_FACE> kept_faces;
+bool face_is_kept = false;  // `face` belongs to kept_faces
+
+// Forgets the current face, releasing it unless it is kept.
+void release_face() {
+    if (face != nullptr && !face_is_kept) {
+        FT_Error error = FT_Done_Face(face);
+        if (error != 0) g_error_f("Unable to destroy previous face object.\nError: %d\n", error);
+    }
+    face = nullptr;
+    face_is_kept = false;
+    current_font = NO_FONT;
+}
+
+// A preset's font: its kept face, or the file loaded as g_text_font_core
+// loads it and then kept. A file that fails to load is tried again at the
+// next selection.
+void select_preset_font(const char* path) {
+    const auto kept = kept_faces.find(path);
+    if (kept != kept_faces.end()) {
+        release_face();
+        face = kept->second.face;
+        current_font = kept->second.font;
+        face_is_kept = true;
+        return;
+    }
+    g_text_font_core(path);
+    if (face == nullptr) return;
+    kept_faces.emplace(path, G_KEPT_FACE{face, current_font});
+    face_is_kept = true;
 }
 
 // ---------------------------------------------------------------- the glyph atlas
@@ -264,7 +306,7 @@ bool place_in_atlas(int width, int rows, int& x, int& y) {
     return true;
 }
 
-void print_invalid_text() { std::puts("Invalid text."); }
+void print_invalid_text() { g_message("Invalid text."); }
 
 // The user's home directory: HOME, or the password database's entry for
 // this account when HOME is not set. Null when neither gives one.
@@ -281,8 +323,7 @@ char* copy_font_path(const char* font) {
     if (font == nullptr) return nullptr;
     char* copy = strdup(font);
     if (copy == nullptr) {
-        g_report_allocation_failure();
-        std::abort();
+        g_fail_out_of_memory();
     }
     return copy;
 }
@@ -317,7 +358,7 @@ bool pen_is_usable(double px, double py) {
 // Asks FreeType for an em of `pixels` drawable pixels. False on failure.
 bool set_char_size(int pixels) {
     FT_Error error = FT_Set_Char_Size(face, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0);
-    if (error != 0) std::printf("Unable to set font size.\nError: %d\n", error);
+    if (error != 0) g_message_f("Unable to set font size.\nError: %d\n", error);
     return error == 0;
 }
 
@@ -497,7 +538,7 @@ void g_text_init() {
 
     FT_Error error = FT_Init_FreeType(&library);
     if (error != 0) {
-        std::fprintf(stderr, "Unable to init Freetype. Abort.\nError : %d\n", error);
+        g_error_f("Unable to init Freetype. Abort.\nError : %d\n", error);
         g_quit();
     }
 
@@ -505,7 +546,7 @@ void g_text_init() {
         std::string path = std::string(home) + DEFAULT_FONT_RELATIVE_PATH;
         g_text_font_core(path.c_str());
     } else {
-        std::puts("No home directory found; no default font is loaded.");
+        g_message("No home directory found; no default font is loaded.");
     }
 
     g_current_text_size = DEFAULT_TEXT_SIZE;
@@ -513,16 +554,10 @@ void g_text_init() {
 
 void g_text_font_core(const char* path) {
     if (path == nullptr) return;
-    if (face != nullptr) {
-        FT_Error error = FT_Done_Face(face);
-        if (error != 0)
-            std::fprintf(stderr, "Unable to destroy previous face object.\nError: %d\n", error);
-        face = nullptr;
-    }
-    current_font = NO_FONT;
+    release_face();
     FT_Error error = FT_New_Face(library, path, 0, &face);
     if (error != 0) {
-        std::fprintf(stderr, "Unable to load font'%s'.\nError: %d\n", path, error);
+        g_error_f("Unable to load font'%s'.\nError: %d\n", path, error);
         face = nullptr;
         return;
     }
@@ -621,8 +656,7 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
 
 void g_text_3D_virtual_v(double x, double y, double z, const char* format, va_list args) {
     if (g_current_scale_ptr == nullptr) {
-        std::puts("Call g_sel_scale before g_text_2D_virtual/g_text_3D_virtual");
-        g_quit();
+        g_fail_without_scale("g_text_2D_virtual/g_text_3D_virtual");
     }
     const float p[4] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 1.0f};
     const G_CAMERA& camera = g_current_scale_ptr->camera;
@@ -658,6 +692,6 @@ void g_sel_text(int id) {
     if (!g_check_preset_id(id, "g_sel_text")) return;
     const G_DEF_TEXT& slot = sketra_g_def_text[id];
     g_current_text_color = slot.color;
-    if (slot.font != nullptr) g_text_font_core(slot.font);
+    if (slot.font != nullptr) select_preset_font(slot.font);
     g_current_text_size = slot.size;
 }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 
+namespace sketra {
 G_TRIANGLE* triangle_buffer = nullptr;
 float* triangle_r = nullptr;
 int32_t* camera_id = nullptr;
@@ -31,6 +32,9 @@ int32_t buffer_index = 0;
 int32_t temp_index = 0;
 int32_t aligned_index_index = 0;
 int32_t final_index_index = 0;
+}  // namespace sketra
+
+using namespace sketra;
 
 namespace {
 
@@ -51,15 +55,10 @@ size_t aligned_index_capacity = 0;
 
 bool buffer_active() { return g_enable_transparent != 0 && triangle_buffer != nullptr; }
 
-[[noreturn]] void abort_for_memory() {
-    g_report_allocation_failure();
-    std::abort();
-}
-
 template <typename T>
 T* allocate(size_t count) {
     void* p = std::malloc(count * sizeof(T));
-    if (p == nullptr) abort_for_memory();
+    if (p == nullptr) g_fail_out_of_memory();
     return static_cast<T*>(p);
 }
 
@@ -71,7 +70,7 @@ void reserve_run_list(size_t extra) {
     size_t capacity = aligned_index_capacity > 0 ? aligned_index_capacity : 1;
     while (capacity < needed) capacity *= 2;
     void* p = std::realloc(aligned_index, capacity * sizeof(int32_t));
-    if (p == nullptr) abort_for_memory();
+    if (p == nullptr) g_fail_out_of_memory();
     aligned_index = static_cast<int32_t*>(p);
     aligned_index_capacity = capacity;
 }
@@ -92,8 +91,13 @@ struct G_RUN_ENTRY {
 
 G_RUN_ENTRY* run_entries = nullptr;  // M entries, allocated with the rest
 
-// g_triangle_quick on (key, index) entries: the same pivots, comparisons
-// and swaps, so the same order, equal keys and NaNs included.
+// Quicksort of (key, index) entries by key. Hoare partition around the
+// middle key: the scans stop at any key that is not strictly on their side
+// of the pivot, NaN included, so each scan is stopped by an element the
+// other scan left behind; indices stay in range and elements only swap
+// places, whatever the keys. The smaller part is sorted by recursion and
+// the larger one by the loop, which bounds the stack depth by log2 of the
+// range.
 void sort_run(G_RUN_ENTRY* entry, int lo, int hi) {
     while (lo < hi) {
         const float pivot = entry[lo + (hi - lo) / 2].key;
@@ -121,8 +125,7 @@ void sort_run(G_RUN_ENTRY* entry, int lo, int hi) {
 
 // The run is the last `temp_index` records stored; they are listed newest
 // first, which fixes where equal keys end after the (unstable) sort. The
-// sorted indices are left in `triangle_index`, as g_triangle_quick leaves
-// them, and appended to the run list.
+// sorted indices are left in `triangle_index` and appended to the run list.
 void close_open_run() {
     if (temp_index > 0) {
         for (int32_t k = 0; k < temp_index; ++k) {
@@ -171,11 +174,9 @@ void prefetch_record(int32_t t) {
 }
 
 [[noreturn]] void report_buffer_full() {
-    std::fprintf(stderr,
-                 "too many triangles for triangle buffer\ntriangle buffer can recieve less than "
-                 "%d\n",
-                 TRIANGLE_BUFFER_SIZE);
-    std::exit(0);
+    g_error_f("too many triangles for triangle buffer\ntriangle buffer can recieve less than %d\n",
+              TRIANGLE_BUFFER_SIZE);
+    g_fail_exit(0);
 }
 
 // Start-up initialises the buffer once; a later initialisation (new sizes)
@@ -237,40 +238,6 @@ void g_triangle_buffer_append(const G_TRIANGLE* triangle) {
 void g_triangle_buffer_flush() {
     if (!buffer_active()) return;
     close_open_run();
-}
-
-// Hoare partition around the middle key. The scans stop at any key that is
-// not strictly on their side of the pivot, NaN included, so each scan is
-// stopped by an element the other scan left behind: indices stay in range,
-// both parts are strictly smaller than the range, and elements only ever
-// swap places, whatever the keys. The smaller part is sorted by recursion
-// and the larger one by the loop, which bounds the stack depth by log2 of
-// the range; the parts are disjoint, so the order of work does not change
-// the result.
-void g_triangle_quick(int32_t* index, const float* key, int lo, int hi) {
-    while (lo < hi) {
-        const float pivot = key[index[lo + (hi - lo) / 2]];
-        int i = lo - 1;
-        int j = hi + 1;
-        for (;;) {
-            do ++i;
-            while (key[index[i]] < pivot);
-            do --j;
-            while (key[index[j]] > pivot);
-            if (i >= j) break;
-            const int32_t swap = index[i];
-            index[i] = index[j];
-            index[j] = swap;
-        }
-        // Left part [lo, i - 1], right part [j + 1, hi].
-        if ((i - 1) - lo < hi - (j + 1)) {
-            if (lo < i - 1) g_triangle_quick(index, key, lo, i - 1);
-            lo = j + 1;
-        } else {
-            if (j + 1 < hi) g_triangle_quick(index, key, j + 1, hi);
-            hi = i - 1;
-        }
-    }
 }
 
 // On equal keys (or a NaN) the second list's element goes first.

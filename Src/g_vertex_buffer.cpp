@@ -21,11 +21,6 @@
 
 #include "sketra_internal.h"
 
-// glibc's assertion reporter. The batch invariant below is checked in every
-// build type, so it is called directly instead of through assert().
-extern "C" void __assert_fail(const char* assertion, const char* file, unsigned int line,
-                              const char* function) noexcept __attribute__((__noreturn__));
-
 G_VERTEX_BUFFER g_vertex_buffer_points = {nullptr, G_POINTS_CAPACITY,       0, 0, 0,
                                           0,       G_PRIMITIVE_MODE::POINTS};
 G_VERTEX_BUFFER g_vertex_buffer_lines = {nullptr, G_LINES_CAPACITY,       0, 0, 0,
@@ -118,8 +113,7 @@ void g_set_vertex_attributes() {
 void G_VERTEX_BUFFER::init() {
     buffer = static_cast<G_VERTEX*>(std::malloc(sizeof(G_VERTEX) * capacity));
     if (buffer == nullptr) {
-        g_report_allocation_failure();
-        g_quit();
+        g_fail_out_of_memory();
     }
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -135,8 +129,8 @@ void G_VERTEX_BUFFER::init() {
 void G_VERTEX_BUFFER::flush() {
     if (length == 0) return;
     if (g_primitive_mode == G_PRIMITIVE_MODE::UNDEFINED) {
-        __assert_fail("g_primitive_mode != G_PRIMITIVE_MODE::UNDEFINED", "Src/g_vertex_buffer.cpp",
-                      __LINE__, __PRETTY_FUNCTION__);
+        g_fail_assertion("g_primitive_mode != G_PRIMITIVE_MODE::UNDEFINED",
+                         "Src/g_vertex_buffer.cpp", __LINE__, __PRETTY_FUNCTION__);
     }
     g_use_program(program);
     if (mode == G_PRIMITIVE_MODE::LINES)
@@ -154,8 +148,7 @@ void G_VERTEX_BUFFER::flush() {
 
 void g_prepare_points() {
     if (!g_current_scale_ptr->is_3D && g_current_marker_type == 2) {
-        std::puts("Sphere marker cannot be used in 2D");
-        g_quit();
+        g_fail_misuse("Sphere marker cannot be used in 2D");
     }
     g_vertex_buffer_points.program =
         g_marker_programs[g_current_marker_size_type * 3 + g_current_marker_type];
@@ -174,8 +167,7 @@ void g_set_primitive_mode(G_PRIMITIVE_MODE mode) {
         return;
     }
     if (g_current_scale_ptr == nullptr) {
-        std::puts("Call g_sel_scale before drawing");
-        g_quit();
+        g_fail_without_scale("drawing");
     }
     if (mode == g_primitive_mode) return;
     switch (mode) {

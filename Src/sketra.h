@@ -4,13 +4,12 @@
 // This is the one public header. It declares the shared types, the module
 // globals that applications and tests may read, and the flat `g_` API:
 //
-//   lifecycle and window   g_enable_highdpi .. g_quit          (g_init, g_cls_finish, g_sdl_wrapper)
-//   input                  g_key_state, g_input_state          (g_input)
-//   scales                 g_def_scale_2D/3D, g_sel_scale ...  (g_scale)
-//   attributes, presets    g_area_*, g_line_*, g_marker_*      (g_area, g_line, g_marker)
-//   primitives             markers, pen, triangles, frame      (g_move_plot, g_triangle)
-//   lights                 g_init_light*, g_disable_light      (g_light)
-//   text                   g_text_*                            (g_text)
+//   lifecycle and window   g_enable_highdpi .. g_quit          (g_init, g_cls_finish,
+//   g_sdl_wrapper) input                  g_key_state, g_input_state          (g_input) scales
+//   g_def_scale_2D/3D, g_sel_scale ...  (g_scale) attributes, presets    g_area_*, g_line_*,
+//   g_marker_*      (g_area, g_line, g_marker) primitives             markers, pen, triangles,
+//   frame      (g_move_plot, g_triangle) lights                 g_init_light*, g_disable_light
+//   (g_light) text                   g_text_*                            (g_text)
 //
 // Every call belongs to the thread that called g_init_core. Coordinates given
 // as separate numbers are doubles and are rounded to float on entry; colours,
@@ -158,9 +157,9 @@ void g_finish();
 // Window, display metrics and event pump
 // ======================================================================
 
-extern int g_window_width;   // window size in window units, fixed at start-up
+extern int g_window_width;  // window size in window units, fixed at start-up
 extern int g_window_height;
-extern int sketra_width;     // drawable size in pixels, updated on resize
+extern int sketra_width;  // drawable size in pixels, updated on resize
 extern int sketra_height;
 extern float g_screen_scale_factor;  // drawable pixels per window unit
 extern float g_retina_scale_factor;  // the same ratio at start-up; never updated
@@ -299,10 +298,10 @@ void g_triangle_3D_s(int wire, int fill, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
 void g_triangle_3D_core(int level, int wire, int fill, double x0, double y0, double z0, double x1,
                         double y1, double z1, double x2, double y2, double z2);
 void g_triangle_3D_core_s(int level, int wire, int fill, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
-void g_triangle_3D_smooth(int wire, int fill, double x0, double y0, double z0, double x1,
-                          double y1, double z1, double x2, double y2, double z2, double nx0,
-                          double ny0, double nz0, double nx1, double ny1, double nz1, double nx2,
-                          double ny2, double nz2);
+void g_triangle_3D_smooth(int wire, int fill, double x0, double y0, double z0, double x1, double y1,
+                          double z1, double x2, double y2, double z2, double nx0, double ny0,
+                          double nz0, double nx1, double ny1, double nz1, double nx2, double ny2,
+                          double nz2);
 void g_triangle_3D_smooth_s(int wire, int fill, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2, G_VECTOR N0,
                             G_VECTOR N1, G_VECTOR N2);
 void g_triangle_3D_smooth_core(int level, int wire, int fill, double x0, double y0, double z0,

@@ -2,6 +2,11 @@
 // other modules read, the uniform block images and the shared messages.
 // Applications use sketra.h only; tests may include this header to look at
 // the state behind the public calls.
+//
+// Module state that other modules read lives in `namespace sketra`, so that
+// only g_/G_/sketra_-prefixed names and the sketra:: namespace leave the
+// archive and no generic name (`lights`, `input_key`) can collide with a
+// name of the program linking the library.
 #pragma once
 
 #include "sketra.h"
@@ -12,12 +17,33 @@
 #include <epoxy/gl.h>
 
 // ======================================================================
-// Messages printed by more than one module (each printed by one helper)
+// g_message: the message sink and the ending of each kind of failure
 // ======================================================================
 
-// "failed to allocate memory\a\n" and "SKETRA will abort\n" on standard
-// error. The caller decides how the process ends (g_quit or abort).
-void g_report_allocation_failure();
+// One line on standard output, written with a line-terminating put: how
+// misuse is reported. The text carries no newline of its own.
+void g_message(const char* line);
+// Formatted text on standard output or standard error, written as is.
+void g_message_f(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void g_error_f(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Misuse that leaves nothing sensible to draw with: the line, then g_quit.
+[[noreturn]] void g_fail_misuse(const char* line);
+// "Call g_sel_scale before <call>", then g_quit: `call` used without a
+// current scale.
+[[noreturn]] void g_fail_without_scale(const char* call);
+// Ends the process with `status` (standard output flushed) once the caller
+// has printed its message: bad scale ids, a full triangle buffer, a failed
+// start-up.
+[[noreturn]] void g_fail_exit(int status);
+// Exhausted memory, everywhere: "failed to allocate memory\a\n" and
+// "SKETRA will abort\n" on standard error, then abort.
+[[noreturn]] void g_fail_out_of_memory();
+// A broken internal invariant: the line glibc's assert() writes
+// ("prog: file:line: function: Assertion `text' failed."), then abort;
+// checked in every build type.
+[[noreturn]] void g_fail_assertion(const char* assertion, const char* file, unsigned line,
+                                   const char* function);
 
 // ======================================================================
 // g_sdl_wrapper: window, context, event pump, key and button mapping
@@ -38,8 +64,10 @@ int g_mouse_button_map(uint8_t button);
 // g_input: key states and the last click position
 // ======================================================================
 
+namespace sketra {
 extern int input_key[G_KEY_CODE_COUNT];
 extern int click_pos[2];
+}  // namespace sketra
 
 // ======================================================================
 // g_shader_program: programs and the two uniform blocks
@@ -92,7 +120,9 @@ GLint g_get_program_info(GLuint program, GLenum parameter);
 // g_scale: scale ids, screens and 3D definitions
 // ======================================================================
 
+namespace sketra {
 extern G_DEF_SCALE def_scale[G_SCALE_COUNT];
+}  // namespace sketra
 
 // Ends the process with status 0 after the bad-id message when `id` lies
 // outside 0..127; returns otherwise.
@@ -131,6 +161,7 @@ void g_set_vertex_attributes();
 
 constexpr int G_DEFAULT_TRIANGLE_BUFFER_SIZE = 0x100000;  // 1,048,576 triangles
 
+namespace sketra {
 extern G_TRIANGLE* triangle_buffer;
 extern float* triangle_r;
 extern int32_t* camera_id;
@@ -143,13 +174,13 @@ extern int32_t buffer_index;
 extern int32_t temp_index;
 extern int32_t aligned_index_index;
 extern int32_t final_index_index;
+}  // namespace sketra
 
 void g_triangle_buffer_init();
 void g_triangle_buffer_reset();
 void g_triangle_buffer_append(const G_TRIANGLE* triangle);
 void g_triangle_buffer_flush();
 void g_triangle_buffer_draw();
-void g_triangle_quick(int32_t* index, const float* key, int lo, int hi);
 void g_triangle_merge(const int32_t* a, const int32_t* b, int32_t* dst, const float* key,
                       unsigned na, unsigned nb);
 void g_triangle_buffer_merge();
@@ -167,16 +198,20 @@ bool g_check_preset_id(int id, const char* caller);
 // g_move_plot: the pen
 // ======================================================================
 
+namespace sketra {
 extern G_VECTOR current_position;
+}  // namespace sketra
 
 // ======================================================================
 // g_light
 // ======================================================================
 
+namespace sketra {
 extern G_LIGHT lights[G_LIGHT_COUNT];
 extern bool is_lights_enabled[G_LIGHT_COUNT];
 
 void update_lights();
+}  // namespace sketra
 
 // ======================================================================
 // g_text

@@ -36,7 +36,7 @@ uint32_t step_count = 0;
 // The twelve lines of morfen_draw_frame, as they read at step 200.
 std::vector<TextLine> frame_text() {
     char values[4][32];
-    const double params[4] = {a, b, c, d};
+    const double params[4] = {morfen::a, morfen::b, morfen::c, morfen::d};
     const char names[4] = {'a', 'b', 'c', 'd'};
     for (int k = 0; k < 4; ++k)
         std::snprintf(values[k], sizeof values[k], "%c = %f", names[k], params[k]);

@@ -16,6 +16,8 @@ memory=$(free -g | awk '/^Mem:/ {print $2 " GiB"}')
 gl=$("$bench" --gl-info 2>/dev/null || echo "unknown")
 
 block=$(mktemp)
+updated=$(mktemp)
+trap 'rm -f "$block" "$updated"' EXIT
 {
   echo "<!-- $section:begin -->"
   echo "Run on $(date -u '+%Y-%m-%d %H:%M UTC') with \`$command\`, Release build."
@@ -34,12 +36,10 @@ end="<!-- $section:end -->"
 if ! grep -qF "$begin" "$results" || ! grep -qF "$end" "$results"; then
   printf '\n%s\n%s\n' "$begin" "$end" >>"$results"
 fi
-updated=$(mktemp)
 awk -v begin="$begin" -v end="$end" -v block="$block" '
   $0 == begin { while ((getline line < block) > 0) print line; skipping = 1; next }
   $0 == end { skipping = 0; next }
   !skipping { print }
 ' "$results" >"$updated"
 mv "$updated" "$results"
-rm -f "$block"
 echo "Recorded the $section in $results"

@@ -1,18 +1,22 @@
-# Shared by the scripts in this folder: package installation, the default
-# font, the build and a virtual display. Source it; do not run it.
+# Shared by the scripts in this folder: package installation, a private HOME
+# holding the default font, the build, a virtual display and clean-up on
+# exit. Source it; do not run it.
 
 SKETRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SKETRA_FONT_SOURCE=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
-SKETRA_FONT_LINK_DIR="$HOME/Library/Fonts"
-SKETRA_FONT_LINK="$SKETRA_FONT_LINK_DIR/NotoSansCJKjp-Regular.otf"
+# Where the library looks for its default font, under HOME.
+SKETRA_FONT_RELATIVE_PATH=Library/Fonts/NotoSansCJKjp-Regular.otf
 
+# Building the library, the simulator and the examples, and running them on
+# a virtual display.
 SKETRA_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libfreetype-dev libepoxy-dev libgl1-mesa-dri
-  libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick fonts-noto-cjk fonts-dejavu-core
-  libpng-dev ffmpeg libegl1
+  libsdl2-dev libfreetype-dev libepoxy-dev libpng-dev libgl1-mesa-dri libegl1
+  xvfb x11-utils fonts-noto-cjk
 )
+# What the test suite adds: GoogleTest, the window tools of the example and
+# simulator tests, ffmpeg for the movie tests and the examples' second font.
+SKETRA_TEST_PACKAGES=(libgtest-dev xdotool imagemagick ffmpeg fonts-dejavu-core)
 
 say() { printf '%s\n' "$*"; }
 
@@ -31,13 +35,31 @@ sketra_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Links the default font where the library looks for it, unless something
-# is there already (a file there is never overwritten).
-sketra_ensure_font() {
-  if [ -e "$SKETRA_FONT_LINK" ] || [ -L "$SKETRA_FONT_LINK" ]; then return 0; fi
-  mkdir -p "$SKETRA_FONT_LINK_DIR"
-  ln -s "$SKETRA_FONT_SOURCE" "$SKETRA_FONT_LINK"
-  say "Linked the default font: $SKETRA_FONT_LINK -> $SKETRA_FONT_SOURCE"
+# sketra_on_exit COMMAND [ARGS...]: runs the command when the script ends,
+# after the ones registered before it (one EXIT trap for all of them).
+SKETRA_EXIT_ACTIONS=()
+sketra_on_exit() {
+  SKETRA_EXIT_ACTIONS+=("$(printf '%q ' "$@")")
+  trap sketra_run_exit_actions EXIT
+}
+sketra_run_exit_actions() {
+  local action
+  for action in "${SKETRA_EXIT_ACTIONS[@]}"; do eval "$action" || true; done
+}
+sketra_stop_process() { kill "$1" 2>/dev/null; }
+
+# Makes a private HOME for the programs a script starts, holding the default
+# font where the library looks for it, and sets SKETRA_RUN_HOME to it. Nothing
+# is written into the user's own HOME: when a font is already there, the
+# private HOME links to that one, else to Debian's Noto Sans CJK. The
+# directory is removed on exit.
+sketra_private_home() {
+  SKETRA_RUN_HOME="$(mktemp -d /tmp/sketra-home-XXXXXX)"
+  sketra_on_exit rm -rf -- "$SKETRA_RUN_HOME"
+  local font="$SKETRA_FONT_SOURCE"
+  [ -e "${HOME:-/nonexistent}/$SKETRA_FONT_RELATIVE_PATH" ] && font="$HOME/$SKETRA_FONT_RELATIVE_PATH"
+  mkdir -p "$(dirname "$SKETRA_RUN_HOME/$SKETRA_FONT_RELATIVE_PATH")"
+  ln -s "$font" "$SKETRA_RUN_HOME/$SKETRA_FONT_RELATIVE_PATH"
 }
 
 # sketra_build DIR [cmake options...]: configures and builds into DIR.
@@ -56,14 +78,15 @@ sketra_start_display() {
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
     SKETRA_XVFB_PID=$!
+    sketra_on_exit sketra_stop_process "$SKETRA_XVFB_PID"
     export DISPLAY=":$n"
     local i
     for i in $(seq 1 100); do
       if xdpyinfo >/dev/null 2>&1; then
-        trap 'kill $SKETRA_XVFB_PID 2>/dev/null' EXIT
         # Without a runtime directory SDL's Wayland probe prints an error line.
         if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
           XDG_RUNTIME_DIR="$(mktemp -d /tmp/sketra-runtime-XXXXXX)" && export XDG_RUNTIME_DIR
+          sketra_on_exit rm -rf -- "$XDG_RUNTIME_DIR"
         fi
         return 0
       fi

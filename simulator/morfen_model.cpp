@@ -17,10 +17,14 @@
 #include "g_color_map.h"
 #include "sketra.h"
 
+namespace morfen {
 double a = 3.0;
 double b = 2.0;
 double c = 0.0;
 double d = 1.0;
+}  // namespace morfen
+
+using namespace morfen;
 
 namespace {
 
@@ -70,9 +74,9 @@ double second_difference(double before, double x, double after) { return before 
 
 }  // namespace
 
-double f(double u, double v) { return d * (u * (1.0 - u * u) - v); }
+double morfen::f(double u, double v) { return d * (u * (1.0 - u * u) - v); }
 
-double g(double u, double v) { return (u - c) * a - v * b; }
+double morfen::g(double u, double v) { return (u - c) * a - v * b; }
 
 double rand_range(double lo, double hi) { return lo + std::rand() * (hi - lo) / RAND_DIVISOR; }
 
@@ -107,8 +111,8 @@ void morfen_refresh_ghosts(double* field) {
 // the result. The loop runs along each column (i outer, j inner), where
 // neighbouring cells are adjacent in memory and the compiler can vectorise
 // (the four fields never overlap).
-void morfen_next(const double* __restrict u, const double* __restrict v,
-                 double* __restrict u_next, double* __restrict v_next) {
+void morfen_next(const double* __restrict u, const double* __restrict v, double* __restrict u_next,
+                 double* __restrict v_next) {
     for (int i = FIRST; i <= LAST; ++i) {
         for (int j = FIRST; j <= LAST; ++j) {
             const int k = morfen_cell(i, j);

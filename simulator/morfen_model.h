@@ -19,15 +19,19 @@ constexpr int MORFEN_CELLS = MORFEN_GRID * MORFEN_GRID;  // doubles in one field
 constexpr unsigned MORFEN_SEED = 19830413;               // seed of the initial field
 constexpr uint32_t MORFEN_STEPS_PER_FRAME = 200;
 
+namespace morfen {
+
 // The reaction parameters, read by f, g and the frame.
 extern double a, b, c, d;
-
-// Index of cell (i, j) in a field.
-constexpr int morfen_cell(int i, int j) { return i * MORFEN_GRID + j; }
 
 // The reaction terms, with the current parameters.
 double f(double u, double v);
 double g(double u, double v);
+
+}  // namespace morfen
+
+// Index of cell (i, j) in a field.
+constexpr int morfen_cell(int i, int j) { return i * MORFEN_GRID + j; }
 
 // One draw of rand() scaled onto lo..hi.
 double rand_range(double lo, double hi);

@@ -32,6 +32,7 @@
 
 #include "sketra_test.h"
 
+using namespace sketra;
 using namespace sketra_test;
 
 namespace {

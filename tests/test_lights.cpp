@@ -10,6 +10,7 @@
 
 #include "sketra_test.h"
 
+using namespace sketra;
 using namespace sketra_test;
 
 namespace {

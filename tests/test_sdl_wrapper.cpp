@@ -13,6 +13,7 @@
 
 #include "sketra_test.h"
 
+using namespace sketra;
 using namespace sketra_test;
 
 namespace {

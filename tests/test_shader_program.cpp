@@ -14,6 +14,7 @@
 
 #include "sketra_test.h"
 
+using namespace sketra;
 using namespace sketra_test;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "morfen_model.h"
 #include "sketra_test.h"
 
+using namespace morfen;
+
 namespace {
 
 constexpr int N = 100;       // interior cells per direction

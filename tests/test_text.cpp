@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -572,6 +573,43 @@ TEST_F(TextPreset, PresetWithAMissingFontReportsItAtEverySelection) {
         g_sel_text(8);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), message) << "selection " << selection;
     }
+}
+
+// A preset's face is read from its file once and kept: selecting the preset
+// again draws with it even after the file is gone.
+TEST_F(TextPreset, PresetFontStillDrawsAfterItsFileIsRemoved) {
+    constexpr float SIZE = 37.0f;
+    constexpr const char* TEXT = "Wk";
+    const std::string serif = serif_font();
+    char directory[] = "/tmp/sketra-preset-font-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string link = std::string(directory) + "/preset-font.ttc";
+    ASSERT_EQ(symlink(serif.c_str(), link.c_str()), 0) << link;
+
+    g_def_text_core(9, link.c_str(), 0, 0, 0, 1, SIZE);
+    g_sel_text(9);
+    g_text_font_core(font_file());
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    ASSERT_EQ(rmdir(directory), 0);
+
+    ::testing::internal::CaptureStderr();
+    g_sel_text(9);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the removed file was read again";
+    const std::vector<Rgba> preset_pixels = drawn(region, 100, 100, TEXT);
+    const Rgba bg = background();
+    EXPECT_TRUE(std::any_of(preset_pixels.begin(), preset_pixels.end(), [&](const Rgba& p) {
+        return !same_rgb(p, bg);
+    })) << "the preset drew nothing";
+
+    g_text_font_core(serif.c_str());
+    g_text_size(SIZE);
+    const std::vector<Rgba> serif_pixels = drawn(region, 100, 100, TEXT);
+    g_text_font_core(font_file());
+    const std::vector<Rgba> sans_pixels = drawn(region, 100, 100, TEXT);
+    ASSERT_FALSE(same_pixels(region, serif_pixels, sans_pixels)) << "the two faces draw alike";
+    EXPECT_TRUE(same_pixels(region, preset_pixels, serif_pixels))
+        << "the preset does not draw with its own face";
+    g_def_text(9, 0, 0, 0, 1, SIZE);
 }
 
 struct PresetIdCase {

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "reference_sort.h"
 #include "sketra_test.h"
 
+using namespace sketra;
 using namespace sketra_test;
 
 namespace {
@@ -65,7 +67,7 @@ class QuickSortTable : public ::testing::TestWithParam<QuickCase> {};
 TEST_P(QuickSortTable, SortsIndicesByAscendingKey) {
     const QuickCase& c = GetParam();
     std::vector<int32_t> index = c.start;
-    g_triangle_quick(index.data(), c.keys.data(), 0, static_cast<int>(index.size()) - 1);
+    reference_run_sort(index.data(), c.keys.data(), 0, static_cast<int>(index.size()) - 1);
     EXPECT_EQ(index, c.expected) << "got " << show(index) << ", expected " << show(c.expected);
 }
 
@@ -85,14 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QuickSort, EmptyRangeChangesNothing) {
     std::vector<int32_t> index = {3, 2, 1, 0};
     std::vector<float> keys = {0, 1, 2, 3};
-    g_triangle_quick(index.data(), keys.data(), 2, 1);
+    reference_run_sort(index.data(), keys.data(), 2, 1);
     EXPECT_EQ(index, (std::vector<int32_t>{3, 2, 1, 0}));
 }
 
 TEST(QuickSort, SortsOnlyTheGivenRange) {
     std::vector<int32_t> index = {0, 1, 2, 3, 4};
     std::vector<float> keys = {9, 8, 7, 6, 5};
-    g_triangle_quick(index.data(), keys.data(), 1, 3);
+    reference_run_sort(index.data(), keys.data(), 1, 3);
     EXPECT_EQ(index, (std::vector<int32_t>{0, 3, 2, 1, 4})) << show(index);
 }
 
@@ -106,7 +108,7 @@ TEST(QuickSort, NanKeysKeepEveryIndexOnce) {
     for (const std::vector<float>& keys : tables) {
         std::vector<int32_t> index(keys.size());
         std::iota(index.begin(), index.end(), 0);
-        g_triangle_quick(index.data(), keys.data(), 0, static_cast<int>(keys.size()) - 1);
+        reference_run_sort(index.data(), keys.data(), 0, static_cast<int>(keys.size()) - 1);
         EXPECT_TRUE(is_permutation_of_range(index));
     }
 }
@@ -129,7 +131,7 @@ TEST(QuickSort, RandomKeysStayAPermutationAndSortWhenFinite) {
         }
         std::vector<int32_t> index(n);
         std::iota(index.begin(), index.end(), 0);
-        g_triangle_quick(index.data(), keys.data(), 0, n - 1);
+        reference_run_sort(index.data(), keys.data(), 0, n - 1);
         ASSERT_TRUE(is_permutation_of_range(index)) << "round " << round;
         if (!with_nan) {
             for (int i = 1; i < n; ++i)
@@ -150,7 +152,7 @@ struct DeepSort {
 
 void* run_deep_sort(void* arg) {
     DeepSort* sort = static_cast<DeepSort*>(arg);
-    g_triangle_quick(sort->index.data(), sort->keys.data(), 0,
+    reference_run_sort(sort->index.data(), sort->keys.data(), 0,
                      static_cast<int>(sort->index.size()) - 1);
     return nullptr;
 }

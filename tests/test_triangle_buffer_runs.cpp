@@ -1,5 +1,5 @@
 // A closed run of the transparent triangle buffer lies in the run list in
-// exactly the order g_triangle_quick gives its newest-first indices, ties
+// exactly the order the reference run sort gives its newest-first indices, ties
 // and infinite keys included, for runs closed by a flush and runs closed
 // early by the run limit. Drives the buffer without a window, as the
 // buffer's own tests do: transparency on, identity views, the current scale
@@ -8,7 +8,10 @@
 #include <sstream>
 #include <vector>
 
+#include "reference_sort.h"
 #include "sketra_test.h"
+
+using namespace sketra;
 
 namespace {
 
@@ -81,7 +84,7 @@ TEST_P(ClosedRuns, RunsAreInTheOrderOfTheQuicksort) {
         const int32_t length = std::min(c.run_limit, c.triangles - first);
         std::vector<int32_t> expected(static_cast<size_t>(length));
         for (int32_t k = 0; k < length; ++k) expected[k] = first + length - 1 - k;
-        g_triangle_quick(expected.data(), triangle_r, 0, length - 1);
+        sketra_test::reference_run_sort(expected.data(), triangle_r, 0, length - 1);
         ASSERT_LE(pos + length, list.size()) << "run " << runs;
         const std::vector<int32_t> actual(list.begin() + static_cast<long>(pos),
                                           list.begin() + static_cast<long>(pos + length));

@@ -9,6 +9,7 @@
 
 #include "sketra_test.h"
 
+using namespace sketra;
 using namespace sketra_test;
 
 namespace {

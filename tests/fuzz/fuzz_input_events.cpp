@@ -11,6 +11,8 @@
 #include "fuzz_targets.h"
 #include "sketra_internal.h"
 
+using namespace sketra;
+
 namespace sketra_fuzz {
 
 namespace {

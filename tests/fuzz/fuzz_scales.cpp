@@ -13,6 +13,8 @@
 #include "fuzz_targets.h"
 #include "sketra_internal.h"
 
+using namespace sketra;
+
 namespace sketra_fuzz {
 
 namespace {

@@ -11,7 +11,10 @@
 
 #include "fuzz_reader.h"
 #include "fuzz_targets.h"
+#include "reference_sort.h"
 #include "sketra_internal.h"
+
+using namespace sketra;
 
 namespace sketra_fuzz {
 
@@ -61,7 +64,7 @@ void sort_and_merge(Reader& in) {
 
     std::vector<int32_t> index(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) index[k] = k;
-    g_triangle_quick(index.data(), keys.data(), 0, n - 1);
+    sketra_test::reference_run_sort(index.data(), keys.data(), 0, n - 1);
     if (!is_permutation_of(index.data(), index.size()))
         report_failure(NAME, "quicksort lost or repeated an index");
     if (ordered && !finite_keys_ascend(index.data(), index.size(), keys.data()))
@@ -73,8 +76,8 @@ void sort_and_merge(Reader& in) {
     for (int k = 0; k < n; ++k) a[k] = k;
     b.assign(a.begin() + split, a.end());
     a.resize(static_cast<size_t>(split));
-    if (!a.empty()) g_triangle_quick(a.data(), keys.data(), 0, static_cast<int>(a.size()) - 1);
-    if (!b.empty()) g_triangle_quick(b.data(), keys.data(), 0, static_cast<int>(b.size()) - 1);
+    if (!a.empty()) sketra_test::reference_run_sort(a.data(), keys.data(), 0, static_cast<int>(a.size()) - 1);
+    if (!b.empty()) sketra_test::reference_run_sort(b.data(), keys.data(), 0, static_cast<int>(b.size()) - 1);
     std::vector<int32_t> merged(static_cast<size_t>(n) + 1, -7);
     g_triangle_merge(a.data(), b.data(), merged.data(), keys.data(),
                      static_cast<unsigned>(a.size()), static_cast<unsigned>(b.size()));

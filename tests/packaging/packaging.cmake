@@ -6,3 +6,9 @@ add_test(NAME packaging_install_and_build
           ${PROJECT_SOURCE_DIR}/examples/minimal_plot.cpp ${SKETRA_TEST_FONT})
 set_tests_properties(packaging_install_and_build PROPERTIES TIMEOUT 600
                      RESOURCE_LOCK sketra_x_pointer)
+
+# Only the library's prefixed names leave the archive (nm on the built
+# archive, the file that is installed).
+add_test(NAME exported_symbols
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/exported_symbols.sh $<TARGET_FILE:sketra> ${CMAKE_NM})
+set_tests_properties(exported_symbols PROPERTIES TIMEOUT 120)
