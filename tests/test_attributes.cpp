@@ -1,6 +1,7 @@
 // Drawing attributes and presets: start-up defaults, line types and their
 // stipple on screen, line width, marker types, size types, the preset
 // tables and their slot checks.
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -142,35 +143,50 @@ const StippleGeometry STIPPLE_GEOMETRIES[] = {
          g_def_scale_2D(1, 0, 200, 0, 600, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
          g_sel_scale(1);
      },
-     [](double wx) { return wx / 4; }, [](double wy) { return WINDOW_HEIGHT - wy; }, 400.5,
-     450.5, DIAGONAL, -DIAGONAL},
+     [](double wx) { return wx / 4; }, [](double wy) { return WINDOW_HEIGHT - wy; }, 400.5, 450.5,
+     DIAGONAL, -DIAGONAL},
 };
 
-TEST_F(Attributes, EveryLineTypeDrawsItsDocumentedPatternFromTheMidpoint) {
+void PrintTo(const StippleGeometry& g, std::ostream* os) { *os << g.name; }
+
+class LineTypeOnScreen : public Attributes,
+                         public ::testing::WithParamInterface<StippleGeometry> {};
+
+// The diagonal in the y-down scale also shows whether a slanted line in a
+// mirrored scale is drawn at all.
+TEST_P(LineTypeOnScreen, EveryLineTypeDrawsItsDocumentedPatternFromTheMidpoint) {
     constexpr double HALF_LENGTH = 64;  // two periods of 32 window units
-    for (const StippleGeometry& g : STIPPLE_GEOMETRIES) {
-        for (int type = 0; type < G_LINE_TYPE_COUNT; ++type) {
-            SCOPED_TRACE(std::string(g.name) + ", line type " + std::to_string(type) + " " +
-                         LINE_TYPE_PATTERNS[type]);
-            g_cls();
-            g.select();
-            g_line_type(type);
-            g_move_2D(g.to_x(g.mx - HALF_LENGTH * g.ux), g.to_y(g.my - HALF_LENGTH * g.uy));
-            g_plot_2D(g.to_x(g.mx + HALF_LENGTH * g.ux), g.to_y(g.my + HALF_LENGTH * g.uy));
-            g_vertex_buffer_flush();
-            for (int period = -2; period < 2; ++period) {
-                for (int section = 0; section < 8; ++section) {
-                    const double d = period * 32 + section * 4 + 2;
-                    const bool drawn = LINE_TYPE_PATTERNS[type][section] == 'X';
-                    EXPECT_TRUE(window_pixel_is(g.mx + d * g.ux, g.my + d * g.uy,
-                                                drawn ? BLACK : background()))
-                        << d << " window units from the midpoint, section " << section
-                        << (drawn ? " drawn" : " open");
-                }
+    const StippleGeometry& g = GetParam();
+    for (int type = 0; type < G_LINE_TYPE_COUNT; ++type) {
+        SCOPED_TRACE(std::string(g.name) + ", line type " + std::to_string(type) + " " +
+                     LINE_TYPE_PATTERNS[type]);
+        g_cls();
+        g.select();
+        g_line_type(type);
+        g_move_2D(g.to_x(g.mx - HALF_LENGTH * g.ux), g.to_y(g.my - HALF_LENGTH * g.uy));
+        g_plot_2D(g.to_x(g.mx + HALF_LENGTH * g.ux), g.to_y(g.my + HALF_LENGTH * g.uy));
+        g_vertex_buffer_flush();
+        std::string wrong;
+        for (int period = -2; period < 2; ++period) {
+            for (int section = 0; section < 8; ++section) {
+                const double d = period * 32 + section * 4 + 2;
+                const bool drawn = LINE_TYPE_PATTERNS[type][section] == 'X';
+                if (!window_pixel_is(g.mx + d * g.ux, g.my + d * g.uy,
+                                     drawn ? BLACK : background()))
+                    wrong += " " + std::to_string(static_cast<int>(d)) + (drawn ? "(X)" : "(-)");
             }
         }
+        EXPECT_EQ(wrong, "") << "probes (window units from the midpoint, expected) that differ";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Attributes, LineTypeOnScreen, ::testing::ValuesIn(STIPPLE_GEOMETRIES),
+                         [](const ::testing::TestParamInfo<StippleGeometry>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 TEST_F(Attributes, LineWidthIsInWindowUnits) {
     select_window_scale();

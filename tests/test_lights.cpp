@@ -302,8 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                     g_init_light(1, 0.6f, 0, -0.8f);
                 },
                 rgba(0.36f, 0.39f, 0.42f), Winding::FRONT},
-        LitCase{"EveryLightOffIsBlack", [] { g_disable_light(0); }, rgba(0, 0, 0),
-                Winding::FRONT},
+        LitCase{"EveryLightOffIsBlack", [] { g_disable_light(0); }, rgba(0, 0, 0), Winding::FRONT},
         LitCase{"BackFaceIsLitLikeTheFront", [] { g_init_light(0, 0.8f, 0, 0.6f); },
                 rgba(0.1208f, 0.1808f, 0.2408f), Winding::BACK},
         LitCase{"GivenNormalsAreNormalisedByTheLightingPass",

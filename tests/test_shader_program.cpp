@@ -182,7 +182,8 @@ TEST(ShaderProgramStartUp, LinksEveryProgramAndPrintsNothing) {
 
             for (GLuint program : all_programs()) {
                 EXPECT_NE(program, 0u);
-                EXPECT_EQ(g_get_program_info(program, GL_LINK_STATUS), GL_TRUE) << "program " << program;
+                EXPECT_EQ(g_get_program_info(program, GL_LINK_STATUS), GL_TRUE)
+                    << "program " << program;
             }
             EXPECT_NE(g_line_stipple_location, -1);
             EXPECT_NE(g_texture_sampler_location, -1);

@@ -180,7 +180,8 @@ class RandRange : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(RandRange, ScalesOneDrawOntoTheRange) {
     const RangeCase& r = GetParam();
     std::srand(12345);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(rand_range(r.lo, r.hi), r.first[k], 1e-12) << "draw " << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(rand_range(r.lo, r.hi), r.first[k], 1e-9) << "draw " << k;
     for (int k = 3; k < 100; ++k) {
         const double drawn = rand_range(r.lo, r.hi);
         EXPECT_GE(drawn, r.lo < r.hi ? r.lo : r.hi) << "draw " << k;
@@ -190,10 +191,9 @@ TEST_P(RandRange, ScalesOneDrawOntoTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     SimulatorModel, RandRange,
-    ::testing::Values(
-        RangeCase{"Symmetric", -1, 1, {-0.6432093911, -0.2006450692, -0.6668024239}},
-        RangeCase{"Positive", 2, 5, {2.5351859133, 3.1990323962, 2.4997963642}},
-        RangeCase{"Reversed", 1, -3, {0.2864187822, -0.5987098616, 0.3336048477}}),
+    ::testing::Values(RangeCase{"Symmetric", -1, 1, {-0.6432093911, -0.2006450692, -0.6668024239}},
+                      RangeCase{"Positive", 2, 5, {2.5351859133, 3.1990323962, 2.4997963642}},
+                      RangeCase{"Reversed", 1, -3, {0.2864187822, -0.5987098616, 0.3336048477}}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------- initialisation

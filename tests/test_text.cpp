@@ -708,8 +708,8 @@ TEST_F(TextTest, VirtualPointInA3DScaleIsProjectedThroughItsCamera) {
     g_cls();
     g_text_3D_virtual(0, 0.5, 0, "H");
     const Ink above = ink_in(100, 50, 400, 300);
-    SCOPED_TRACE(::testing::Message() << "at the centre: " << at_centre << "; +x: " << right
-                                      << "; +y: " << above);
+    SCOPED_TRACE(::testing::Message()
+                 << "at the centre: " << at_centre << "; +x: " << right << "; +y: " << above);
     ASSERT_GT(at_centre.count, 0);
     EXPECT_NEAR(right.left, at_centre.left + OFFSET, 2);
     EXPECT_NEAR(right.bottom, at_centre.bottom, 2);

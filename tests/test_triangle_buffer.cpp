@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -153,7 +153,7 @@ struct DeepSort {
 void* run_deep_sort(void* arg) {
     DeepSort* sort = static_cast<DeepSort*>(arg);
     reference_run_sort(sort->index.data(), sort->keys.data(), 0,
-                     static_cast<int>(sort->index.size()) - 1);
+                       static_cast<int>(sort->index.size()) - 1);
     return nullptr;
 }
 

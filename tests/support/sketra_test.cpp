@@ -50,6 +50,7 @@ void restore_start_up_state() {
     g_current_scale_ptr = nullptr;
     g_current_scale_id = 0;
     g_clipping_enabled = 1;
+    sketra::current_position = {0, 0, 0};  // the pen at the origin
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
@@ -95,7 +96,8 @@ std::vector<Rgba> drawable_region(int px, int py, int width, int height) {
     // GL rows run bottom-up; return them top-down.
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
-            const unsigned char* p = &bytes[(static_cast<size_t>(height - 1 - row) * width + col) * 4];
+            const unsigned char* p =
+                &bytes[(static_cast<size_t>(height - 1 - row) * width + col) * 4];
             out[static_cast<size_t>(row) * width + col] = {p[0], p[1], p[2], p[3]};
         }
     }
@@ -103,15 +105,17 @@ std::vector<Rgba> drawable_region(int px, int py, int width, int height) {
 }
 
 ::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected, int tolerance) {
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
+    if (std::abs(actual.r - expected.r) <= tolerance &&
+        std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance &&
+        std::abs(actual.a - expected.a) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "colour " << actual << " differs from expected " << expected << " by more than "
-           << tolerance;
+    return ::testing::AssertionFailure() << "colour " << actual << " differs from expected "
+                                         << expected << " by more than " << tolerance;
 }
 
-::testing::AssertionResult window_pixel_is(double x, double y, const Rgba& expected, int tolerance) {
+::testing::AssertionResult window_pixel_is(double x, double y, const Rgba& expected,
+                                           int tolerance) {
     Rgba actual = window_pixel(x, y);
     ::testing::AssertionResult result = color_near(actual, expected, tolerance);
     if (!result)
