@@ -21,7 +21,7 @@ int click_pos[2];
 
 using namespace sketra;
 
-const char* g_key_code_string[G_KEY_CODE_COUNT] = {
+const char* const g_key_code_string[G_KEY_CODE_COUNT] = {
     "Invalid", "Left Click", "Middle Click", "Right Click", "Page Up", "Page Down", "Home",
     "End", "Back Space", "Tab", "Enter", "Insert", "Not Assigned", "Enter", "F1", "F2", "F3",
     "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Not Assined", "Escape",

@@ -178,12 +178,16 @@ void g_sleep(double seconds);
 // Keyboard and mouse state
 // ======================================================================
 
-extern const char* g_key_code_string[G_KEY_CODE_COUNT];
+// The name of each key code ("Left Click", "A", "F1", ...); read-only.
+extern const char* const g_key_code_string[G_KEY_CODE_COUNT];
 
 G_INPUT_STATE g_key_state(int key);
 G_INPUT_STATE g_input_state(int key, int* x, int* y);
 void g_keyboard_func(int key, G_INPUT_STATE state);
 void g_mouse_func(int key, G_INPUT_STATE state, int x, int y);
+// Advances every key state by one poll (G_DOWN/G_HOLD -> G_HOLD, G_UP/G_NONE
+// -> G_NONE); g_poll_events calls it first. Its name carries no prefix but
+// is the library's own.
 void update_input_key_state();
 
 // ======================================================================
@@ -349,6 +353,9 @@ void g_text_standard_v(double x, double y, const char* format, va_list args);
 void g_text_3D_virtual_v(double x, double y, double z, const char* format, va_list args);
 void g_def_text(int id, float r, float g, float b, float a, float size);
 void g_def_text_core(int id, const char* font, float r, float g, float b, float a, float size);
+// Makes slot `id` current. A slot's font file is loaded at its first
+// selection and the face kept by path: later selections read no file.
+// g_text_font_core always loads the file it is given.
 void g_sel_text(int id);
 
 // ======================================================================

@@ -21,30 +21,21 @@ constexpr int LARGE_FRAME = 1000000;
 constexpr G_COLOR COLOUR = {0.2f, 0.4f, 0.8f, 0.5f};
 
 struct Triangles {
-    std::vector<double> corners;  // 9 doubles per triangle
-    std::vector<float> keys;      // the buffer's depth key of each
+    std::vector<double> corners;      // 9 doubles per triangle
+    std::vector<float> keys;          // the buffer's depth key of each
+    std::vector<G_TRIANGLE> records;  // the buffer's record of each
 };
 
 Triangles make_triangles(int count) {
     std::mt19937 random(19830413);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const float* view = sketra_inner_scale[SCALE].camera.view;
     Triangles t;
     for (int k = 0; k < count; ++k) {
         const double cx = 2 * unit(random) - 1, cy = 2 * unit(random) - 1,
                      cz = 2 * unit(random) - 1;
         const double d[9] = {-0.01, -0.01, 0.002, 0.01, -0.01, 0.0, 0.0, 0.012, -0.002};
-        float p[9];
-        for (int i = 0; i < 9; ++i) {
-            const double c = (i % 3 == 0 ? cx : i % 3 == 1 ? cy : cz) + d[i];
-            t.corners.push_back(c);
-            p[i] = static_cast<float>(c);
-        }
-        const float third = 0.33333334f;
-        const float mx = ((p[0] + p[3]) + p[6]) * third;
-        const float my = ((p[1] + p[4]) + p[7]) * third;
-        const float mz = ((p[2] + p[5]) + p[8]) * third;
-        t.keys.push_back(-(mz * view[10] + (my * view[6] + mx * view[2])));
+        for (int i = 0; i < 9; ++i)
+            t.corners.push_back((i % 3 == 0 ? cx : i % 3 == 1 ? cy : cz) + d[i]);
     }
     return t;
 }
@@ -55,6 +46,16 @@ void store(const Triangles& t, int count) {
     const double* c = t.corners.data();
     for (int k = 0; k < count; ++k, c += 9)
         g_triangle_3D(0, 1, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]);
+}
+
+// Stores the triangles through the library once and takes the depth keys
+// and records it made of them from the buffer, which is then emptied.
+void take_from_the_buffer(Triangles& t) {
+    const int count = static_cast<int>(t.corners.size() / 9);
+    store(t, count);
+    t.keys.assign(sketra::triangle_r, sketra::triangle_r + count);
+    t.records.assign(sketra::triangle_buffer, sketra::triangle_buffer + count);
+    g_triangle_buffer_reset();
 }
 
 Sample frame(const Triangles& t, int count) {
@@ -75,7 +76,7 @@ Sample sort_floor(const Triangles& t, int count) {
     });
 }
 
-// The triangles as the buffer draws them, far to near, in one GPU buffer.
+// The buffer's records as it draws them, far to near, in one GPU buffer.
 class SortedTriangles {
 public:
     SortedTriangles(const Triangles& t, int count) {
@@ -85,19 +86,9 @@ public:
                   [&t](int32_t p, int32_t q) { return t.keys[p] > t.keys[q]; });
         std::vector<G_VERTEX> vertices;
         vertices.reserve(3 * static_cast<size_t>(count));
-        for (int32_t k : order) {
-            const double* c = &t.corners[9 * static_cast<size_t>(k)];
-            G_VECTOR p[3];
-            for (int i = 0; i < 3; ++i)
-                p[i] = {static_cast<float>(c[3 * i]), static_cast<float>(c[3 * i + 1]),
-                        static_cast<float>(c[3 * i + 2])};
-            const G_VECTOR a = {p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z};
-            const G_VECTOR b = {p[2].x - p[0].x, p[2].y - p[0].y, p[2].z - p[0].z};
-            const G_VECTOR n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z,
-                                a.x * b.y - a.y * b.x};
-            for (int i = 0; i < 3; ++i)
-                vertices.push_back({p[i], 0.0f, COLOUR, {n.x, n.y, n.z, 0.0f}});
-        }
+        for (int32_t k : order)
+            for (const G_VERTEX& v : t.records[static_cast<size_t>(k)].vertex)
+                vertices.push_back(v);
         count_ = static_cast<GLsizei>(vertices.size());
         GLuint vbo = 0;
         vao_ = make_vertex_array(vertices.data(), vertices.size(), GL_STATIC_DRAW, &vbo);
@@ -121,7 +112,8 @@ std::vector<Result> transparent_suite(int rounds) {
     // Transparency on, both capacities at their default of 1,048,576.
     g_init_core("sketra bench", 800, 600, 0, 60, 1, 0.95f, 0.95f, 0.95f, 0, 0);
     g_def_scale_3D_fix(SCALE, -1, 1, -1, 1, -1, 1, 0, 0, 800, 600);
-    static const Triangles triangles = make_triangles(LARGE_FRAME);
+    static Triangles triangles = make_triangles(LARGE_FRAME);
+    take_from_the_buffer(triangles);
     const std::string floor = "std::sort of the same keys";
     std::vector<Row> rows;
     for (int count : {SMALL_FRAME, LARGE_FRAME}) {

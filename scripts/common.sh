@@ -41,6 +41,9 @@ SKETRA_EXIT_ACTIONS=()
 sketra_on_exit() {
   SKETRA_EXIT_ACTIONS+=("$(printf '%q ' "$@")")
   trap sketra_run_exit_actions EXIT
+  # A script stopped with TERM or Ctrl-C cleans up too.
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
 }
 sketra_run_exit_actions() {
   local action

@@ -11,6 +11,11 @@ program="$1"
 font="$2"
 name="${3:-$(basename "$program")}"
 MIN_COLOURS=3
+shot=""
+# The program, its HOME and the screenshot go on every exit, also when the
+# test is stopped (a CTest timeout sends TERM).
+trap 'example_cleanup; [ -n "$shot" ] && rm -f "$shot"' EXIT
+trap 'exit 143' TERM INT
 PICTURE_TIMEOUT=${PICTURE_TIMEOUT:-30}  # seconds for a non-empty picture to appear
 
 fail() {
