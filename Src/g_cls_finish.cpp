@@ -9,7 +9,13 @@
 
 void g_scr_color(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
 
-void g_cls() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+// The whole drawable, not only the current scale's scissored rectangle.
+void g_cls() {
+    g_scissor_suspend();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g_scissor_restore();
+    if (sketra::record.active) sketra::record_clear();
+}
 
 void g_finish() {
     g_triangle_buffer_flush();

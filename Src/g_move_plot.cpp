@@ -27,7 +27,10 @@ void g_marker_s(G_VECTOR p) {
     g_emit_point(p);
 }
 
-void g_marker_2D(double x, double y) { g_marker_s(make_point(x, y, 0.0)); }
+void g_marker_2D(double x, double y) {
+    if (!sketra::log_map_2D(x, y)) return;
+    g_marker_s(make_point(x, y, 0.0));
+}
 
 void g_marker_3D(double x, double y, double z) { g_marker_s(make_point(x, y, z)); }
 
@@ -35,10 +38,17 @@ void g_marker_3D(double x, double y, double z) { g_marker_s(make_point(x, y, z))
 // alone still requires a current scale.
 void g_move_s(G_VECTOR p) {
     g_begin_lines();
+    sketra::log_pen_lost = false;
     current_position = p;
 }
 
-void g_move_2D(double x, double y) { g_move_s(make_point(x, y, 0.0)); }
+// On a log axis a point without a logarithm breaks the polyline: the next
+// plotted point only moves the pen.
+void g_move_2D(double x, double y) {
+    sketra::log_pen_lost = !sketra::log_map_2D(x, y);
+    if (sketra::log_pen_lost) return;
+    g_move_s(make_point(x, y, 0.0));
+}
 
 void g_move_3D(double x, double y, double z) { g_move_s(make_point(x, y, z)); }
 
@@ -48,6 +58,15 @@ void g_plot_s(G_VECTOR p) {
     current_position = p;
 }
 
-void g_plot_2D(double x, double y) { g_plot_s(make_point(x, y, 0.0)); }
+void g_plot_2D(double x, double y) {
+    const bool lost = sketra::log_pen_lost;
+    sketra::log_pen_lost = !sketra::log_map_2D(x, y);
+    if (sketra::log_pen_lost) return;
+    if (lost) {
+        g_move_s(make_point(x, y, 0.0));
+    } else {
+        g_plot_s(make_point(x, y, 0.0));
+    }
+}
 
 void g_plot_3D(double x, double y, double z) { g_plot_s(make_point(x, y, z)); }

@@ -7,7 +7,11 @@
 // face), clipping, and the scale frame g_boundary.
 //
 // Under the hood: definitions only write the tables; selection builds a
-// fresh G_MATRICES_BLOCK image and uploads it (g_shader_program). Selecting
+// fresh G_MATRICES_BLOCK image and uploads it (g_shader_program). With
+// clipping on, the viewport is the rectangle widened by a margin and the
+// scissor test cuts at the rectangle (see clip_margin); code that draws
+// outside the scale (text, the frame, the clear) turns the scissor off
+// through g_scale_unclip / g_scissor_suspend. Selecting
 // a scale first closes the translucent run (g_triangle_buffer) and flushes
 // the batches (g_vertex_buffer); g_boundary draws through the pen
 // (g_move_plot) with a window-unit camera of its own, then re-selects.
@@ -28,6 +32,11 @@ G_DEF_SCALE sketra::def_scale[G_SCALE_COUNT];
 using namespace sketra;
 
 namespace {
+
+// The scissor that clips the current scale: whether the library has it on,
+// and its box (the scale's rectangle in drawable pixels at selection).
+bool scissor_on = false;
+G_SCREEN scissor_box = {0, 0, 0, 0};
 
 constexpr int MATRIX_SIZE = 16;
 constexpr int PROJ_X = 0;   // (0,0): x scale
@@ -133,6 +142,42 @@ int to_pixels(int window_units) {
     if (pixels <= -MAX_PIXELS) return -static_cast<int>(MAX_PIXELS);
     if (pixels != pixels) return 0;  // NaN: no drawable yet
     return static_cast<int>(pixels);
+}
+
+// NOTE: with clipping on, a scale is drawn through a viewport widened by a
+// margin on every side and clipped by the scissor at its rectangle. Software
+// GL sends every batch holding a vertex outside the viewport down a slow
+// clipping path; with the margin, geometry that merely straddles the
+// rectangle (a colour map's ghost cells, a frame line on the edge, a vertex
+// that rounds just outside) stays inside the viewport and is cut by the
+// scissor at no cost. Half the rectangle's size, so that the projection's
+// factor is 1/2 (exact in floating point) whenever the size is even; at
+// least half the largest point sprite, so that a marker that overlaps the
+// rectangle always has its centre inside the viewport.
+constexpr int MIN_CLIP_MARGIN = 128;
+
+int clip_margin(int pixels) {
+    if (pixels <= 0) return 0;  // undefined or empty rectangle: nothing to draw
+    static GLint max_dims[2] = {0, 0};
+    if (max_dims[0] == 0) glGetIntegerv(GL_MAX_VIEWPORT_DIMS, max_dims);
+    const GLint max_size = max_dims[0] < max_dims[1] ? max_dims[0] : max_dims[1];
+    int margin = (pixels + 1) / 2;
+    if (margin < MIN_CLIP_MARGIN) margin = MIN_CLIP_MARGIN;
+    const int room = (max_size - pixels) / 2;
+    if (margin > room) margin = room > 0 ? room : 0;
+    return margin;
+}
+
+void clip_to(const G_SCREEN& rect) {
+    scissor_on = true;
+    scissor_box = rect;
+    glScissor(rect.x, rect.y, rect.width > 0 ? rect.width : 0, rect.height > 0 ? rect.height : 0);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void unclip() {
+    scissor_on = false;
+    glDisable(GL_SCISSOR_TEST);
 }
 
 // ------------------------------------------------------------------ 3D
@@ -269,6 +314,24 @@ void g_check_scale_id(int id) {
 
 G_SCREEN g_make_screen(int x, int y, int width, int height) { return {x, y, width, height}; }
 
+// ================================================================ scissor
+
+void g_scale_unclip() { unclip(); }
+
+void g_scissor_suspend() {
+    if (scissor_on) glDisable(GL_SCISSOR_TEST);
+}
+
+void g_scissor_restore() {
+    if (scissor_on) {
+        glScissor(scissor_box.x, scissor_box.y, scissor_box.width > 0 ? scissor_box.width : 0,
+                  scissor_box.height > 0 ? scissor_box.height : 0);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 // ====================================================================== 2D
 
 void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, double x_pos,
@@ -296,6 +359,7 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
                                  static_cast<int>(width), static_cast<int>(height));
     scale.is_3D = false;
     scale.is_mirrored = false;
+    sketra::clear_log_axes(id);
 }
 
 G_SCREEN G_SCALE::viewport() {
@@ -309,8 +373,29 @@ void G_SCALE::select() {
     G_MATRICES_BLOCK image;
     if (g_clipping_enabled) {
         const G_SCREEN rect = viewport();
-        glViewport(rect.x, rect.y, rect.width, rect.height);
+        const int margin_x = clip_margin(rect.width);
+        const int margin_y = clip_margin(rect.height);
+        glViewport(rect.x - margin_x, rect.y - margin_y, rect.width + 2 * margin_x,
+                   rect.height + 2 * margin_y);
+        // The projection shrinks by the rectangle's share of the widened
+        // viewport, so a point lands on the same pixel as without the margin.
+        const float sx =
+            static_cast<float>(rect.width) / static_cast<float>(rect.width + 2 * margin_x);
+        const float sy =
+            static_cast<float>(rect.height) / static_cast<float>(rect.height + 2 * margin_y);
+        float proj[MATRIX_SIZE];
+        for (int j = 0; j < 4; ++j) {
+            const float* column = camera.proj + 4 * j;
+            proj[4 * j + 0] = sx * column[0];
+            proj[4 * j + 1] = sy * column[1];
+            proj[4 * j + 2] = column[2];
+            proj[4 * j + 3] = column[3];
+        }
+        // pixel_scale keeps the stored projection and the rectangle: both
+        // shrink together, so the value the programs see is the same.
         image = make_image(camera, camera.proj, width, height);
+        std::memcpy(image.proj, proj, sizeof image.proj);
+        clip_to(rect);
     } else {
         glViewport(0, 0, sketra_width, sketra_height);
         // The drawable's edges in the scale's normalised coordinates; the
@@ -339,6 +424,7 @@ void G_SCALE::select() {
             proj[4 * j + 3] = column[3];
         }
         image = make_image(camera, proj, width, height);
+        unclip();
     }
     upload(image);
     // Culling stays off; the front face only decides gl_FrontFacing, which
@@ -353,10 +439,15 @@ void g_sel_scale(int id) {
     g_triangle_buffer_flush();
     // Everything queued so far belongs to the previous scale's viewport.
     g_vertex_buffer_flush();
+    // The flush leaves the mode alone when nothing was queued, as after a
+    // batch that has just drawn itself full: the next drawing call must
+    // still choose its program for the new scale.
+    g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
     g_clipping_enabled = 1;
     g_current_scale_id = id;
     g_current_scale_ptr = &sketra_inner_scale[id];
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
 
 void g_clipping(int flag) {
@@ -365,6 +456,7 @@ void g_clipping(int flag) {
     }
     g_clipping_enabled = flag;
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }
 
 // ====================================================================== 3D
@@ -438,6 +530,7 @@ void g_boundary() {
 
     // A camera in window units over the whole drawable, so the frame is
     // centred on the rectangle's edges and never clipped by the scale.
+    g_scale_unclip();
     glViewport(0, 0, sketra_width, sketra_height);
     const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
     const float h = static_cast<float>(sketra_height) / g_screen_scale_factor;
@@ -446,6 +539,7 @@ void g_boundary() {
     identity(window_camera.view);
     identity(window_camera.view_normal);
     window_camera.select(w, h);
+    if (sketra::record.active) sketra::record_window_camera();
 
     const G_SCREEN s = g_current_scale_ptr->screen;
     const double left = s.x, top = s.y;
@@ -458,4 +552,5 @@ void g_boundary() {
     g_vertex_buffer_flush();
 
     g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }

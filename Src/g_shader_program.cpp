@@ -218,6 +218,15 @@ void main() {
 }
 )";
 
+// The quad's sides lie width/2 window units either side of the segment in
+// every direction: its perpendicular is taken in window units, from the
+// ends' normalised device coordinates times the viewport's half-size in
+// window units. That half-size is 1 / (2 pixel_scale proj_ii), since
+// pixel_scale is 1 / (extent in window units * proj_ii) for the viewport's
+// projection. The offset is then proj * (half_width * r * w), whose x and y
+// are (width / 2) * r / half-size * w: r in window units, back to clip space.
+// A perpendicular taken in scale units instead would tilt wherever the two
+// axes differ in units or direction (unequal ranges, a y axis pointing down).
 // NOTE: 128 = 4 window units per stipple bit * 8 bits * 2 (the per-component
 // division by pixel_scale doubles the length) * 2 (coord runs from -len to
 // +len): the pattern repeats every 32 window units, anchored at the midpoint.
@@ -242,9 +251,12 @@ void emit_vertices(int id, vec2 r, float coord) {
     EmitVertex();
 }
 void main() {
+    vec2 half_size = 0.5 / abs(pixel_scale * vec2(proj[0][0], proj[1][1]));
+    vec2 A = gl_in[0].gl_Position.xy / gl_in[0].gl_Position.w * half_size;
+    vec2 B = gl_in[1].gl_Position.xy / gl_in[1].gl_Position.w * half_size;
+    vec2 r = normalize(vec2(A.y - B.y, B.x - A.x));
     vec2 P = Input[0].position.xy / gl_in[0].gl_Position.w;
     vec2 Q = Input[1].position.xy / gl_in[1].gl_Position.w;
-    vec2 r = normalize(vec2(P.y - Q.y, Q.x - P.x));
     float len = length((P - Q) / pixel_scale) / 128.0;
     emit_vertices(0, r, -len);
     emit_vertices(1, r, len);

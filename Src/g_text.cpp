@@ -20,8 +20,13 @@
 // flushes the vertex batches (g_vertex_buffer) and afterwards selects the
 // current scale again (g_scale), restoring its viewport.
 //
-// Sections: module state, fonts and glyphs, the glyph atlas, drawing, the
-// public calls.
+// Text may be turned by the text angle (g_text_angle): its glyphs then come
+// from the same atlas but are drawn as turned quads by a second private
+// program that carries atlas texel coordinates per corner. g_text_measure
+// gives a text's extent from the same glyphs without drawing.
+//
+// Sections: module state, fonts and glyphs, the glyph atlas, drawing, turned
+// text and measuring, the public calls.
 #include <ft2build.h>
 
 #include "sketra_internal.h"
@@ -42,6 +47,7 @@
 G_COLOR g_current_text_color = {0.0f, 0.0f, 0.0f, 0.0f};
 float g_current_text_size = 0.0f;
 G_DEF_TEXT sketra_g_def_text[G_PRESET_COUNT];
+float g_current_text_angle = 0.0f;
 
 GLuint g_texture = 0;
 GLuint g_sampler = 0;
@@ -258,6 +264,10 @@ void draw_pending_quads() {
     glBindTexture(GL_TEXTURE_2D, atlas_texture);
     glBindVertexArray(atlas_vao);
     glBindBuffer(GL_ARRAY_BUFFER, atlas_vbo);
+    // NOTE: fresh storage for every call: writing into storage that an
+    // earlier text call's draw still reads makes the GL wait for all the
+    // drawing queued so far, once per text call.
+    glBufferData(GL_ARRAY_BUFFER, sizeof pending_quads, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(pending_count * sizeof(G_ATLAS_VERTEX)), pending_quads);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending_count));
@@ -334,6 +344,7 @@ void set_preset(int id, char* font, float r, float g, float b, float a, float si
     slot.color = {r, g, b, a};
     slot.font = font;
     slot.size = size;
+    slot.angle = g_current_text_angle;
 }
 
 // The em of the current text size in drawable pixels, truncated toward
@@ -357,6 +368,11 @@ bool pen_is_usable(double px, double py) {
 
 // Asks FreeType for an em of `pixels` drawable pixels. False on failure.
 bool set_char_size(int pixels) {
+    // The face keeps its size: asking again for the em it has changes
+    // nothing, and costs a size request each text call.
+    if (face != nullptr && face->size != nullptr && pixels > 0 &&
+        face->size->metrics.x_ppem == pixels && face->size->metrics.y_ppem == pixels)
+        return true;
     FT_Error error = FT_Set_Char_Size(face, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0);
     if (error != 0) g_message_f("Unable to set font size.\nError: %d\n", error);
     return error == 0;
@@ -452,6 +468,158 @@ void create_quad() {
     glBufferData(GL_ARRAY_BUFFER, sizeof QUAD_CORNERS, QUAD_CORNERS, GL_STATIC_DRAW);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
+}
+
+// ---------------------------------------------------------------- turned text and measuring
+
+// Turned glyphs are quads with any orientation: each corner carries its
+// atlas texel coordinates, and the glyph's texel rectangle (flat) keeps
+// nearest sampling on the glyph's own texels along the edges.
+struct G_TURNED_VERTEX {
+    float x, y;  // drawable pixels, bottom-left origin
+    float u, v;  // atlas texels
+    int32_t bounds[4];
+};
+
+constexpr const char* TURNED_VERTEX_SOURCE = R"(#version 330 core
+layout(location = 0) in vec2 in_corner;
+layout(location = 1) in vec2 in_texel;
+layout(location = 2) in ivec4 in_bounds;
+uniform vec2 drawable;
+out vec2 texel;
+flat out ivec4 bounds;
+void main() {
+    gl_Position = vec4(in_corner * (2.0 / drawable) - 1.0, 0.0, 1.0);
+    texel = in_texel;
+    bounds = in_bounds;
+}
+)";
+
+constexpr const char* TURNED_FRAGMENT_SOURCE = R"(#version 330 core
+uniform sampler2D atlas;
+uniform vec4 color;
+in vec2 texel;
+flat in ivec4 bounds;
+out vec4 out_color;
+void main() {
+    ivec2 t = clamp(ivec2(floor(texel)), bounds.xy, bounds.zw);
+    out_color = vec4(color.rgb, color.a * texelFetch(atlas, t, 0).r);
+}
+)";
+
+GLuint turned_program = 0;
+GLint turned_color_location = -1;
+GLint turned_drawable_location = -1;
+GLuint turned_vao = 0;
+GLuint turned_vbo = 0;
+G_TURNED_VERTEX turned_quads[MAX_QUADS * VERTICES_PER_QUAD];
+
+// Between sketra::begin_text_batch and end_text_batch, text calls leave the
+// current scale unselected: selecting it uploads the matrices, and a GL
+// that renders a frame's draws in one pass (llvmpipe) then has to render
+// everything queued so far first.
+bool text_batch = false;
+
+void create_turned_program() {
+    turned_program = g_create_program(TURNED_VERTEX_SOURCE, TURNED_FRAGMENT_SOURCE);
+    turned_color_location = glGetUniformLocation(turned_program, "color");
+    turned_drawable_location = glGetUniformLocation(turned_program, "drawable");
+    const GLuint previous_program = g_current_program;
+    g_use_program(turned_program);
+    glUniform1i(glGetUniformLocation(turned_program, "atlas"),
+                static_cast<GLint>(GLYPH_TEXTURE_UNIT));
+    g_use_program(previous_program);
+
+    glGenVertexArrays(1, &turned_vao);
+    glBindVertexArray(turned_vao);
+    glGenBuffers(1, &turned_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, turned_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof turned_quads, nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(G_TURNED_VERTEX), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(G_TURNED_VERTEX),
+                          reinterpret_cast<const void*>(offsetof(G_TURNED_VERTEX, u)));
+    glVertexAttribIPointer(2, 4, GL_INT, sizeof(G_TURNED_VERTEX),
+                           reinterpret_cast<const void*>(offsetof(G_TURNED_VERTEX, bounds)));
+    glBindVertexArray(0);
+}
+
+// Draws `text` with its pen starting at drawable pixel (px, py) (top-left
+// origin), the baseline turned by the text angle counterclockwise about
+// that point. Glyphs are laid out exactly as unturned text and then turned
+// as a whole. Glyphs too large for the atlas are left out.
+void draw_turned_text(const char* text, double px, double py, int pixels, bool keep) {
+    if (turned_program == 0) create_turned_program();
+    const double radians = static_cast<double>(g_current_text_angle) * (M_PI / 180.0);
+    const double c = std::cos(radians), sn = std::sin(radians);
+    const double height = sketra_height;
+    // Screen point of an offset (dx along the baseline, dy down) from the pen.
+    auto corner = [&](double dx, double dy, float u, float v, const int32_t* bounds,
+                      G_TURNED_VERTEX& out) {
+        out.x = static_cast<float>(px + dx * c + dy * sn);
+        out.y = static_cast<float>(height - (py - dx * sn + dy * c));
+        out.u = u;
+        out.v = v;
+        std::memcpy(out.bounds, bounds, sizeof out.bounds);
+    };
+    size_t count = 0;
+    long pen = 0;  // pixels along the baseline, advanced as unturned text is
+    const char* next = text;
+    while (*next != '\0') {
+        const G_UTF8_CHAR ch = g_utf8_decode(next);
+        if (ch.length == 0) {
+            print_invalid_text();
+            break;
+        }
+        next += ch.length;
+        const G_ATLAS_GLYPH* kept = nullptr;
+        G_GLYPH rendered;
+        const G_GLYPH_SOURCE source = find_glyph(ch.code, pixels, keep, kept, rendered);
+        if (source == G_GLYPH_SOURCE::NONE) continue;
+        if (source == G_GLYPH_SOURCE::ATLAS) {
+            if (kept->width > 0 && kept->rows > 0) {
+                const double x0 = static_cast<double>(pen + kept->left);
+                const double x1 = x0 + kept->width;
+                const double y0 = -static_cast<double>(kept->top);
+                const double y1 = y0 + kept->rows;
+                const float u0 = static_cast<float>(kept->atlas_x);
+                const float v0 = static_cast<float>(kept->atlas_y);
+                const float u1 = u0 + static_cast<float>(kept->width);
+                const float v1 = v0 + static_cast<float>(kept->rows);
+                const int32_t bounds[4] = {kept->atlas_x, kept->atlas_y,
+                                           kept->atlas_x + kept->width - 1,
+                                           kept->atlas_y + kept->rows - 1};
+                G_TURNED_VERTEX* q = turned_quads + count;
+                corner(x0, y0, u0, v0, bounds, q[0]);
+                corner(x1, y0, u1, v0, bounds, q[1]);
+                corner(x0, y1, u0, v1, bounds, q[2]);
+                q[3] = q[2];
+                q[4] = q[1];
+                corner(x1, y1, u1, v1, bounds, q[5]);
+                count += VERTICES_PER_QUAD;
+            }
+            pen += kept->advance_x / FT_UNITS_PER_PIXEL;
+        } else {
+            pen += rendered.advance_x / FT_UNITS_PER_PIXEL;
+        }
+    }
+    if (count == 0) return;
+    g_use_program(turned_program);
+    glUniform4f(turned_color_location, g_current_text_color.r, g_current_text_color.g,
+                g_current_text_color.b, g_current_text_color.a);
+    glUniform2f(turned_drawable_location, static_cast<float>(sketra_width),
+                static_cast<float>(sketra_height));
+    glViewport(0, 0, sketra_width, sketra_height);
+    glActiveTexture(GL_TEXTURE0 + GLYPH_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, atlas_texture);
+    glBindVertexArray(turned_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, turned_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof turned_quads, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(G_TURNED_VERTEX)),
+                    turned_quads);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
 }
 
 }  // namespace
@@ -578,6 +746,7 @@ void g_text_standard(double x, double y, const char* format, ...) {
 }
 
 void g_text_2D_virtual(double x, double y, const char* format, ...) {
+    if (!sketra::log_map_2D(x, y)) return;
     va_list args;
     va_start(args, format);
     g_text_3D_virtual_v(x, y, 0.0, format, args);
@@ -597,6 +766,8 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
 
     // Everything drawn before the text lies under it.
     g_vertex_buffer_flush();
+    // Text is not clipped by the scale; the re-selection below clips again.
+    g_scale_unclip();
     const int pixels = text_pixels();
     // After a failed size request the face does not have the size asked
     // for, so nothing rendered then is kept under that size.
@@ -605,7 +776,10 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
     bool drew = false;
     G_GLYPH_RECT last = {0, 0, 0, 0};
     const double s = g_screen_scale_factor;
-    if (text[0] != '\0' && pen_is_usable(x * s, y * s)) {
+    if (g_current_text_angle != 0.0f && std::isfinite(g_current_text_angle)) {
+        if (text[0] != '\0' && pen_is_usable(x * s, y * s))
+            draw_turned_text(text, x * s, y * s, pixels, keep);
+    } else if (text[0] != '\0' && pen_is_usable(x * s, y * s)) {
         int px = static_cast<int>(x * s);
         int py = static_cast<int>(y * s);
         const char* next = text;
@@ -634,6 +808,7 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
                 advance_y = rendered.advance_y;
             }
             drew = true;
+            if (sketra::record.active) sketra::record_glyph(face, ch.code, px, py);
             px += static_cast<int>(advance_x / FT_UNITS_PER_PIXEL);
             py += static_cast<int>(advance_y / FT_UNITS_PER_PIXEL);
         }
@@ -646,7 +821,7 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     if (g_current_scale_ptr != nullptr) {
-        g_current_scale_ptr->select();
+        if (!text_batch) g_current_scale_ptr->select();
     } else if (drew) {
         // Without a current scale the viewport stays at the last glyph's
         // rectangle, where drawing each glyph alone would have left it.
@@ -694,4 +869,69 @@ void g_sel_text(int id) {
     g_current_text_color = slot.color;
     if (slot.font != nullptr) select_preset_font(slot.font);
     g_current_text_size = slot.size;
+    g_current_text_angle = slot.angle;
+}
+
+void g_text_angle(float degrees) { g_current_text_angle = degrees; }
+
+G_TEXT_EXTENT g_text_measure(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const G_TEXT_EXTENT extent = g_text_measure_v(format, args);
+    va_end(args);
+    return extent;
+}
+
+G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args) {
+    char text[TEXT_BUFFER_SIZE];
+    std::vsnprintf(text, sizeof text, format, args);
+    G_TEXT_EXTENT extent = {0.0f, 0.0f, 0.0f};
+    if (face == nullptr) return extent;
+    const int pixels = text_pixels();
+    const bool keep = set_char_size(pixels) && current_font != NO_FONT;
+    long width = 0;
+    int ascent = 0, descent = 0;
+    for (const char* next = text; *next != '\0';) {
+        const G_UTF8_CHAR ch = g_utf8_decode(next);
+        if (ch.length == 0) break;
+        next += ch.length;
+        const G_ATLAS_GLYPH* kept = nullptr;
+        G_GLYPH rendered;
+        const G_GLYPH_SOURCE source = find_glyph(ch.code, pixels, keep, kept, rendered);
+        if (source == G_GLYPH_SOURCE::NONE) continue;
+        int top, rows;
+        if (source == G_GLYPH_SOURCE::ATLAS) {
+            top = kept->top;
+            rows = kept->rows;
+            width += kept->advance_x / FT_UNITS_PER_PIXEL;
+        } else {
+            top = rendered.top;
+            rows = rendered.rows;
+            width += rendered.advance_x / FT_UNITS_PER_PIXEL;
+        }
+        if (rows > 0) {
+            if (top > ascent) ascent = top;
+            if (rows - top > descent) descent = rows - top;
+        }
+    }
+    const float s = g_screen_scale_factor;
+    extent.width = static_cast<float>(width) / s;
+    extent.ascent = static_cast<float>(ascent) / s;
+    extent.descent = static_cast<float>(descent) / s;
+    return extent;
+}
+
+void sketra::begin_text_batch() { text_batch = true; }
+
+// Text leaves the matrices alone, so only the scale's viewport needs to
+// come back (as G_SCALE::select sets it).
+void sketra::end_text_batch() {
+    text_batch = false;
+    if (g_current_scale_ptr == nullptr) return;
+    if (g_clipping_enabled) {
+        const G_SCREEN rect = g_current_scale_ptr->viewport();
+        glViewport(rect.x, rect.y, rect.width, rect.height);
+    } else {
+        glViewport(0, 0, sketra_width, sketra_height);
+    }
 }

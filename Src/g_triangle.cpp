@@ -102,6 +102,9 @@ void smooth_core_triangle(int level, int wire, int fill, const G_VECTOR& p0, con
 
 void g_triangle_2D(int wire, int fill, double x0, double y0, double x1, double y1, double x2,
                    double y2) {
+    if (!sketra::log_map_2D(x0, y0) || !sketra::log_map_2D(x1, y1) ||
+        !sketra::log_map_2D(x2, y2))
+        return;
     g_triangle_2D_s(wire, fill, make_vector(x0, y0, 0.0), make_vector(x1, y1, 0.0),
                     make_vector(x2, y2, 0.0));
 }
@@ -203,6 +206,7 @@ void g_triangle_3D_wire_worker(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) { emit_edg
 // otherwise its vertices enter the triangle batch as they are, keeping their
 // own z (no 2D depth counter) and their normals.
 void g_set_triangle(const G_TRIANGLE* triangle) {
+    if (sketra::record.active) sketra::record_lit(*triangle);
     if (g_enable_transparent != 0) {
         g_triangle_buffer_append(triangle);
         return;

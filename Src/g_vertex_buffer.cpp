@@ -74,7 +74,8 @@ void flush_all() {
         glEnable(GL_SCISSOR_TEST);
         glScissor(box.x, box.y, box.width, box.height);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
+        // Back to the scale's own clipping (or none).
+        g_scissor_restore();
     }
     g_primitive_mode = G_PRIMITIVE_MODE::UNDEFINED;
 }
@@ -209,6 +210,7 @@ void g_emit_point(G_VECTOR p) {
     keep_depth_in_range();
     g_emit_vertex(p);
     ++g_current_2d_depth;
+    if (sketra::record.active) sketra::record_point(p);
 }
 
 void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
@@ -216,6 +218,7 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
     g_emit_vertex(p0);
     g_emit_vertex(p1);
     ++g_current_2d_depth;
+    if (sketra::record.active) sketra::record_line(p0, p1);
 }
 
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
@@ -224,6 +227,7 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
     g_emit_vertex(p1);
     g_emit_vertex(p2);
     ++g_current_2d_depth;
+    if (sketra::record.active) sketra::record_area(p0, p1, p2);
 }
 
 void g_vertex_buffer_append(const G_VERTEX* vertex) {

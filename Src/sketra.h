@@ -136,6 +136,7 @@ struct G_DEF_TEXT {
     G_COLOR color;
     char* font;  // the library's own copy of the font path, or null
     float size;
+    float angle;  // text angle in degrees, counterclockwise
 };
 
 // ======================================================================
@@ -358,6 +359,31 @@ void g_def_text_core(int id, const char* font, float r, float g, float b, float 
 // g_text_font_core always loads the file it is given.
 void g_sel_text(int id);
 
+// Turned and measured text.
+//
+// g_text_angle(degrees): every later text call (g_text_standard and the
+// virtual forms) turns its text counterclockwise by this angle about the
+// start of its baseline (90: reading upwards). 0 at start-up; g_def_text and
+// g_def_text_core keep the current angle in the preset and g_sel_text
+// selects it again. Turned glyphs larger than 256 drawable pixels are not
+// drawn.
+//
+// g_text_measure(format, ...): the extent of the formatted text, unturned,
+// for the current font and size, in window units: its advance width (where
+// the pen ends) and its ink's ascent above and descent below the baseline
+// (0, 0, 0 without a font). Draws nothing.
+struct G_TEXT_EXTENT {
+    float width;
+    float ascent;
+    float descent;
+};
+
+extern float g_current_text_angle;
+
+void g_text_angle(float degrees);
+G_TEXT_EXTENT g_text_measure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args);
+
 // ======================================================================
 // Saving frames, recording movies and running without a display
 // ======================================================================
@@ -397,3 +423,139 @@ extern int64_t g_frame_number;
 void g_save_frame(const char* pattern);
 void g_start_movie(const char* path, int frames_per_second);
 void g_stop_movie();
+
+// ======================================================================
+// Ticks, tick labels and axes
+// ======================================================================
+//
+// g_ticks(lo, hi, count, ticks, max_ticks): about `count` round tick values
+// for the data range between lo and hi (in either order), written to
+// ticks[0..] in increasing order; returns how many were written (at most
+// max_ticks). The values are q x 10^z x n for a nice number q of
+// 1, 5, 2, 2.5, 4, 3 (simplest first) and whole n, chosen by the extended
+// Wilkinson method (Talbot, Lin and Hanrahan): simplicity, coverage, density
+// and legibility weighed 0.25, 0.2, 0.5, 0.05. The extreme ticks may lie
+// inside the range or up to a little outside it. Each value is the double
+// nearest its decimal value (0.3, not 0.30000000000000004).
+// Special cases: count < 2 asks for 2 and counts above 200 for 200; equal
+// bounds (or bounds closer than 1e-12 of their size) give the one tick lo;
+// max_ticks == 1 gives the first tick of the best labelling with 2 or more;
+// NaN or infinite bounds or an infinite width give 0 and the line
+// "g_ticks: the range is not finite"; a null array or max_ticks < 1 gives
+// 0 and "g_ticks: no room for ticks". Needs no window.
+//
+// g_tick_format(ticks, count): how one axis shows its tick values: the
+// power of ten written once beside the axis (0 for none; otherwise the
+// largest magnitude's, used when a value reaches 1e5 or the ticks lie less
+// than 1e-4 apart) and the fewest decimals that show every mantissa
+// exactly. g_tick_label(value, format, label, size) writes one label
+// (never "-0"). Both need no window.
+
+struct G_TICK_FORMAT {
+    int decimals;  // digits after the point of every label
+    int exponent;  // labels show value / 10^exponent; 0 for plain values
+};
+
+int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks);
+G_TICK_FORMAT g_tick_format(const double* ticks, int count);
+void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size);
+
+// Log axes. g_log_axes(id, log_x, log_y): the x and/or y axis of the 2D scale
+// `id` become logarithmic (base 10); its bounds, as given to g_def_scale_2D,
+// are then decades (x_0 = 0, x_1 = 3 spans 1 to 1000). g_marker_2D,
+// g_move_2D, g_plot_2D, g_triangle_2D and g_text_2D_virtual in that scale
+// take their coordinates through log10 first, so a segment is straight in
+// log space; the _s forms take scale coordinates (decades) unchanged. A
+// point with a coordinate <= 0 (or NaN) on a log axis is left out: a marker
+// or text is not drawn, a triangle is dropped whole, and a polyline breaks
+// there (the next g_plot_2D only moves the pen); the line "Non-positive
+// coordinates on a log axis are left out of the drawing." is printed once
+// per frame at most. g_def_scale_2D makes the scale's axes linear again;
+// a 3D scale is refused with "g_log_axes: the scale is not a 2D scale".
+// g_log_axis(id, axis): 1 when axis 0 (x) or 1 (y) of scale id is
+// logarithmic, else 0.
+void g_log_axes(int id, int log_x, int log_y);
+int g_log_axis(int id, int axis);
+
+// Axes, grids and titles. They draw around the current scale's rectangle in
+// the current line attributes (frame, ticks, grid lines) and text attributes
+// (labels, title; the text angle is ignored), and leave every attribute, the
+// pen and the current scale as they were.
+//
+// g_axes_2D(x_label, y_label): the current 2D scale's frame, major ticks
+// pointing out with labels (x below, y at the left), minor ticks, the x
+// label centred below the tick labels and the y label turned a quarter
+// left of them (null or "" for none). There is about one x tick per 100 and
+// one y tick per 60 window units, fewer when labels would come closer than
+// half an em; labels share one number of decimals, and very large or small
+// values show a common "x10^k" once (right of the x labels, above the y
+// labels). A log axis (g_log_axes) has its major ticks at whole decades,
+// labelled 10^k (every n-th when they crowd), and minor ticks at 2..9. A y
+// label longer than the rectangle is high may reach the x labels' row.
+// Without a current 2D scale: "Call g_sel_scale with a 2D scale before
+// g_axes_2D", nothing drawn.
+//
+// g_grid_2D(minor): lines across the rectangle at the major ticks g_axes_2D
+// chooses, and at the minor ticks too when minor != 0.
+//
+// g_title(format, ...): printf-style text centred above the current
+// scale's rectangle.
+//
+// g_axes_3D(x_label, y_label, z_label): the current 3D scale's data box as a
+// wire frame, and ticks with labels in data units on one x, one y and one z
+// edge, chosen afresh at every call from the camera: among the edges
+// between a face turned to the viewer and one turned away (the box's
+// outline), the lowest on the screen for x and y and the leftmost for z.
+// Ticks and labels point away from the box; each axis label (with the
+// labels' common "x10^k") lies beyond its tick labels at the edge's middle.
+// Without a current 3D scale: "Call g_sel_scale with a 3D scale before
+// g_axes_3D", nothing drawn.
+void g_axes_2D(const char* x_label, const char* y_label);
+void g_axes_3D(const char* x_label, const char* y_label, const char* z_label);
+void g_grid_2D(int minor);
+void g_title(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Legends. g_legend_line(name), g_legend_marker(name) and g_legend_area(name)
+// add an entry with the current line, marker or area attributes.
+// g_legend(corner) draws the entries, in the order added, as a white box
+// framed in thin black and sized to its names, inside the given corner of
+// the current scale's rectangle: per entry a 28-unit sample of the style and
+// the name in the current text attributes. It then forgets the entries and
+// leaves attributes, pen and scale as they were. Without a current scale:
+// "Call g_sel_scale before g_legend", and the entries are forgotten.
+enum G_LEGEND_CORNER {
+    G_LEGEND_TOP_LEFT = 0,
+    G_LEGEND_TOP_RIGHT = 1,
+    G_LEGEND_BOTTOM_LEFT = 2,
+    G_LEGEND_BOTTOM_RIGHT = 3,
+};
+
+void g_legend_line(const char* name);
+void g_legend_marker(const char* name);
+void g_legend_area(const char* name);
+void g_legend(int corner);
+
+// ======================================================================
+// Vector figures
+// ======================================================================
+//
+// g_save_svg(pattern): the frame presented next is also written as an SVG
+// 1.1 file, every primitive drawn from this call on as a vector element
+// (call it before drawing the frame, e.g. before g_cls: what was drawn
+// earlier in the frame is not in the file). File names, numbering,
+// messages (prefixed "g_save_svg") and the null pattern are as for
+// g_save_frame. The figure has the drawable's size in pixels and shows, in
+// the screen's order and look: the clear colour; each scale's drawing
+// clipped to its rectangle unless clipping was off; 2D triangles as
+// polygons in call order; lines as strokes of their width, stipple patterns
+// as dash arrays in the screen's phase; square and disc markers as
+// rectangles and circles, sphere markers as circles with a radial gradient
+// of the screen's shading; 3D primitives projected with the scale's camera,
+// ordered far to near within each scale (the depth buffer's picture where
+// they do not intersect; intersecting triangles overlap whole instead of
+// cutting each other), lit triangles coloured with the screen's lighting
+// formula and lights, cut into small pieces where their colour varies;
+// translucency as opacity; text as the font's glyph outlines, above the 3D
+// drawing of its scale. A program that never calls g_save_svg draws and
+// runs exactly as before.
+void g_save_svg(const char* pattern);

@@ -12,6 +12,8 @@
 #include "sketra.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -130,6 +132,15 @@ void g_check_scale_id(int id);
 G_SCREEN g_make_screen(int x, int y, int width, int height);
 void g_calc_matrix(int id, G_DEF_SCALE* table);
 
+// With clipping on, the current scale is clipped by the scissor test at its
+// rectangle. g_scale_unclip turns it off until the next selection (for
+// drawing with a viewport of one's own, like text and the scale frame);
+// g_scissor_suspend turns it off for a moment and g_scissor_restore puts
+// back what the current selection set (box included).
+void g_scale_unclip();
+void g_scissor_suspend();
+void g_scissor_restore();
+
 // ======================================================================
 // g_vertex_buffer: primitive modes, emission and flushing
 // ======================================================================
@@ -221,6 +232,15 @@ extern GLuint g_texture;
 extern GLuint g_sampler;
 extern GLuint g_quad_vao;
 
+namespace sketra {
+// Text calls between these two leave the current scale unselected (its
+// matrices are not uploaded again after every call); end_text_batch gives
+// the scale its viewport back. The caller must not change the matrices in
+// between.
+void begin_text_batch();
+void end_text_batch();
+}  // namespace sketra
+
 void g_text_init();
 
 // One character decoded from UTF-8 text: its code point and its length in
@@ -265,3 +285,160 @@ void g_set_atlas_vertex_attributes();
 void g_capture_frame();
 // Called by g_quit: ends a running movie and waits for ffmpeg to finish it.
 void g_capture_quit();
+// File name patterns of the saving calls: "%%" is a percent sign and one
+// "%d" or "%0Nd" (N = 1..9) the number; false for any other use of '%'.
+bool g_expand_file_pattern(const char* pattern, int64_t number, std::string* out);
+// One line on standard output, "<caller>: invalid file name pattern; ...".
+void g_report_invalid_pattern(const char* caller);
+// One line on standard output, "<caller>: cannot write <path>: <reason>",
+// control characters of the path shown as '?'.
+void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason);
+
+// ======================================================================
+// g_log_axes: the mapping of the 2D entry points on log axes
+// ======================================================================
+
+namespace sketra {
+
+// Takes a point of the current 2D scale through log10 on its log axes. False
+// when a coordinate on a log axis is not positive (the point is left out;
+// a message at most once per frame); true and unchanged without log axes.
+bool log_map_2D(double& x, double& y);
+// The 2D pen stands on a point that was left out: the next g_plot_2D only
+// moves it.
+extern bool log_pen_lost;
+// g_def_scale_2D makes both axes of the scale linear again.
+void clear_log_axes(int id);
+
+}  // namespace sketra
+
+// ======================================================================
+// g_axes: the 2D axes' layout, for tests
+// ======================================================================
+
+namespace sketra {
+
+// A label's ink box in window units (top-left origin).
+struct G_LABEL_BOX {
+    float left, top, right, bottom;
+};
+
+// Where g_axes_2D would put its ticks and labels for the current scale:
+// the major ticks' window positions (x along the bottom edge, y along the
+// left edge) and values in scale units, and the box and text of every label
+// it would draw (tick labels, common powers "x10^k", axis labels).
+struct G_AXES_LAYOUT {
+    std::vector<float> x_ticks, y_ticks;
+    std::vector<double> x_values, y_values;
+    std::vector<G_LABEL_BOX> boxes;
+    std::vector<std::string> texts;
+};
+
+// False (and an empty layout) without a current 2D scale.
+bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out);
+
+// The edges g_axes_3D would tick for the current 3D scale: for the x axis
+// the sides (0: data minimum, 1: maximum) of y and z, for y those of x and
+// z, for z those of x and y. False without a current 3D scale.
+bool axes_3D_edges(int sides[3][2]);
+
+// Draws what is queued, then selects a camera in window units (top-left
+// origin) over the whole drawable, unclipped, as g_boundary does. The caller
+// selects the current scale again when it is done.
+void select_window_camera();
+
+}  // namespace sketra
+
+// ======================================================================
+// g_record: the frame recorder behind vector figures (g_svg)
+// ======================================================================
+//
+// Idle, the recorder costs one test of `record.active` at each hook. While
+// a figure is asked for, the primitives are kept as they enter the batches,
+// in call order, each with the scale state it was drawn under.
+
+struct FT_FaceRec_;
+
+namespace sketra {
+
+enum class G_RECORD_KIND : uint8_t {
+    MARKER,  // v[0]; param = marker type + 3 * size type
+    LINE,    // v[0], v[1]; param = stipple pattern
+    AREA,    // v[0..2] in one colour, unlit
+    LIT,     // v[0..2] with their normals, lit
+    GLYPH,   // param = index into G_FRAME_RECORD::glyphs
+    IMAGE,   // v[0], v[1]: opposite corners; param = index into G_FRAME_RECORD::images
+};
+
+// How a primitive reached the drawable: the scale's matrices, its rectangle
+// in drawable pixels (bottom-left origin), whether drawing was clipped to
+// it, and the lights at the time.
+struct G_RECORD_VIEW {
+    float proj[16];
+    float view[16];
+    float view_normal[16];
+    float x, y, width, height;
+    float pixel_scale_y;  // the Matrices block's pixel_scale.y
+    bool clip;
+    bool is_3D;
+    bool mirrored;
+    G_LIGHTS_BLOCK lights;
+};
+
+struct G_RECORD_ITEM {
+    G_RECORD_KIND kind;
+    int32_t view;  // index into G_FRAME_RECORD::views
+    int32_t param;
+    G_VERTEX v[3];
+};
+
+// One glyph as an outline path in drawable pixels, y down from the top.
+struct G_RECORD_GLYPH {
+    std::string path;
+    G_COLOR color;
+};
+
+// A raster image: RGBA rows, the first row at the top.
+struct G_RECORD_IMAGE {
+    int width, height;
+    std::vector<uint8_t> rgba;
+};
+
+struct G_FRAME_RECORD {
+    bool active;
+    G_COLOR background;
+    std::vector<G_RECORD_VIEW> views;
+    std::vector<G_RECORD_ITEM> items;
+    std::vector<G_RECORD_GLYPH> glyphs;
+    std::vector<G_RECORD_IMAGE> images;
+};
+
+extern G_FRAME_RECORD record;
+
+// Starts recording (a no-op while recording) / ends it, freeing the record.
+void record_start();
+void record_stop();
+// The hooks. Each is called only while record.active.
+void record_clear();          // g_cls: the record restarts
+void record_scale();          // a scale was selected or its clipping changed
+void record_window_camera();  // g_boundary's whole-drawable window-unit camera
+void record_lights();         // the lights changed
+void record_point(G_VECTOR p);
+void record_line(G_VECTOR p0, G_VECTOR p1);
+void record_area(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
+void record_lit(const G_TRIANGLE& triangle);
+// The glyph of `code` in `face` (at its current size) with its pen at
+// drawable pixel (px, py) from the top-left corner. Reloads the face's glyph
+// slot.
+void record_glyph(FT_FaceRec_* face, uint32_t code, int px, int py);
+// A width x height RGBA image (rows top-down) drawn over the rectangle
+// between (x0, y0) and (x1, y1) of the current scale: its first column at
+// x0, its first row at y1. For drawing calls that show images.
+void record_image(double x0, double y0, double x1, double y1, int width, int height,
+                  const uint8_t* rgba);
+
+}  // namespace sketra
+
+// Called by g_capture_frame: writes the requested vector figure of the
+// frame just drawn and ends the recording.
+void g_svg_capture_frame();

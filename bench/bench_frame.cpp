@@ -4,18 +4,26 @@
 // text lines, the scale frame, the colour map of 41,616 triangles) and ends
 // it with g_finish, as main does, then waits for the GL (glFinish). Floor,
 // in the same process: one clear, the same 124,848 vertices drawn with one
-// call from a GPU buffer filled beforehand, the same twelve lines with one
-// call from a prebuilt glyph atlas, one swap.
+// call from a GPU buffer filled beforehand (through a viewport widened
+// around the plot's rectangle and a scissor at it, so that no avoidable
+// clipping is paid), the same twelve lines with one call from a prebuilt
+// glyph atlas, one swap.
+//
+// The row after it draws the same frame with g_save_svg asked for, so that
+// the frame is also written as a vector figure (to /dev/null: the figure's
+// making, not the disk, is measured); its floor is the frame without it.
 //
 // Row 5 draws the same frame with a colour map of 100², 200² and 400² cells
-// (growth_color_map, a copy of g_color_map for any square field): four
-// times the cells may cost at most 4.4 times the frame.
+// (g_color_map given the field's size): four times the cells may cost at
+// most 4.4 times the frame.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "g_color_map.h"
 #include "gl_floor.h"
 #include "morfen_model.h"
+#include "morfen_view.h"
 #include "suites.h"
 
 namespace bench {
@@ -56,35 +64,6 @@ std::vector<TextLine> frame_text() {
 
 // ------------------------------------------------------------ the colour map
 
-// g_color_map for a field of n x n cells (cell (i, j) at i * n + j): the same
-// four triangles per cell, the same colours, the same calls.
-void growth_color_map(const double* field, int n, double dx, double dy, double x0, double y0,
-                      double max, double min) {
-    const int last = n - 1;
-    const double hx = dx * 0.5, hy = dy * 0.5;
-    auto triangle = [max, min](double x0_, double y0_, double x1, double y1, double x2, double y2,
-                               double w) {
-        const double r = (w - min) / (max - min);
-        g_area_color(static_cast<float>(r), 0.0f, static_cast<float>(1.0 - r), 1.0f);
-        g_triangle_2D(0, 1, x0_, y0_, x1, y1, x2, y2);
-    };
-    auto mean = [](double p, double q) { return 0.5 * p + 0.5 * q; };
-    for (int j = 0; j <= last; ++j) {
-        for (int i = 0; i <= last; ++i) {
-            const double value = field[i * n + j];
-            const double xc = x0 + i * dx, yc = y0 + j * dy;
-            const double bottom = j >= 1 ? mean(value, field[i * n + j - 1]) : value;
-            const double right = i < last ? mean(value, field[(i + 1) * n + j]) : value;
-            const double top = j < last ? mean(value, field[i * n + j + 1]) : value;
-            const double left = i >= 1 ? mean(value, field[(i - 1) * n + j]) : value;
-            triangle(xc, yc, xc - hx, yc - hy, xc + hx, yc - hy, bottom);
-            triangle(xc, yc, xc + hx, yc - hy, xc + hx, yc + hy, right);
-            triangle(xc, yc, xc + hx, yc + hy, xc - hx, yc + hy, top);
-            triangle(xc, yc, xc - hx, yc + hy, xc - hx, yc - hy, left);
-        }
-    }
-}
-
 // morfen_draw_frame with the colour map of an n x n field filling the plot.
 void growth_frame(const std::vector<double>& field, int n, uint32_t step) {
     g_cls();
@@ -101,8 +80,8 @@ void growth_frame(const std::vector<double>& field, int n, uint32_t step) {
     g_boundary();
     g_line_color(1, 0, 0, 1);
     const double pitch = 100.0 / n;
-    growth_color_map(field.data(), n, pitch, pitch, -50.0 + pitch / 2, -50.0 + pitch / 2, COLOR_MAX,
-                     COLOR_MIN);
+    g_color_map(field.data(), pitch, pitch, -50.0 + pitch / 2, -50.0 + pitch / 2, COLOR_MAX,
+                COLOR_MIN, n);
 }
 
 std::vector<double> wave_field(int n) {
@@ -155,26 +134,58 @@ std::vector<G_VERTEX> color_map_vertices(const double* field) {
     return out;
 }
 
+// Half the rectangle's size on every side: wide enough for the colour map's
+// ghost cells and any rounding at the box's edges.
+G_SCREEN widened(const G_SCREEN& box) {
+    const int mx = (box.width + 1) / 2, my = (box.height + 1) / 2;
+    return {box.x - mx, box.y - my, box.width + 2 * mx, box.height + 2 * my};
+}
+
 class FrameFloor {
 public:
     explicit FrameFloor(const double* field) : text_(default_font_path(), TEXT_SIZE, frame_text()) {
         const std::vector<G_VERTEX> vertices = color_map_vertices(field);
         count_ = static_cast<GLsizei>(vertices.size());
         vao_ = make_vertex_array(vertices.data(), vertices.size(), GL_STATIC_DRAW, &vbo_);
+        // Scale 0's image for a viewport widened around its rectangle: the
+        // projection shrinks by the rectangle's share of the viewport, so
+        // every vertex lands on the pixel it would with the rectangle alone.
+        G_SCALE& scale = sketra_inner_scale[PLOT_SCALE];
+        box_ = scale.viewport();
+        viewport_ = widened(box_);
+        const float sx = static_cast<float>(box_.width) / static_cast<float>(viewport_.width);
+        const float sy = static_cast<float>(box_.height) / static_cast<float>(viewport_.height);
+        const float* proj = scale.camera.proj;
+        for (int j = 0; j < 4; ++j) {
+            image_.proj[4 * j + 0] = sx * proj[4 * j + 0];
+            image_.proj[4 * j + 1] = sy * proj[4 * j + 1];
+            image_.proj[4 * j + 2] = proj[4 * j + 2];
+            image_.proj[4 * j + 3] = proj[4 * j + 3];
+        }
+        std::memcpy(image_.view, scale.camera.view, sizeof image_.view);
+        std::memcpy(image_.view_normal, scale.camera.view_normal, sizeof image_.view_normal);
+        image_.pixel_scale[0] = 1.0f / (static_cast<float>(scale.screen.width) * proj[0]);
+        image_.pixel_scale[1] = 1.0f / (static_cast<float>(scale.screen.height) * proj[5]);
+        image_.screen_scale = g_screen_scale_factor;
     }
 
     GLsizei vertex_count() const { return count_; }
 
     // One clear, one draw of the colour map, one draw of the text, one swap.
-    // The "Matrices" block already holds scale 0's image: every simulator
-    // frame ends with scale 0 selected.
+    // The colour map is drawn through a viewport widened around scale 0's
+    // rectangle and cut by the scissor at the rectangle: its ghost cells,
+    // outside the rectangle, then cost software GL no clipping.
     void frame() {
+        glDisable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const G_SCREEN box = sketra_inner_scale[PLOT_SCALE].viewport();
-        glViewport(box.x, box.y, box.width, box.height);
+        glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+        glScissor(box_.x, box_.y, box_.width, box_.height);
+        glEnable(GL_SCISSOR_TEST);
+        g_update_uniform(G_MATRICES_BINDING, sizeof image_, &image_);
         g_use_program(g_constant_program);
         glBindVertexArray(vao_);
         glDrawArrays(GL_TRIANGLES, 0, count_);
+        glDisable(GL_SCISSOR_TEST);
         text_.draw({0, 0, 0, 1});
         g_swap_buffers();
     }
@@ -184,12 +195,28 @@ private:
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     GLsizei count_ = 0;
+    G_SCREEN box_ = {0, 0, 0, 0};
+    G_SCREEN viewport_ = {0, 0, 0, 0};
+    G_MATRICES_BLOCK image_ = {};
 };
 
 Sample simulator_frames() {
     return time_units(FRAMES_PER_SAMPLE, 1e3, [] {
         for (int f = 0; f < FRAMES_PER_SAMPLE; ++f) {
             step_count += MORFEN_STEPS_PER_FRAME;
+            morfen_draw_frame(u, step_count);
+            g_finish();
+            glFinish();
+        }
+    });
+}
+
+// Every frame also written as an SVG figure.
+Sample svg_frames() {
+    return time_units(FRAMES_PER_SAMPLE, 1e3, [] {
+        for (int f = 0; f < FRAMES_PER_SAMPLE; ++f) {
+            step_count += MORFEN_STEPS_PER_FRAME;
+            g_save_svg("/dev/null");
             morfen_draw_frame(u, step_count);
             g_finish();
             glFinish();
@@ -242,7 +269,12 @@ std::vector<Result> frame_suite(int rounds) {
                             }
                         });
                     },
-                    1.3, "clear, 1 draw from a filled buffer, atlas text in 1 draw, swap", true});
+                    1.15,
+                    "clear, 1 draw from a filled buffer through a widened viewport and a "
+                    "scissor, atlas text in 1 draw, swap",
+                    true});
+    rows.push_back({"simulator frame also written as SVG (g_save_svg)", "ms/frame", svg_frames,
+                    simulator_frames, 0.0, "the same frame without the figure"});
 
     static const std::vector<double> fields[3] = {wave_field(100), wave_field(200),
                                                   wave_field(400)};

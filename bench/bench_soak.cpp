@@ -12,6 +12,7 @@
 #endif
 
 #include "morfen_model.h"
+#include "morfen_view.h"
 #include "sketra_internal.h"
 #include "suites.h"
 

@@ -5,7 +5,7 @@
 //   sketra_bench --soak FRAMES
 //   sketra_bench --gl-info
 //
-// Suites: step, frame, primitives, transparent (all by default). The table
+// Suites: step, frame, primitives, transparent, axes (all by default). The table
 // goes to standard output (and to FILE with --table); progress goes to
 // standard error.
 #include <cstdio>
@@ -33,11 +33,12 @@ const Suite SUITES[] = {
     {"frame", bench::frame_suite},
     {"primitives", bench::primitives_suite},
     {"transparent", bench::transparent_suite},
+    {"axes", bench::axes_suite},
 };
 
 int usage() {
     std::fputs(
-        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent]... "
+        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent|axes]... "
         "[--table FILE]\n"
         "       sketra_bench --soak FRAMES\n"
         "       sketra_bench --gl-info\n",

@@ -25,6 +25,9 @@ std::vector<Result> frame_suite(int rounds);
 // findings and returns the process status (0 when both checks hold).
 int run_soak(int frames);
 
+// Axes, grids and legends: what they add to a frame of two 2D plots.
+std::vector<Result> axes_suite(int rounds);
+
 // Starts the library the way the simulator does (800 x 600 window).
 void start_like_the_simulator();
 

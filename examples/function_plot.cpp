@@ -1,7 +1,7 @@
 // A 2D function plot as it would go into a lab notebook: noisy samples of a
 // damped oscillation as disc markers, the fitted model as a solid polyline,
-// its envelope dashed, a dotted grid, tick labels placed at data points with
-// virtual text, and a legend. Line and marker styles are kept as presets.
+// its envelope dashed, a dotted grid, automatic axes, a title and a legend.
+// Line and marker styles are kept as presets.
 #include <cmath>
 #include <random>
 #include <vector>
@@ -28,6 +28,7 @@ constexpr int SOLID_CURVE_STEPS = 400;
 constexpr int DASHED_CURVE_STEPS = 20;
 
 double envelope(double t) { return std::exp(-0.25 * t); }
+double negative_envelope(double t) { return -envelope(t); }
 double model(double t) { return envelope(t) * std::cos(2.2 * t); }
 
 // Draws f over [T_MIN, T_MAX] as one pen polyline of `steps` segments.
@@ -38,8 +39,6 @@ void plot_curve(double (*f)(double), int steps) {
         g_plot_2D(t, f(t));
     }
 }
-
-double negative_envelope(double t) { return -envelope(t); }
 
 }  // namespace
 
@@ -63,55 +62,30 @@ int main() {
         sample_y.push_back(model(t) + noise(generator));
     }
 
+    g_text_color(0, 0, 0, 1);
     for (;;) {
         g_cls();
         g_sel_scale(PLOT);
-
         g_sel_line(GRID_LINE);
-        for (int t = 1; t < 10; ++t) {
-            g_move_2D(t, Y_MIN);
-            g_plot_2D(t, Y_MAX);
-        }
-        for (double y = -1.0; y <= 1.0; y += 0.5) {
-            g_move_2D(T_MIN, y);
-            g_plot_2D(T_MAX, y);
-        }
+        g_grid_2D(0);
 
         g_sel_line(ENVELOPE_LINE);
         plot_curve(envelope, DASHED_CURVE_STEPS);
         plot_curve(negative_envelope, DASHED_CURVE_STEPS);
+        g_legend_line("envelope");
         g_sel_line(MODEL_LINE);
         plot_curve(model, SOLID_CURVE_STEPS);
-
+        g_legend_line("model exp(-t/4) cos 2.2t");
         g_sel_marker(SAMPLE_MARKER);
         for (int i = 0; i < SAMPLE_COUNT; ++i) g_marker_2D(sample_t[i], sample_y[i]);
+        g_legend_marker("samples");
 
         g_sel_line(FRAME_LINE);
-        g_boundary();
-
-        // Tick labels sit at data points just outside the box.
         g_text_size(15);
-        g_text_color(0, 0, 0, 1);
-        for (int t = 0; t <= 10; t += 2) g_text_2D_virtual(t - 0.08, Y_MIN - 0.1, "%d", t);
-        for (double y = -1.0; y <= 1.0; y += 0.5) g_text_2D_virtual(-0.75, y - 0.02, "%4.1f", y);
-
-        // Legend, inside the box at the upper right.
-        g_sel_line(MODEL_LINE);
-        g_move_2D(6.2, 1.05);
-        g_plot_2D(6.9, 1.05);
-        g_sel_line(ENVELOPE_LINE);
-        g_move_2D(6.2, 0.9);
-        g_plot_2D(6.9, 0.9);
-        g_sel_marker(SAMPLE_MARKER);
-        g_marker_2D(6.55, 0.75);
-        g_text_2D_virtual(7.1, 1.02, "model exp(-t/4) cos 2.2t");
-        g_text_2D_virtual(7.1, 0.87, "envelope");
-        g_text_2D_virtual(7.1, 0.72, "samples");
-
+        g_axes_2D("time t [s]", "y");
+        g_legend(G_LEGEND_TOP_RIGHT);
         g_text_size(18);
-        g_text_standard(90, 35, "Damped oscillation: samples and model");
-        g_text_standard(400, 575, "time t [s]");
-        g_text_standard(10, 40, "y");
+        g_title("Damped oscillation: samples and model");
         g_finish();
     }
 }

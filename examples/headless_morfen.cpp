@@ -19,6 +19,7 @@
 #include <string>
 
 #include "morfen_model.h"
+#include "morfen_view.h"
 #include "sketra.h"
 
 namespace {

@@ -47,20 +47,6 @@ void smooth_triangle(double x0, double y0, double x1, double y1, double x2, doub
                                 normal(x0, y0), normal(x1, y1), normal(x2, y2));
 }
 
-// The twelve edges of the data box.
-void draw_box() {
-    const double z0 = -1, z1 = 1, m = XY_MAX;
-    const double corners[4][2] = {{-m, -m}, {m, -m}, {m, m}, {-m, m}};
-    for (double z : {z0, z1}) {
-        g_move_3D(corners[3][0], corners[3][1], z);
-        for (const auto& c : corners) g_plot_3D(c[0], c[1], z);
-    }
-    for (const auto& c : corners) {
-        g_move_3D(c[0], c[1], z0);
-        g_plot_3D(c[0], c[1], z1);
-    }
-}
-
 bool is_down(int key) {
     G_INPUT_STATE state = g_key_state(key);
     return state == G_DOWN || state == G_HOLD;
@@ -98,12 +84,13 @@ int main() {
         }
         g_line_color(0.3f, 0.3f, 0.3f, 1);
         g_line_width(1);
-        draw_box();
+        // The box with ticks on its front outline, chosen anew as the
+        // camera turns.
+        g_text_size(15);
+        g_text_color(0, 0, 0, 1);
+        g_axes_3D("x", "y", "z");
 
         g_text_size(18);
-        g_text_3D_virtual(XY_MAX * 1.1, -XY_MAX, -1, "x");
-        g_text_3D_virtual(XY_MAX, XY_MAX * 1.1, -1, "y");
-        g_text_3D_virtual(-XY_MAX, -XY_MAX, 1.1, "z");
         g_text_standard(20, 30, "z = sin x cos 0.7y");
         g_text_size(15);
         g_text_standard(20, 580, "Arrow keys turn the camera; Escape quits.");

@@ -67,7 +67,12 @@ void draw_series(const std::vector<State>& path) {
     g_text_2D_virtual(t_peak + 3.3, 29, "highest peak x = %.2f at t = %.2f", peak->x, t_peak);
 
     g_line_color(0, 0, 0, 1);
-    g_boundary();
+    g_text_size(14);
+    g_text_color(0, 0, 0, 1);
+    g_axes_2D("t", "x");
+    // The title stays left of the peak's label, which may run above the box.
+    g_text_size(16);
+    g_text_standard(80, 30, "Lorenz system: x against t");
 }
 
 using Histogram = std::array<int, BINS>;
@@ -96,40 +101,28 @@ void draw_histogram(const Histogram& counts) {
         g_plot_2D(x1, 0);
     }
     g_line_color(0, 0, 0, 1);
-    g_boundary();
-}
-
-// The twelve edges of the attractor's data box.
-void draw_box() {
-    const double corners[4][2] = {{-22, -30}, {22, -30}, {22, 30}, {-22, 30}};
-    for (double z : {0.0, Z_MAX}) {
-        g_move_3D(corners[3][0], corners[3][1], z);
-        for (const auto& c : corners) g_plot_3D(c[0], c[1], z);
-    }
-    for (const auto& c : corners) {
-        g_move_3D(c[0], c[1], 0);
-        g_plot_3D(c[0], c[1], Z_MAX);
-    }
+    g_text_size(14);
+    g_text_color(0, 0, 0, 1);
+    g_axes_2D("z", "count");
+    g_text_size(16);
+    g_title("Histogram of z");
 }
 
 void draw_attractor(const std::vector<State>& path) {
     g_sel_scale(ATTRACTOR);
     g_line_width(1);
-    g_line_color(0.6f, 0.6f, 0.6f, 1);
-    draw_box();
     g_move_3D(path[0].x, path[0].y, path[0].z);
     for (int i = 1; i <= STEPS; ++i) {
         float s = static_cast<float>(i) / STEPS;  // colour runs from blue to red with time
         g_line_color(s, 0.2f, 1 - s, 1);
         g_plot_3D(path[i].x, path[i].y, path[i].z);
     }
-    g_text_size(16);
+    g_line_color(0.6f, 0.6f, 0.6f, 1);
+    g_text_size(14);
     g_text_color(0, 0, 0, 1);
-    g_text_3D_virtual(0, -33, 0, "x");
-    g_text_3D_virtual(24, 0, 0, "y");
-    g_text_3D_virtual(-22, -30, Z_MAX + 2, "z");
-    g_line_color(0, 0, 0, 1);
-    g_boundary();
+    g_axes_3D("x", "y", "z");
+    g_text_size(16);
+    g_title("Trajectory in (x, y, z)");
 }
 
 }  // namespace
@@ -143,9 +136,9 @@ int main() {
     const int highest_bin = *std::max_element(counts.begin(), counts.end());
 
     g_init("Several scales", 1000, 600);
-    g_def_scale_2D(SERIES, 0, T_MAX, -22, 22, 70, 80, 440, 200);
-    g_def_scale_2D(HISTOGRAM, 0, Z_MAX, 0, highest_bin * 1.1, 70, 360, 440, 190);
-    g_def_scale_3D(ATTRACTOR, -22, 22, -30, 30, 0, Z_MAX, -1, 1, -1, 1, -1, 1, 550, 80, 420, 470);
+    g_def_scale_2D(SERIES, 0, T_MAX, -22, 22, 80, 70, 430, 180);
+    g_def_scale_2D(HISTOGRAM, 0, Z_MAX, 0, highest_bin * 1.1, 80, 350, 430, 180);
+    g_def_scale_3D(ATTRACTOR, -22, 22, -30, 30, 0, Z_MAX, -1, 1, -1, 1, -1, 1, 560, 60, 420, 500);
     g_vision(ATTRACTOR, 3.5, -4.5, 2, 0, 0, 1, 1);
 
     for (;;) {
@@ -153,11 +146,6 @@ int main() {
         draw_series(path);
         draw_histogram(counts);
         draw_attractor(path);
-        g_text_size(16);
-        g_text_color(0, 0, 0, 1);
-        g_text_standard(70, 305, "Lorenz system: x against t");
-        g_text_standard(70, 575, "Histogram of z");
-        g_text_standard(550, 575, "Trajectory in (x, y, z)");
         g_finish();
     }
 }

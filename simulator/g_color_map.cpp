@@ -1,18 +1,17 @@
 // g_color_map: the simulator's colour map of one field.
 //
-// Owns no state. Turns every cell of a 102 x 102 field into four flat
-// triangles and draws them through SKETRA's public calls (g_area_color,
-// g_triangle_2D), leaving the batching of the 41,616 triangles to the
-// library. Neighbouring cells meet with equal colours along their common
-// edge because both triangles over it take the same mean.
+// Owns no state. Turns every cell of a square field (102 x 102 for the
+// simulator's own run) into four flat triangles and draws them through
+// SKETRA's public calls (g_area_color, g_triangle_2D), leaving the batching
+// (41,616 triangles for 102 x 102) to the library. Knows nothing of the
+// model: the field's size is an argument. Neighbouring cells meet with equal colours along their
+// common edge because both triangles over it take the same mean.
 #include "g_color_map.h"
 
-#include "morfen_model.h"
 #include "sketra.h"
 
 namespace {
 
-constexpr int LAST = MORFEN_GRID - 1;  // last row or column of the field
 constexpr int NO_WIRE = 0;
 constexpr int FILL = 1;
 
@@ -47,12 +46,14 @@ void triangle(const POINT_2D& p0, const POINT_2D& p1, const POINT_2D& p2, double
 }  // namespace
 
 void g_color_map(const double* field, double dx, double dy, double x0, double y0, double max,
-                 double min) {
+                 double min, int grid) {
+    const int last = grid - 1;  // last row or column of the field
+    auto cell = [grid](int i, int j) { return static_cast<long>(i) * grid + j; };
     const double hx = dx * 0.5;
     const double hy = dy * 0.5;
-    for (int j = 0; j <= LAST; ++j) {
-        for (int i = 0; i <= LAST; ++i) {
-            const double value = field[morfen_cell(i, j)];
+    for (int j = 0; j <= last; ++j) {
+        for (int i = 0; i <= last; ++i) {
+            const double value = field[cell(i, j)];
             const double xc = x0 + i * dx;
             const double yc = y0 + j * dy;
             const POINT_2D centre{xc, yc};
@@ -63,10 +64,10 @@ void g_color_map(const double* field, double dx, double dy, double x0, double y0
 
             // Counter-clockwise in a y-up frame; at the field's border the
             // cell's own value stands in for the missing neighbour.
-            const double bottom = j >= 1 ? mean(value, field[morfen_cell(i, j - 1)]) : value;
-            const double right = i < LAST ? mean(value, field[morfen_cell(i + 1, j)]) : value;
-            const double top = j < LAST ? mean(value, field[morfen_cell(i, j + 1)]) : value;
-            const double left = i >= 1 ? mean(value, field[morfen_cell(i - 1, j)]) : value;
+            const double bottom = j >= 1 ? mean(value, field[cell(i, j - 1)]) : value;
+            const double right = i < last ? mean(value, field[cell(i + 1, j)]) : value;
+            const double top = j < last ? mean(value, field[cell(i, j + 1)]) : value;
+            const double left = i >= 1 ? mean(value, field[cell(i - 1, j)]) : value;
             triangle(centre, bottom_left, bottom_right, bottom, max, min);
             triangle(centre, bottom_right, top_right, right, max, min);
             triangle(centre, top_right, top_left, top, max, min);

@@ -1,12 +1,19 @@
 // The Morfen Simulator: integrates the Morfen model and shows u every
-// MORFEN_STEPS_PER_FRAME steps beside its equations and parameters.
+// steps-per-frame steps beside its equations and parameters.
 //
-// Takes no arguments, reads and writes no files. It never returns: SKETRA
-// ends the process with status 0 when Escape is pressed or the window is
-// closed, which it notices while a frame is presented and paced.
-#include <cstdint>
+// Without arguments it runs the 100 x 100 grid forever and reads and writes
+// no files; options (--help lists them) change the grid, the model, the
+// pace and the output. It ends with status 0 when Escape is pressed or the
+// window closed (inside SKETRA, while a frame is presented and paced) or
+// after --frames frames, 1 when the field stops being finite, and 2 on a bad
+// command line, before anything starts.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include "morfen_model.h"
+#include "morfen_app.h"
+#include "morfen_options.h"
+#include "morfen_view.h"
 #include "sketra.h"
 
 namespace {
@@ -14,29 +21,34 @@ namespace {
 constexpr const char* WINDOW_TITLE = "Morfen Simulator";
 constexpr int WINDOW_WIDTH = 800;
 constexpr int WINDOW_HEIGHT = 600;
-constexpr double FRAME_PAUSE_SECONDS = 0.1;
+constexpr int BAD_COMMAND_LINE = 2;
+constexpr const char* IMAGE_VIEW_MISSING =
+    "morfen_simulator: --view image needs an image drawing call this build of SKETRA does not "
+    "have yet; use --view triangles";
 
 }  // namespace
 
-int main() {
-    // The current fields and their next-step copies, for the whole run.
-    static double u[MORFEN_CELLS];
-    static double v[MORFEN_CELLS];
-    static double u_next[MORFEN_CELLS];
-    static double v_next[MORFEN_CELLS];
+int main(int argc, char** argv) {
+    MorfenOptions options;
+    std::string error;
+    switch (morfen_parse_options(argc, argv, &options, &error)) {
+        case MorfenParse::help: std::printf("%s\n\n%s", morfen_usage(), morfen_help()); return 0;
+        case MorfenParse::bad:
+            std::fprintf(stderr, "morfen_simulator: %s\n%s\n", error.c_str(), morfen_usage());
+            return BAD_COMMAND_LINE;
+        case MorfenParse::run: break;
+    }
+    if (options.view == MorfenView::image) {
+        std::fprintf(stderr, "%s\n%s\n", IMAGE_VIEW_MISSING, morfen_usage());
+        return BAD_COMMAND_LINE;
+    }
+    if (options.headless) setenv("SKETRA_HEADLESS", "1", 1);
 
     g_enable_highdpi();
     g_init(WINDOW_TITLE, WINDOW_WIDTH, WINDOW_HEIGHT);
     morfen_define_plot_scale();
-    morfen_initialise(u, v);
-
-    // n counts steps; unsigned 32 bits, it wraps at 2^32.
-    for (uint32_t n = 0;; ++n) {
-        if (n % MORFEN_STEPS_PER_FRAME == 0) {
-            morfen_draw_frame(u, n);
-            g_finish();
-            g_sleep(FRAME_PAUSE_SECONDS);
-        }
-        morfen_step(u, v, u_next, v_next);
-    }
+    // The fields, for the whole run, drawn from the seed once the window is
+    // open, as the simulator always has.
+    static MorfenApp app(options);
+    return app.run();
 }

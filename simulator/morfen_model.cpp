@@ -1,10 +1,8 @@
-// morfen_model: the simulator's fields, parameters and time step, and the
-// frame that shows them.
+// morfen_model: the simulator's fields, parameters and time step.
 //
 // Owns the four reaction parameters. Offers the reaction terms f and g,
-// rand_range, the seeded initial field, the ghost-cell refresh, the explicit
-// step, and the frame (text, scale frame, colour map). Draws only through
-// SKETRA's public calls and g_color_map.
+// rand_range, the seeded initial field, the ghost-cell refresh and the
+// explicit step. Pure computation: it calls no drawing and no SKETRA code.
 //
 // NOTE: this file is built with -ffp-contract=off. The step's sums and
 // products are written in the order the model fixes, so that every run and
@@ -14,17 +12,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "g_color_map.h"
-#include "sketra.h"
-
 namespace morfen {
+
 double a = 3.0;
 double b = 2.0;
 double c = 0.0;
 double d = 1.0;
-}  // namespace morfen
 
-using namespace morfen;
+double f(double u, double v) { return d * (u * (1.0 - u * u) - v); }
+
+double g(double u, double v) { return (u - c) * a - v * b; }
+
+}  // namespace morfen
 
 namespace {
 
@@ -45,38 +44,11 @@ constexpr int LAST = MORFEN_INTERIOR;  // last interior index
 constexpr int GHOST_LOW = 0;           // ghost row or column before the interior
 constexpr int GHOST_HIGH = LAST + 1;   // ghost row or column after it
 
-// The plot area and the colour map's view of u.
-constexpr int PLOT_SCALE = 0;
-constexpr double PLOT_MIN = -50.0;
-constexpr double PLOT_MAX = 50.0;
-constexpr double PLOT_LEFT = 20.0;
-constexpr double PLOT_TOP = 20.0;
-constexpr double PLOT_SIZE = 560.0;
-constexpr double CELL_PITCH = 1.0;
-constexpr double FIRST_CELL_CENTRE = -49.5;  // cell (0, 0), a ghost cell, at the corner
-constexpr double COLOR_MAX = 0.2;            // drawn pure red
-constexpr double COLOR_MIN = -0.2;           // drawn pure blue
-
-// The text beside the plot: eleven lines, baselines 30 window units apart.
-constexpr float TEXT_SIZE = 16.0f;
-constexpr double TEXT_X = 610.0;
-constexpr double TEXT_FIRST_BASELINE = 40.0;
-constexpr double TEXT_LINE_PITCH = 30.0;
-constexpr double OWNER_X = 368.0;
-constexpr double OWNER_Y = 594.0;
-constexpr const char* OWNER_TEXT = "Morfen Simulator - the SKETRA developers";
-
-double text_line(int line) { return TEXT_FIRST_BASELINE + line * TEXT_LINE_PITCH; }
-
 // The second difference along one direction, formed left to right with 2x
 // as x + x: (before - 2x) + after.
 double second_difference(double before, double x, double after) { return before - (x + x) + after; }
 
 }  // namespace
-
-double morfen::f(double u, double v) { return d * (u * (1.0 - u * u) - v); }
-
-double morfen::g(double u, double v) { return (u - c) * a - v * b; }
 
 double rand_range(double lo, double hi) { return lo + std::rand() * (hi - lo) / RAND_DIVISOR; }
 
@@ -126,8 +98,8 @@ void morfen_next(const double* __restrict u, const double* __restrict v, double*
                 second_difference(v[morfen_cell(i - 1, j)], vc, v[morfen_cell(i + 1, j)]);
             const double v_y =
                 second_difference(v[morfen_cell(i, j - 1)], vc, v[morfen_cell(i, j + 1)]);
-            u_next[k] = uc + U_DIFFUSION * u_x + U_DIFFUSION * u_y + TIME_STEP * f(uc, vc);
-            v_next[k] = vc + V_DIFFUSION * v_x + V_DIFFUSION * v_y + TIME_STEP * g(uc, vc);
+            u_next[k] = uc + U_DIFFUSION * u_x + U_DIFFUSION * u_y + TIME_STEP * morfen::f(uc, vc);
+            v_next[k] = vc + V_DIFFUSION * v_x + V_DIFFUSION * v_y + TIME_STEP * morfen::g(uc, vc);
         }
     }
 }
@@ -144,34 +116,74 @@ void morfen_step(double* u, double* v, double* u_next, double* v_next) {
     morfen_refresh_ghosts(v);
 }
 
-void morfen_define_plot_scale() {
-    g_def_scale_2D(PLOT_SCALE, PLOT_MIN, PLOT_MAX, PLOT_MIN, PLOT_MAX, PLOT_LEFT, PLOT_TOP,
-                   PLOT_SIZE, PLOT_SIZE);
+namespace morfen {
+
+Coefficients current_coefficients() {
+    Coefficients k;
+    k.a = a;
+    k.b = b;
+    k.c = c;
+    k.d = d;
+    return k;
 }
 
-void morfen_draw_frame(const double* u, uint32_t step) {
-    g_cls();
-    g_text_size(TEXT_SIZE);
-    g_text_color(0, 0, 0, 1);
-    g_text_standard(TEXT_X, text_line(0), "u_t = Du∇・∇u + f(u,v)");
-    g_text_standard(TEXT_X, text_line(1), "v_t = Dv∇・∇v + g(u,v)");
-    g_text_standard(TEXT_X, text_line(2), " ");
-    g_text_standard(TEXT_X, text_line(3), "f(u,v)=d ( u(1 - u*u) - v )");
-    g_text_standard(TEXT_X, text_line(4), "g(u,v)=a ( u - c ) - b v");
-    g_text_standard(TEXT_X, text_line(5), " ");
-    g_text_standard(TEXT_X, text_line(6), "a = %f", a);
-    g_text_standard(TEXT_X, text_line(7), "b = %f", b);
-    g_text_standard(TEXT_X, text_line(8), "c = %f", c);
-    g_text_standard(TEXT_X, text_line(9), "d = %f", d);
-    // The count is unsigned and wraps at 2^32; printed as signed it would
-    // turn negative after 2^31 steps.
-    g_text_standard(TEXT_X, text_line(10), "Step is %u", step);
-    g_text_standard(OWNER_X, OWNER_Y, "%s", OWNER_TEXT);
-
-    g_sel_scale(PLOT_SCALE);
-    g_line_color(0, 0, 0, 1);
-    g_boundary();
-    g_line_color(1, 0, 0, 1);
-    g_color_map(u, CELL_PITCH, CELL_PITCH, FIRST_CELL_CENTRE, FIRST_CELL_CENTRE, COLOR_MAX,
-                COLOR_MIN);
+void initialise(int n, unsigned seed, double* u, double* v) {
+    const long grid = n + 2;
+    std::srand(seed);
+    for (int j = FIRST; j <= n; ++j) {
+        for (int i = FIRST; i <= n; ++i) {
+            u[i * grid + j] = rand_range(INITIAL_LOW, INITIAL_HIGH);
+            v[i * grid + j] = rand_range(INITIAL_LOW, INITIAL_HIGH);
+        }
+    }
+    refresh_ghosts(n, u);
+    refresh_ghosts(n, v);
 }
+
+void refresh_ghosts(int n, double* field) {
+    const long grid = n + 2;
+    for (int j = FIRST; j <= n; ++j) {
+        field[GHOST_LOW * grid + j] = field[n * grid + j];
+        field[(n + 1) * grid + j] = field[FIRST * grid + j];
+    }
+    for (long i = GHOST_LOW; i <= n + 1; ++i) {
+        field[i * grid + GHOST_LOW] = field[i * grid + n];
+        field[i * grid + n + 1] = field[i * grid + FIRST];
+    }
+}
+
+void reference_next(int n, const Coefficients& k, const double* __restrict u,
+                    const double* __restrict v, double* __restrict u_next,
+                    double* __restrict v_next) {
+    const long grid = n + 2;
+    for (long i = FIRST; i <= n; ++i) {
+        for (long j = FIRST; j <= n; ++j) {
+            const long m = i * grid + j;
+            const double uc = u[m];
+            const double vc = v[m];
+            const double u_x = second_difference(u[m - grid], uc, u[m + grid]);
+            const double u_y = second_difference(u[m - 1], uc, u[m + 1]);
+            const double v_x = second_difference(v[m - grid], vc, v[m + grid]);
+            const double v_y = second_difference(v[m - 1], vc, v[m + 1]);
+            const double f_uv = k.d * (uc * (1.0 - uc * uc) - vc);
+            const double g_uv = (uc - k.c) * k.a - vc * k.b;
+            u_next[m] = uc + k.u_diffusion * u_x + k.u_diffusion * u_y + k.time_step * f_uv;
+            v_next[m] = vc + k.v_diffusion * v_x + k.v_diffusion * v_y + k.time_step * g_uv;
+        }
+    }
+}
+
+void reference_step(int n, const Coefficients& k, double* u, double* v, double* u_next,
+                    double* v_next) {
+    reference_next(n, k, u, v, u_next, v_next);
+    const long grid = n + 2;
+    for (long i = FIRST; i <= n; ++i) {
+        const long m = i * grid + FIRST;
+        std::memcpy(u + m, u_next + m, n * sizeof(double));
+        std::memcpy(v + m, v_next + m, n * sizeof(double));
+    }
+    refresh_ghosts(n, u);
+    refresh_ghosts(n, v);
+}
+
+}  // namespace morfen

@@ -1,6 +1,6 @@
 // The Morfen model: a two-species reaction-diffusion system on a 100 x 100
-// grid with periodic boundaries, advanced by explicit (Jacobi-style) steps,
-// and the frame that shows it with SKETRA.
+// grid with periodic boundaries, advanced by explicit (Jacobi-style) steps.
+// The physics only: the frame that shows it lives in morfen_view.h.
 //
 //   u_t = Du div grad u + f(u, v),  f(u, v) = d (u (1 - u u) - v)
 //   v_t = Dv div grad v + g(u, v),  g(u, v) = a (u - c) - b v
@@ -53,12 +53,43 @@ void morfen_next(const double* u, const double* v, double* u_next, double* v_nex
 // the ghost cells of both refreshed.
 void morfen_step(double* u, double* v, double* u_next, double* v_next);
 
-// Draws one frame of the simulator into the back buffer: clears it, writes
-// the equations, the parameters and the step count, frames scale 0 and
-// draws u as a colour map in it. Scale 0 must be defined as the simulator's
-// plot area. Presenting and pacing are left to the caller.
-void morfen_draw_frame(const double* u, uint32_t step);
+// ------------------------------------------------------------ any grid size
+//
+// The same model on an n x n interior (cell (i, j) at i * (n + 2) + j), with
+// its coefficients given rather than read from the globals. These are the
+// scalar reference the fast step (morfen_fast_step.h) is held to, bit for
+// bit; with n = 100 and the default coefficients they compute exactly what
+// morfen_initialise and morfen_step do.
+namespace morfen {
 
-// The plot area, scale 0: virtual -50..50 in both directions on the
-// 560 x 560 window rectangle at (20, 20).
-void morfen_define_plot_scale();
+struct Coefficients {
+    double u_diffusion = 0.001;  // Du dt / h^2
+    double v_diffusion = 0.01;   // Dv dt / h^2
+    double time_step = 0.001;    // dt, scaling the reaction terms
+    double a = 3.0, b = 2.0, c = 0.0, d = 1.0;
+};
+
+// The default coefficients with the current parameters a, b, c, d.
+Coefficients current_coefficients();
+
+// Doubles in one field of an n x n interior.
+inline long field_cells(int n) { return static_cast<long>(n + 2) * (n + 2); }
+
+// Seeds rand() with `seed` and fills the interiors as morfen_initialise
+// does (row by row, u before v), then refreshes the ghost cells.
+void initialise(int n, unsigned seed, double* u, double* v);
+
+// The periodic ghost cells of one field, as morfen_refresh_ghosts.
+void refresh_ghosts(int n, double* field);
+
+// The next interior values of both fields, written out cell by cell in the
+// model's order of operations. The four fields must not overlap.
+void reference_next(int n, const Coefficients& k, const double* u, const double* v, double* u_next,
+                    double* v_next);
+
+// One whole step as morfen_step does it: reference_next, the interiors
+// copied back, the ghosts refreshed.
+void reference_step(int n, const Coefficients& k, double* u, double* v, double* u_next,
+                    double* v_next);
+
+}  // namespace morfen

@@ -107,12 +107,17 @@ TEST_F(Boundary, AfterTheFrameTheScaleIsSelectedAgainAndThePenStandsAtTheCorner)
     define_example_scale();
     g_sel_scale(0);
     const G_MATRICES_BLOCK before = read_matrices();
+    const std::array<int, 4> viewport = gl_viewport();
     g_boundary();
     const G_MATRICES_BLOCK after = read_matrices();
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0)
         << "Matrices block not restored: proj[0] " << after.proj[0] << ", proj[5] " << after.proj[5]
         << ", pixel_scale " << after.pixel_scale[0];
-    EXPECT_EQ(gl_viewport(), (std::array<int, 4>{LEFT, 600 - BOTTOM, SIDE, SIDE}));
+    EXPECT_EQ(gl_viewport(), viewport);
+    std::array<int, 4> scissor{};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor.data());
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << "the scale is clipped again";
+    EXPECT_EQ(scissor, (std::array<int, 4>{LEFT, 600 - BOTTOM, SIDE, SIDE}));
     EXPECT_EQ(g_current_scale_ptr, &sketra_inner_scale[0]);
     EXPECT_EQ(current_position.x, static_cast<float>(LEFT));
     EXPECT_EQ(current_position.y, static_cast<float>(TOP));
@@ -135,9 +140,10 @@ TEST_F(Boundary, WithClippingOffTheFrameIsTheSameAndClippingStaysOff) {
 TEST_F(Boundary, FramesA3DScaleToo) {
     g_def_scale_3D_fix(0, -1, 1, -1, 1, -1, 1, LEFT, TOP, SIDE, SIDE);
     g_sel_scale(0);
+    const G_MATRICES_BLOCK before = read_matrices();
     g_boundary();
     expect_ring(1, 1, 2);
-    EXPECT_EQ(std::memcmp(read_matrices().proj, sketra_inner_scale[0].camera.proj, 64), 0);
+    EXPECT_EQ(std::memcmp(read_matrices().proj, before.proj, 64), 0);
 }
 
 TEST_F(Boundary, QueuedDrawingIsFlushedWithTheScalesOwnCamera) {

@@ -72,6 +72,35 @@ void user_to_drawable(const G_MATRICES_BLOCK& m, float x, float y, float* px, fl
     *py = sketra_height - from_bottom;
 }
 
+// With clipping on, the scale is cut by the scissor test at its rectangle
+// (`rect`, drawable pixels from the bottom) and the uploaded projection,
+// through the current viewport, still maps the user box [x_0, x_1] x
+// [y_0, y_1] exactly onto that rectangle, whatever margin the viewport has.
+::testing::AssertionResult clipped_to(const std::array<int, 4>& rect, float x_0, float x_1,
+                                      float y_0, float y_1) {
+    if (!glIsEnabled(GL_SCISSOR_TEST)) return ::testing::AssertionFailure() << "scissor test off";
+    std::array<int, 4> box{};
+    glGetIntegerv(GL_SCISSOR_BOX, box.data());
+    if (box != rect)
+        return ::testing::AssertionFailure()
+               << "scissor box " << describe(box) << ", expected " << describe(rect);
+    const G_MATRICES_BLOCK m = read_matrices();
+    float left, top, right, bottom;
+    user_to_drawable(m, x_0, y_1, &left, &top);
+    user_to_drawable(m, x_1, y_0, &right, &bottom);
+    const float expected[4] = {
+        static_cast<float>(rect[0]), static_cast<float>(sketra_height - rect[1] - rect[3]),
+        static_cast<float>(rect[0] + rect[2]), static_cast<float>(sketra_height - rect[1])};
+    const float actual[4] = {left, top, right, bottom};
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(actual[i] - expected[i]) <= 1e-2f))
+            return ::testing::AssertionFailure()
+                   << "user box lands at left " << left << ", top " << top << ", right " << right
+                   << ", bottom " << bottom << " (pixels from the top-left), expected "
+                   << expected[0] << ", " << expected[1] << ", " << expected[2] << ", "
+                   << expected[3];
+    return ::testing::AssertionSuccess();
+}
 }  // namespace
 
 // ------------------------------------------------------------ definition
@@ -171,14 +200,13 @@ TEST(Scale2DDefinition, MakeScreenKeepsTheOrder) {
 
 class Scale2DSelection : public SketraTest {};
 
-TEST_F(Scale2DSelection, ClippedSelectionSetsTheRectangleAndUploadsTheStoredMatrices) {
+TEST_F(Scale2DSelection, ClippedSelectionClipsAtTheRectangleAndMapsTheUserBoxOntoIt) {
     define_example_scale(0);
     g_sel_scale(0);
     EXPECT_EQ(g_current_scale_id, 0);
     EXPECT_EQ(g_current_scale_ptr, &sketra_inner_scale[0]);
-    EXPECT_TRUE(viewport_is({20, 20, 560, 560}));
+    EXPECT_TRUE(clipped_to({20, 20, 560, 560}, -50, 50, -50, 50));
     const G_MATRICES_BLOCK m = read_matrices();
-    EXPECT_TRUE(matrix_near(m.proj, example_proj().data(), TOL, "proj"));
     EXPECT_TRUE(matrix_near(m.view, identity().data(), 0.0f, "view"));
     EXPECT_NEAR(m.pixel_scale[0], 1.0f / 11.2f, 1e-6);
     EXPECT_NEAR(m.pixel_scale[1], 1.0f / 11.2f, 1e-6);
@@ -189,7 +217,7 @@ TEST_F(Scale2DSelection, ClippedSelectionSetsTheRectangleAndUploadsTheStoredMatr
 TEST_F(Scale2DSelection, ViewportIsMeasuredFromTheDrawableBottom) {
     g_def_scale_2D(9, 0, 1, 0, 1, 100, 50, 300, 200);
     g_sel_scale(9);
-    EXPECT_TRUE(viewport_is({100, 600 - 250, 300, 200}));
+    EXPECT_TRUE(clipped_to({100, 600 - 250, 300, 200}, 0, 1, 0, 1));
 }
 
 TEST_F(Scale2DSelection, DoubleDensityDrawableDoublesTheViewportButNotPixelScale) {
@@ -198,7 +226,7 @@ TEST_F(Scale2DSelection, DoubleDensityDrawableDoublesTheViewportButNotPixelScale
     ASSERT_EQ(g_screen_scale_factor, 2.0f);
     define_example_scale(0);
     g_sel_scale(0);
-    EXPECT_TRUE(viewport_is({40, 40, 1120, 1120}));
+    EXPECT_TRUE(clipped_to({40, 40, 1120, 1120}, -50, 50, -50, 50));
     EXPECT_EQ(as_array(sketra_inner_scale[0].viewport()), (std::array<int, 4>{40, 40, 1120, 1120}));
     const G_MATRICES_BLOCK m = read_matrices();
     EXPECT_NEAR(m.pixel_scale[0], 1.0f / 11.2f, 1e-6);
@@ -267,24 +295,23 @@ TEST_F(Scale2DSelection, AnyNonZeroFlagTurnsClippingOnAndSelectionAlwaysDoes) {
     g_sel_scale(0);
     g_clipping(0);
     EXPECT_TRUE(viewport_is({0, 0, 800, 600}));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     g_clipping(5);
     EXPECT_EQ(g_clipping_enabled, 5);
-    EXPECT_TRUE(viewport_is({20, 20, 560, 560}));
+    EXPECT_TRUE(clipped_to({20, 20, 560, 560}, -50, 50, -50, 50));
     g_clipping(0);
     g_sel_scale(0);
     EXPECT_EQ(g_clipping_enabled, 1);
-    EXPECT_TRUE(viewport_is({20, 20, 560, 560}));
+    EXPECT_TRUE(clipped_to({20, 20, 560, 560}, -50, 50, -50, 50));
 }
 
 TEST_F(Scale2DSelection, RedefiningTheCurrentScaleWaitsForTheNextSelection) {
     define_example_scale(0);
     g_sel_scale(0);
     g_def_scale_2D(0, 0, 1, 0, 1, 100, 100, 200, 200);
-    EXPECT_TRUE(viewport_is({20, 20, 560, 560}));
-    EXPECT_NEAR(read_matrices().proj[0], 0.02f, 1e-7);
+    EXPECT_TRUE(clipped_to({20, 20, 560, 560}, -50, 50, -50, 50));
     g_sel_scale(0);
-    EXPECT_TRUE(viewport_is({100, 300, 200, 200}));
-    EXPECT_NEAR(read_matrices().proj[0], 2.0f, 1e-7);
+    EXPECT_TRUE(clipped_to({100, 300, 200, 200}, 0, 1, 0, 1));
 }
 
 TEST_F(Scale2DSelection, FrontFaceFollowsTheMirroringOfTheSelectedScale) {
@@ -303,6 +330,7 @@ TEST_F(Scale2DSelection, FrontFaceFollowsTheMirroringOfTheSelectedScale) {
 TEST_F(Scale2DSelection, BareCameraUploadSetsMatricesButNeitherViewportNorFrontFace) {
     define_example_scale(0);
     g_sel_scale(0);
+    const std::array<int, 4> viewport = gl_viewport();
     G_CAMERA camera = sketra_inner_scale[0].camera;
     camera.proj[0] = 0.5f;
     camera.proj[5] = 0.25f;
@@ -313,7 +341,7 @@ TEST_F(Scale2DSelection, BareCameraUploadSetsMatricesButNeitherViewportNorFrontF
     EXPECT_FLOAT_EQ(m.pixel_scale[0], 1.0f / 5.0f);
     EXPECT_FLOAT_EQ(m.pixel_scale[1], 1.0f / 5.0f);
     EXPECT_EQ(m.screen_scale, g_screen_scale_factor);
-    EXPECT_TRUE(viewport_is({20, 20, 560, 560}));
+    EXPECT_TRUE(viewport_is(viewport));
 }
 
 // ---------------------------------------------------------- pixels

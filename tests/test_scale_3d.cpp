@@ -274,14 +274,35 @@ class Scale3DSelection : public SketraTest {};
 TEST_F(Scale3DSelection, SelectionUploadsTheCameraAndTheRectangle) {
     define_cube(0);
     g_sel_scale(0);
+    // Clipped by the scissor at the rectangle; the uploaded projection and
+    // the (wider) viewport put every clip-space point of the stored camera
+    // where the rectangle alone as viewport would.
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_EQ(box[0], 20);
+    EXPECT_EQ(box[1], 600 - 420);
+    EXPECT_EQ(box[2], 400);
+    EXPECT_EQ(box[3], 400);
     GLint v[4];
     glGetIntegerv(GL_VIEWPORT, v);
-    EXPECT_EQ(v[0], 20);
-    EXPECT_EQ(v[1], 600 - 420);
-    EXPECT_EQ(v[2], 400);
-    EXPECT_EQ(v[3], 400);
     const G_MATRICES_BLOCK m = read_matrices();
-    EXPECT_EQ(std::memcmp(m.proj, sketra_inner_scale[0].camera.proj, 192), 0);
+    const float* stored = sketra_inner_scale[0].camera.proj;
+    for (const float e : {-3.0f, -1.0f, 0.5f, 2.0f}) {
+        const float eye[4] = {e, 0.7f * e - 0.3f, -4.0f - e, 1.0f};
+        float c[4], s[4];
+        for (int i = 0; i < 4; ++i) {
+            c[i] = s[i] = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                c[i] += m.proj[4 * k + i] * eye[k];
+                s[i] += stored[4 * k + i] * eye[k];
+            }
+        }
+        EXPECT_NEAR(v[0] + (c[0] / c[3] + 1) * 0.5f * v[2], 20 + (s[0] / s[3] + 1) * 200, 1e-3);
+        EXPECT_NEAR(v[1] + (c[1] / c[3] + 1) * 0.5f * v[3], 180 + (s[1] / s[3] + 1) * 200, 1e-3);
+        EXPECT_FLOAT_EQ(c[2] / c[3], s[2] / s[3]) << "depth unchanged";
+    }
+    EXPECT_EQ(std::memcmp(m.view, sketra_inner_scale[0].camera.view, 128), 0);
     EXPECT_FLOAT_EQ(m.pixel_scale[0], 1.0f / (400 * sketra_inner_scale[0].camera.proj[0]));
     GLint face = 0;
     glGetIntegerv(GL_FRONT_FACE, &face);

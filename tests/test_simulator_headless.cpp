@@ -9,6 +9,7 @@
 
 #include "capture_files.h"
 #include "morfen_model.h"
+#include "morfen_view.h"
 #include "sketra_test.h"
 
 using namespace sketra_test;

@@ -148,9 +148,12 @@ TEST_F(VertexBuffer, FlushDrawsEverythingThenResetsModeCounterAndScaleDepth) {
 TEST_F(VertexBuffer, DepthClearAfterFlushStaysInsideTheScaleRectangle) {
     g_def_scale_2D(1, 0, 100, 100, 0, 100, 100, 100, 100);
     g_sel_scale(1);
+    // The whole depth buffer, not only the scale's scissored rectangle.
+    g_scissor_suspend();
     glClearDepth(0.25);
     glClear(GL_DEPTH_BUFFER_BIT);
     glClearDepth(1.0);
+    g_scissor_restore();
     g_marker_2D(50, 50);
     g_vertex_buffer_flush();
     EXPECT_FLOAT_EQ(depth_at(150, 150), 1.0f) << "inside the scale";

@@ -1,0 +1,200 @@
+// g_legend: a framed legend box in a corner of the current scale.
+//
+// Owns the legend entries collected since the last g_legend: each a name
+// with the line, marker or area attributes current when it was added.
+// Offers g_legend_line, g_legend_marker, g_legend_area and g_legend, which
+// draws the entries (a sample of each style and its name) in a white box
+// framed in thin black, sized to its text, in one corner of the current
+// scale's rectangle, and then forgets them. A layer above the core: it
+// measures and draws text with g_text, draws through the pen, g_marker_s
+// and g_triangle_2D_s with a camera in window units, as g_axes does, and
+// selects the current scale again (g_scale).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sketra_internal.h"
+
+namespace {
+
+enum class Kind { LINE, MARKER, AREA };
+
+struct Entry {
+    Kind kind;
+    std::string name;
+    G_COLOR color;
+    float size;         // line width or marker size
+    int32_t type;       // line stipple or marker type
+    int32_t size_type;  // marker size type
+};
+
+std::vector<Entry> entries;
+
+// Lengths in window units.
+constexpr float MARGIN = 8.0f;   // rectangle edge to the box
+constexpr float PADDING = 6.0f;  // box edge to its contents
+constexpr float SAMPLE_WIDTH = 28.0f;
+constexpr float ROW_GAP = 4.0f;
+constexpr float AREA_SAMPLE_HEIGHT = 10.0f;
+constexpr G_COLOR BOX_COLOR = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr G_COLOR FRAME_COLOR = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float FRAME_WIDTH = 1.0f;
+constexpr int32_t SPHERE_MARKER = 2;
+constexpr int32_t DISC_MARKER = 1;
+constexpr int32_t RADIUS_SIZE_TYPE = 1;
+
+constexpr const char* MSG_NO_SCALE = "Call g_sel_scale before g_legend";
+
+// Sets the line stipple through its type number when it is one of the
+// library's patterns; otherwise (never, for entries made by this module)
+// leaves it.
+void set_line_stipple(int32_t stipple) {
+    for (int i = 0; i < G_LINE_TYPE_COUNT; ++i)
+        if (g_stipple_type[i] == stipple) {
+            g_line_type(i);
+            return;
+        }
+}
+
+void set_marker(int32_t type, float size, int32_t size_type) {
+    if (size_type == RADIUS_SIZE_TYPE) {
+        g_marker_radius(size);
+    } else {
+        g_marker_size(size);
+    }
+    g_marker_type(type);
+}
+
+// In a 2D scale the box, lying inside the rectangle, is drawn in the
+// scale's own coordinates (no camera change, which would make a one-pass GL
+// render everything queued first); in a 3D scale through a window camera.
+bool in_scale = false;
+
+G_VECTOR at(float x, float y) {
+    if (!in_scale) return {x, y, 0.0f};
+    const G_SCALE& scale = *g_current_scale_ptr;
+    const float* proj = scale.camera.proj;
+    const float nx = (x - static_cast<float>(scale.screen.x)) / scale.screen.width * 2 - 1;
+    const float ny = 1 - (y - static_cast<float>(scale.screen.y)) / scale.screen.height * 2;
+    return {(nx - proj[12]) / proj[0], (ny - proj[13]) / proj[5], 0.0f};
+}
+
+void move_to(float x, float y) { g_move_s(at(x, y)); }
+void plot_to(float x, float y) { g_plot_s(at(x, y)); }
+
+void rectangle(float x0, float y0, float x1, float y1) {
+    g_triangle_2D_s(0, 1, at(x0, y0), at(x1, y0), at(x1, y1));
+    g_triangle_2D_s(0, 1, at(x0, y0), at(x1, y1), at(x0, y1));
+}
+
+}  // namespace
+
+void g_legend_line(const char* name) {
+    entries.push_back({Kind::LINE, name != nullptr ? name : "", g_current_line_color,
+                       g_current_line_size, g_current_line_stipple, 0});
+}
+
+void g_legend_marker(const char* name) {
+    entries.push_back({Kind::MARKER, name != nullptr ? name : "", g_current_marker_color,
+                       g_current_marker_size, g_current_marker_type, g_current_marker_size_type});
+}
+
+void g_legend_area(const char* name) {
+    entries.push_back({Kind::AREA, name != nullptr ? name : "", g_current_area_color, 0.0f, 0, 0});
+}
+
+void g_legend(int corner) {
+    if (g_current_scale_ptr == nullptr) {
+        std::puts(MSG_NO_SCALE);
+        entries.clear();
+        return;
+    }
+    if (entries.empty()) return;
+    const G_VECTOR pen = sketra::current_position;
+    const bool pen_lost = sketra::log_pen_lost;
+    const float angle = g_current_text_angle;
+    const G_COLOR line_color = g_current_line_color, marker_color = g_current_marker_color;
+    const G_COLOR area_color = g_current_area_color;
+    const float line_size = g_current_line_size, marker_size = g_current_marker_size;
+    const int32_t stipple = g_current_line_stipple, marker_type = g_current_marker_type;
+    const int32_t marker_size_type = g_current_marker_size_type;
+    g_text_angle(0.0f);
+
+    // One row per entry, as high as the tallest name (or sample).
+    const G_TEXT_EXTENT probe = g_text_measure("Mg");
+    float row = probe.ascent + probe.descent;
+    float text_width = 0.0f;
+    for (const Entry& e : entries) {
+        text_width = std::max(text_width, g_text_measure("%s", e.name.c_str()).width);
+        if (e.kind == Kind::MARKER && e.size_type != RADIUS_SIZE_TYPE) row = std::max(row, e.size);
+    }
+    const float width = PADDING + SAMPLE_WIDTH + PADDING + text_width + PADDING;
+    const float height = 2 * PADDING + entries.size() * row + (entries.size() - 1) * ROW_GAP;
+    const G_SCREEN r = g_current_scale_ptr->screen;
+    const bool right = corner == G_LEGEND_TOP_RIGHT || corner == G_LEGEND_BOTTOM_RIGHT;
+    const bool bottom = corner == G_LEGEND_BOTTOM_LEFT || corner == G_LEGEND_BOTTOM_RIGHT;
+    const float x0 = right ? static_cast<float>(r.x + r.width) - MARGIN - width
+                           : static_cast<float>(r.x) + MARGIN;
+    const float y0 = bottom ? static_cast<float>(r.y + r.height) - MARGIN - height
+                            : static_cast<float>(r.y) + MARGIN;
+
+    in_scale = !g_current_scale_ptr->is_3D;
+    if (!in_scale) sketra::select_window_camera();
+    g_area_color_s(BOX_COLOR);
+    rectangle(x0, y0, x0 + width, y0 + height);
+    g_line_color_s(FRAME_COLOR);
+    g_line_width(FRAME_WIDTH);
+    g_line_type(0);
+    move_to(x0, y0);
+    plot_to(x0 + width, y0);
+    plot_to(x0 + width, y0 + height);
+    plot_to(x0, y0 + height);
+    plot_to(x0, y0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const float middle = y0 + PADDING + i * (row + ROW_GAP) + row / 2;
+        const float left = x0 + PADDING;
+        switch (e.kind) {
+            case Kind::LINE:
+                g_line_color_s(e.color);
+                g_line_width(e.size);
+                set_line_stipple(e.type);
+                move_to(left, middle);
+                plot_to(left + SAMPLE_WIDTH, middle);
+                break;
+            case Kind::MARKER: {
+                g_marker_color_s(e.color);
+                const bool sphere = e.type == SPHERE_MARKER && !g_current_scale_ptr->is_3D;
+                set_marker(sphere ? DISC_MARKER : e.type, e.size, e.size_type);
+                g_marker_s(at(left + SAMPLE_WIDTH / 2, middle));
+                break;
+            }
+            case Kind::AREA:
+                g_area_color_s(e.color);
+                rectangle(left, middle - AREA_SAMPLE_HEIGHT / 2, left + SAMPLE_WIDTH,
+                          middle + AREA_SAMPLE_HEIGHT / 2);
+                break;
+        }
+    }
+    if (!in_scale) g_vertex_buffer_flush();
+    g_line_color_s(line_color);
+    g_line_width(line_size);
+    set_line_stipple(stipple);
+    g_marker_color_s(marker_color);
+    set_marker(marker_type, marker_size, marker_size_type);
+    g_area_color_s(area_color);
+    if (!in_scale) g_current_scale_ptr->select();
+
+    sketra::begin_text_batch();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const float middle = y0 + PADDING + i * (row + ROW_GAP) + row / 2;
+        g_text_standard(x0 + 2 * PADDING + SAMPLE_WIDTH,
+                        middle + (probe.ascent - probe.descent) / 2, "%s", entries[i].name.c_str());
+    }
+    sketra::end_text_batch();
+    entries.clear();
+    sketra::current_position = pen;
+    sketra::log_pen_lost = pen_lost;
+    g_text_angle(angle);
+}

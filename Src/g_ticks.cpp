@@ -1,0 +1,237 @@
+// g_ticks: tick positions and tick labels, pure functions without GL state.
+//
+// Keeps no state. Offers g_ticks (round tick values for a data range),
+// g_tick_format and g_tick_label (one shared label format per axis). The
+// axes layer (g_axes) calls these; so may any program, without a window.
+//
+// Under the hood: g_ticks scores every labelling "k ticks, every j-th
+// multiple of q times a power of ten, starting at a multiple of that step"
+// by simplicity
+// (earlier nice numbers, fewer skipped multiples, zero among the ticks),
+// coverage (ticks close to the data's ends), density (close to the asked
+// count) and legibility (taken as constant), and keeps the best. The search
+// runs from the simplest candidates outward and stops each loop as soon as
+// the best score the rest of it could reach falls below the best found, so
+// it ends after a few hundred candidates. A tick value is formed from its
+// integer multiple and power of ten as a decimal number, so that 0.3 comes
+// out as the double nearest 0.3.
+#include <cfloat>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sketra_internal.h"
+
+namespace {
+
+// The nice numbers, simplest first, each as an integer times 10^shift.
+constexpr int NICE_COUNT = 6;
+constexpr double NICE[NICE_COUNT] = {1.0, 5.0, 2.0, 2.5, 4.0, 3.0};
+constexpr int NICE_DIGITS[NICE_COUNT] = {1, 5, 2, 25, 4, 3};
+constexpr int NICE_SHIFT[NICE_COUNT] = {0, 0, 0, -1, 0, 0};
+
+constexpr double WEIGHT_SIMPLICITY = 0.25;
+constexpr double WEIGHT_COVERAGE = 0.2;
+constexpr double WEIGHT_DENSITY = 0.5;
+constexpr double WEIGHT_LEGIBILITY = 0.05;
+constexpr double LEGIBILITY = 1.0;
+
+// Bounds that keep every search finite whatever it is asked.
+constexpr int MAX_COUNT = 200;
+constexpr int MAX_SKIP = 100;
+constexpr int MAX_TICKS_PER_LABELLING = 1000;
+constexpr double MAX_STARTS = 1e6;
+// Ranges narrower than this fraction of their magnitude are one value.
+constexpr double RELATIVE_EQUAL = 1e-12;
+
+// Labels show mantissas with a common power of ten from these sizes on.
+constexpr double LARGE_LABEL = 1e5;
+constexpr double SMALL_STEP = 1e-4;
+constexpr int MAX_DECIMALS = 15;
+
+constexpr const char* MSG_NOT_FINITE = "g_ticks: the range is not finite";
+constexpr const char* MSG_NO_ROOM = "g_ticks: no room for ticks";
+
+struct Labelling {
+    double start;  // first tick = start * q * 10^z
+    int nice;      // index into NICE
+    int skip;      // j: every j-th multiple of q * 10^z
+    int count;     // k
+    int z;
+    double score;
+};
+
+double simplicity(int nice, int skip, bool has_zero) {
+    return 1.0 - static_cast<double>(nice) / (NICE_COUNT - 1) - skip + (has_zero ? 1.0 : 0.0);
+}
+
+double coverage(double lo, double hi, double first, double last) {
+    const double range = hi - lo;
+    return 1.0 - 0.5 * ((hi - last) * (hi - last) + (lo - first) * (lo - first)) /
+                     ((0.1 * range) * (0.1 * range));
+}
+
+double coverage_max(double lo, double hi, double span) {
+    const double range = hi - lo;
+    if (span <= range) return 1.0;
+    const double half = (span - range) / 2.0;
+    return 1.0 - 0.5 * (2.0 * half * half) / ((0.1 * range) * (0.1 * range));
+}
+
+double density(int k, int m, double lo, double hi, double first, double last) {
+    const double r = (k - 1) / (last - first);
+    const double rt = (m - 1) / (std::fmax(last, hi) - std::fmin(lo, first));
+    return 2.0 - std::fmax(r / rt, rt / r);
+}
+
+double density_max(int k, int m) {
+    return k >= m ? 2.0 - static_cast<double>(k - 1) / (m - 1) : 1.0;
+}
+
+double score(double s, double c, double d) {
+    return WEIGHT_SIMPLICITY * s + WEIGHT_COVERAGE * c + WEIGHT_DENSITY * d +
+           WEIGHT_LEGIBILITY * LEGIBILITY;
+}
+
+// The double nearest `digits` x 10^exponent, read back from its decimal
+// form so that no binary residue of a product shows.
+double decimal_value(double digits, int exponent) {
+    if (std::fabs(digits) < 9e15) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%" PRId64 "e%d", static_cast<int64_t>(digits), exponent);
+        return std::strtod(text, nullptr);
+    }
+    return digits * std::pow(10.0, exponent);
+}
+
+// The best labelling of [lo, hi] (lo < hi) with at most `most` ticks.
+bool search(double lo, double hi, int m, int most, Labelling& best) {
+    best.score = -2.0;
+    bool found = false;
+    for (int j = 1; j <= MAX_SKIP; ++j) {
+        for (int n = 0; n < NICE_COUNT; ++n) {
+            const double q = NICE[n];
+            const double sm = simplicity(n, j, true);
+            if (score(sm, 1.0, 1.0) < best.score) return found;
+            for (int k = 2; k <= most; ++k) {
+                const double dm = density_max(k, m);
+                if (score(sm, 1.0, dm) < best.score) break;
+                const double delta = (hi - lo) / (k + 1) / j / q;
+                for (int z = static_cast<int>(std::ceil(std::log10(delta)));; ++z) {
+                    const double step = j * q * std::pow(10.0, z);
+                    if (!(step > 0.0) || !std::isfinite(step)) break;
+                    const double cm = coverage_max(lo, hi, step * (k - 1));
+                    if (score(sm, cm, dm) < best.score) break;
+                    const double min_start = std::floor(hi / step) * j - (k - 1) * j;
+                    const double max_start = std::ceil(lo / step) * j;
+                    if (min_start > max_start) continue;
+                    // Starts that doubles cannot count one by one.
+                    if (max_start - min_start > MAX_STARTS) break;
+                    // Only whole multiples of the step start a labelling, so
+                    // that every tick is a multiple of the step.
+                    for (double start = std::ceil(min_start / j) * j; start <= max_start;
+                         start += j) {
+                        const double first = start * (step / j);
+                        const double last = first + step * (k - 1);
+                        const bool has_zero = start <= 0.0 && start + (k - 1) * j >= 0.0;
+                        const double s = simplicity(n, j, has_zero);
+                        const double c = coverage(lo, hi, first, last);
+                        const double d = density(k, m, lo, hi, first, last);
+                        const double total = score(s, c, d);
+                        if (total > best.score) {
+                            best = {start, n, j, k, z, total};
+                            found = true;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks) {
+    if (ticks == nullptr || max_ticks < 1) {
+        std::puts(MSG_NO_ROOM);
+        return 0;
+    }
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo)) {
+        std::puts(MSG_NOT_FINITE);
+        return 0;
+    }
+    if (lo > hi) {
+        const double t = lo;
+        lo = hi;
+        hi = t;
+    }
+    const double magnitude = std::fmax(std::fabs(lo), std::fabs(hi));
+    if (hi - lo <= RELATIVE_EQUAL * magnitude || hi - lo < DBL_MIN / DBL_EPSILON) {
+        ticks[0] = lo;
+        return 1;
+    }
+    int m = count < 2 ? 2 : (count > MAX_COUNT ? MAX_COUNT : count);
+    int most = max_ticks < 2
+                   ? 2
+                   : (max_ticks > MAX_TICKS_PER_LABELLING ? MAX_TICKS_PER_LABELLING : max_ticks);
+    if (m > most) m = most;
+    Labelling best;
+    if (!search(lo, hi, m, most, best)) {
+        ticks[0] = lo;
+        return 1;
+    }
+    const int written = best.count < max_ticks ? best.count : max_ticks;
+    const int exponent = best.z + NICE_SHIFT[best.nice];
+    for (int i = 0; i < written; ++i) {
+        const double multiple = best.start + static_cast<double>(i) * best.skip;
+        ticks[i] = decimal_value(multiple * NICE_DIGITS[best.nice], exponent);
+    }
+    return written;
+}
+
+G_TICK_FORMAT g_tick_format(const double* ticks, int count) {
+    G_TICK_FORMAT format = {0, 0};
+    if (ticks == nullptr || count < 1) return format;
+    double largest = 0.0;
+    double gap = 0.0;  // the smallest gap between neighbours
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(ticks[i])) continue;
+        largest = std::fmax(largest, std::fabs(ticks[i]));
+        if (i > 0 && std::isfinite(ticks[i - 1])) {
+            const double d = std::fabs(ticks[i] - ticks[i - 1]);
+            if (d > 0.0 && (gap == 0.0 || d < gap)) gap = d;
+        }
+    }
+    if (largest >= LARGE_LABEL || (gap > 0.0 && gap < SMALL_STEP) ||
+        (gap == 0.0 && largest > 0.0 && largest < SMALL_STEP))
+        format.exponent = static_cast<int>(std::floor(std::log10(largest)));
+    const double scale = std::pow(10.0, -format.exponent);
+    // A mantissa is shown exactly at d decimals when rounding it there moves
+    // it by far less than the gap between ticks.
+    const double tolerance =
+        gap > 0.0 ? gap * scale * 1e-6 : std::fmax(largest * scale, 1.0) * 1e-9;
+    for (int d = 0; d <= MAX_DECIMALS; ++d) {
+        format.decimals = d;
+        const double unit = std::pow(10.0, d);
+        bool exact = true;
+        for (int i = 0; i < count && exact; ++i) {
+            if (!std::isfinite(ticks[i])) continue;
+            const double mantissa = ticks[i] * scale;
+            exact = std::fabs(std::round(mantissa * unit) / unit - mantissa) <= tolerance;
+        }
+        if (exact) break;
+    }
+    return format;
+}
+
+void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size) {
+    if (label == nullptr || size < 1) return;
+    std::snprintf(label, static_cast<size_t>(size), "%.*f", format.decimals,
+                  value * std::pow(10.0, -format.exponent));
+    // A value that rounds to zero is "0", never "-0".
+    if (label[0] == '-' && std::strspn(label + 1, "0.") == std::strlen(label + 1))
+        std::memmove(label, label + 1, std::strlen(label));
+}

@@ -1,0 +1,93 @@
+// morfen_view: the simulator's frame.
+//
+// Owns no state. Offers the plot scale and the frame: the text beside the
+// plot (equations, parameters, step count, notes), the plot's frame and the
+// colour map of u. Calls SKETRA's public drawing calls and g_color_map; it
+// reads the model only through the values a MorfenFrame carries (and, for
+// the simulator's own frame, the model's current parameters).
+#include "morfen_view.h"
+
+#include "g_color_map.h"
+#include "morfen_model.h"
+#include "sketra.h"
+
+namespace {
+
+constexpr int PLOT_SCALE = 0;
+constexpr double PLOT_MIN = -50.0;
+constexpr double PLOT_MAX = 50.0;
+constexpr double PLOT_LEFT = 20.0;
+constexpr double PLOT_TOP = 20.0;
+constexpr double PLOT_SIZE = 560.0;
+constexpr double COLOR_MAX = 0.2;   // drawn pure red
+constexpr double COLOR_MIN = -0.2;  // drawn pure blue
+
+// The text beside the plot: eleven lines, baselines 30 window units apart,
+// then the notes.
+constexpr float TEXT_SIZE = 16.0f;
+constexpr double TEXT_X = 610.0;
+constexpr double TEXT_FIRST_BASELINE = 40.0;
+constexpr double TEXT_LINE_PITCH = 30.0;
+constexpr int FIRST_NOTE_LINE = 11;
+constexpr double OWNER_X = 368.0;
+constexpr double OWNER_Y = 594.0;
+constexpr const char* OWNER_TEXT = "Morfen Simulator - the SKETRA developers";
+
+static_assert(MORFEN_GRID == G_COLOR_MAP_GRID, "the colour map's default is the model's field");
+
+double text_line(int line) { return TEXT_FIRST_BASELINE + line * TEXT_LINE_PITCH; }
+
+}  // namespace
+
+void morfen_define_plot_scale() {
+    g_def_scale_2D(PLOT_SCALE, PLOT_MIN, PLOT_MAX, PLOT_MIN, PLOT_MAX, PLOT_LEFT, PLOT_TOP,
+                   PLOT_SIZE, PLOT_SIZE);
+}
+
+void morfen_draw_frame(const MorfenFrame& frame) {
+    g_cls();
+    g_text_size(TEXT_SIZE);
+    g_text_color(0, 0, 0, 1);
+    g_text_standard(TEXT_X, text_line(0), "u_t = Du∇・∇u + f(u,v)");
+    g_text_standard(TEXT_X, text_line(1), "v_t = Dv∇・∇v + g(u,v)");
+    g_text_standard(TEXT_X, text_line(2), " ");
+    g_text_standard(TEXT_X, text_line(3), "f(u,v)=d ( u(1 - u*u) - v )");
+    g_text_standard(TEXT_X, text_line(4), "g(u,v)=a ( u - c ) - b v");
+    g_text_standard(TEXT_X, text_line(5), " ");
+    g_text_standard(TEXT_X, text_line(6), "a = %f", frame.a);
+    g_text_standard(TEXT_X, text_line(7), "b = %f", frame.b);
+    g_text_standard(TEXT_X, text_line(8), "c = %f", frame.c);
+    g_text_standard(TEXT_X, text_line(9), "d = %f", frame.d);
+    // The count is unsigned and wraps at 2^32; printed as signed it would
+    // turn negative after 2^31 steps.
+    g_text_standard(TEXT_X, text_line(10), "Step is %u", frame.step);
+    for (size_t k = 0; k < frame.notes.size(); ++k)
+        g_text_standard(TEXT_X, text_line(FIRST_NOTE_LINE + static_cast<int>(k)), "%s",
+                        frame.notes[k].c_str());
+    g_text_standard(OWNER_X, OWNER_Y, "%s", OWNER_TEXT);
+
+    g_sel_scale(PLOT_SCALE);
+    g_line_color(0, 0, 0, 1);
+    g_boundary();
+    g_line_color(1, 0, 0, 1);
+    // The interior's n cells fill the plot; cell (0, 0), a ghost cell, sits
+    // at its bottom-left corner. For n = 100 the pitch is exactly 1 and the
+    // first centre exactly -49.5.
+    const int interior = frame.grid - 2;
+    const double pitch = (PLOT_MAX - PLOT_MIN) / interior;
+    const double first_centre = PLOT_MIN + pitch * 0.5;
+    g_color_map(frame.u, pitch, pitch, first_centre, first_centre, COLOR_MAX, COLOR_MIN,
+                frame.grid);
+}
+
+void morfen_draw_frame(const double* u, uint32_t step) {
+    MorfenFrame frame;
+    frame.u = u;
+    frame.grid = MORFEN_GRID;
+    frame.step = step;
+    frame.a = morfen::a;
+    frame.b = morfen::b;
+    frame.c = morfen::c;
+    frame.d = morfen::d;
+    morfen_draw_frame(frame);
+}

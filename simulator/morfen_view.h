@@ -1,0 +1,33 @@
+// The Morfen Simulator's view: the frame that shows a field of the model
+// beside its equations, parameters and step count, drawn with SKETRA.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What one frame shows: u (grid x grid doubles, cell (i, j) at
+// i * grid + j, one ghost cell on each side), the parameters and the step
+// count, and optional lines of text below the step count.
+struct MorfenFrame {
+    const double* u = nullptr;
+    int grid = 0;
+    uint32_t step = 0;
+    double a = 0, b = 0, c = 0, d = 0;
+    std::vector<std::string> notes;
+};
+
+// The plot area, scale 0: virtual -50..50 in both directions on the
+// 560 x 560 window rectangle at (20, 20).
+void morfen_define_plot_scale();
+
+// Draws one frame into the back buffer: clears it, writes the equations,
+// the parameters, the step count and the notes, frames scale 0 and draws u
+// as a colour map filling it (the interior's first cell at the plot's
+// bottom-left corner, preceded by its ghost column and row). Scale 0 must
+// be defined as the plot area. Presenting and pacing are left to the caller.
+void morfen_draw_frame(const MorfenFrame& frame);
+
+// The simulator's own frame: the 102 x 102 field u with the model's
+// current parameters and no notes.
+void morfen_draw_frame(const double* u, uint32_t step);

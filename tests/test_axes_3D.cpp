@@ -1,0 +1,113 @@
+// 3D axes: the edges that carry the ticks for cameras on four sides of the
+// box, ticks drawn there and labels outside the box, and the exit-free
+// refusal without a 3D scale.
+#include <cmath>
+#include <vector>
+
+#include "sketra_test.h"
+
+using namespace sketra_test;
+
+namespace {
+
+constexpr int SCALE_3D = 41;
+
+struct CameraCase {
+    const char* name;
+    double eye_x, eye_y;
+    // Sides (0: minimum, 1: maximum) of the x edge (y, z), the y edge
+    // (x, z) and the z edge (x, y), worked out by hand: x and y lie on the
+    // box's front outline at the bottom, z on its left outline.
+    int x_edge[2], y_edge[2], z_edge[2];
+};
+
+// Looking down at the box from 30 degrees above, from four sides. From
+// (+, +), +y runs to the right and +x to the left on the screen.
+const CameraCase CAMERAS[] = {
+    {"from +x +y", 3, 3, {1, 0}, {1, 0}, {1, 0}},
+    {"from -x +y", -3, 3, {1, 0}, {0, 0}, {1, 1}},
+    {"from -x -y", -3, -3, {0, 0}, {0, 0}, {0, 1}},
+    {"from +x -y", 3, -3, {0, 0}, {1, 0}, {0, 0}},
+};
+
+class Axes3DTest : public SketraTest {
+protected:
+    void SetUp() override {
+        SketraTest::SetUp();
+        // An unequal data box: x -2..2, y 0..10, z -1..1 onto the unit cube.
+        g_def_scale_3D(SCALE_3D, -2, 2, 0, 10, -1, 1, -1, 1, -1, 1, -1, 1, 150, 50, 500, 500);
+        saved_line_ = g_current_line_color;
+        saved_text_ = g_current_text_color;
+        g_line_color(1, 0, 0, 1);
+        g_text_color(0, 0, 1, 1);
+    }
+    void TearDown() override {
+        g_line_color_s(saved_line_);
+        g_text_color_s(saved_text_);
+    }
+    G_COLOR saved_line_, saved_text_;
+};
+
+TEST_F(Axes3DTest, TicksGoOnTheFrontOutlineForFourCameras) {
+    for (const CameraCase& c : CAMERAS) {
+        SCOPED_TRACE(c.name);
+        g_vision(SCALE_3D, c.eye_x, c.eye_y, 2.5, 0, 0, 1, 1);
+        g_sel_scale(SCALE_3D);
+        int sides[3][2];
+        ASSERT_TRUE(sketra::axes_3D_edges(sides));
+        EXPECT_EQ(sides[0][0], c.x_edge[0]) << "x edge's y side";
+        EXPECT_EQ(sides[0][1], c.x_edge[1]) << "x edge's z side";
+        EXPECT_EQ(sides[1][0], c.y_edge[0]) << "y edge's x side";
+        EXPECT_EQ(sides[1][1], c.y_edge[1]) << "y edge's z side";
+        EXPECT_EQ(sides[2][0], c.z_edge[0]) << "z edge's x side";
+        EXPECT_EQ(sides[2][1], c.z_edge[1]) << "z edge's y side";
+    }
+}
+
+TEST_F(Axes3DTest, LabelsAreDrawnOutsideTheBox) {
+    g_vision(SCALE_3D, 3, 3, 2.5, 0, 0, 1, 1);
+    g_sel_scale(SCALE_3D);
+    g_text_size(14);
+    g_axes_3D("x", "y", "z");
+    g_vertex_buffer_flush();
+    // The box's projected outline, from the red frame: its pixel bounds.
+    const std::vector<Rgba> pixels = drawable_region(0, 0, 800, 600);
+    int red_left = 800, red_right = -1, red_top = 600, red_bottom = -1;
+    int blue = 0, blue_inside = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const Rgba& p = pixels[static_cast<size_t>(y) * 800 + x];
+            if (p.r > 200 && p.g < 80 && p.b < 80) {
+                red_left = std::min(red_left, x);
+                red_right = std::max(red_right, x);
+                red_top = std::min(red_top, y);
+                red_bottom = std::max(red_bottom, y);
+            }
+        }
+    ASSERT_GE(red_right, 0) << "no frame drawn";
+    // Text ink lies outside the box's central part (a margin of a tenth).
+    const int mx = (red_right - red_left) / 5, my = (red_bottom - red_top) / 5;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const Rgba& p = pixels[static_cast<size_t>(y) * 800 + x];
+            if (!(p.b > 200 && p.r < 80 && p.g < 80)) continue;
+            ++blue;
+            if (x > red_left + mx && x < red_right - mx && y > red_top + my && y < red_bottom - my)
+                ++blue_inside;
+        }
+    EXPECT_GT(blue, 200) << "labels drawn";
+    EXPECT_EQ(blue_inside, 0);
+    g_text_size(24);
+}
+
+TEST_F(Axes3DTest, WithoutA3DScaleNothingIsDrawn) {
+    EXPECT_CHILD_PRINTS(
+        {
+            g_def_scale_2D(SCALE_3D + 1, 0, 1, 0, 1, 0, 0, 100, 100);
+            g_sel_scale(SCALE_3D + 1);
+            g_axes_3D("x", "y", "z");
+        },
+        "Call g_sel_scale with a 3D scale before g_axes_3D\n");
+}
+
+}  // namespace

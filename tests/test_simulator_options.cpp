@@ -1,0 +1,354 @@
+// The Morfen Simulator's command line: the parser's table of good, bad and
+// edge values, and the program run as a child for its exit statuses, its
+// messages, and the pictures and movie it leaves.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "morfen_options.h"
+#include "sketra_test.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* SIMULATOR = MORFEN_SIMULATOR_PATH;
+constexpr const char* USAGE_LINE =
+    "usage: morfen_simulator [--size N] [--params a,b,c,d] [--diffusion Du,Dv] [--dt DT] "
+    "[--seed S] [--steps-per-frame K] [--frames F] [--png PATTERN] [--movie FILE] [--headless] "
+    "[--view triangles|image] [--help]";
+
+// ------------------------------------------------------------ the parser
+
+struct ParseCase {
+    const char* name;
+    std::vector<const char*> args;
+    MorfenParse expected;
+    const char* error;  // the reason for a bad line, or ""
+};
+
+std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.name; }
+
+class SimulatorOptionsParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(SimulatorOptionsParse, AcceptsOrRefusesWithTheReason) {
+    const ParseCase& c = GetParam();
+    std::vector<const char*> argv{"morfen_simulator"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    MorfenOptions options;
+    std::string error;
+    EXPECT_EQ(morfen_parse_options(static_cast<int>(argv.size()), argv.data(), &options, &error),
+              c.expected);
+    EXPECT_EQ(error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulatorOptionsParse,
+    ::testing::Values(
+        ParseCase{"Nothing", {}, MorfenParse::run, ""},
+        ParseCase{"Help", {"--help"}, MorfenParse::help, ""},
+        ParseCase{"SmallestSize", {"--size", "8"}, MorfenParse::run, ""},
+        ParseCase{"LargestSize", {"--size=4096"}, MorfenParse::run, ""},
+        ParseCase{"SizeTooSmall",
+                  {"--size", "7"},
+                  MorfenParse::bad,
+                  "--size takes a whole number from 8 to 4096, not '7'"},
+        ParseCase{"SizeTooLarge",
+                  {"--size", "4097"},
+                  MorfenParse::bad,
+                  "--size takes a whole number from 8 to 4096, not '4097'"},
+        ParseCase{"SizeNotANumber",
+                  {"--size", "12x"},
+                  MorfenParse::bad,
+                  "--size takes a whole number from 8 to 4096, not '12x'"},
+        ParseCase{"SizeMissing", {"--size"}, MorfenParse::bad, "--size needs a value"},
+        ParseCase{"Params", {"--params", "2.5,0.75,-0.125,1e-1"}, MorfenParse::run, ""},
+        ParseCase{"ThreeParams",
+                  {"--params", "1,2,3"},
+                  MorfenParse::bad,
+                  "--params takes four numbers a,b,c,d, not '1,2,3'"},
+        ParseCase{"ParamNotFinite",
+                  {"--params", "1,2,inf,4"},
+                  MorfenParse::bad,
+                  "--params takes four numbers a,b,c,d, not '1,2,inf,4'"},
+        ParseCase{"EmptyParam",
+                  {"--params", "1,,3,4"},
+                  MorfenParse::bad,
+                  "--params takes four numbers a,b,c,d, not '1,,3,4'"},
+        ParseCase{"Diffusion", {"--diffusion", "0,25"}, MorfenParse::run, ""},
+        ParseCase{"NegativeDiffusion",
+                  {"--diffusion", "-1,10"},
+                  MorfenParse::bad,
+                  "--diffusion takes two numbers Du,Dv >= 0, not '-1,10'"},
+        // dt * max(Du, Dv) * 4 is exactly 1 here: the limit itself is stable.
+        ParseCase{"TimeStepAtTheLimit", {"--dt", "0.025"}, MorfenParse::run, ""},
+        ParseCase{"TimeStepPastTheLimit",
+                  {"--dt", "0.03"},
+                  MorfenParse::bad,
+                  "unstable: dt * max(Du, Dv) * 4 = 1.2 exceeds 1, the limit of the explicit "
+                  "step on a grid of spacing 1; choose a smaller --dt or --diffusion"},
+        ParseCase{"DiffusionPastTheLimit",
+                  {"--diffusion", "300,1"},
+                  MorfenParse::bad,
+                  "unstable: dt * max(Du, Dv) * 4 = 1.2 exceeds 1, the limit of the explicit "
+                  "step on a grid of spacing 1; choose a smaller --dt or --diffusion"},
+        ParseCase{
+            "ZeroTimeStep", {"--dt", "0"}, MorfenParse::bad, "--dt takes a number > 0, not '0'"},
+        ParseCase{"SeedZero", {"--seed", "0"}, MorfenParse::run, ""},
+        ParseCase{"LargestSeed", {"--seed", "4294967295"}, MorfenParse::run, ""},
+        ParseCase{"SeedTooLarge",
+                  {"--seed", "4294967296"},
+                  MorfenParse::bad,
+                  "--seed takes a whole number from 0 to 4294967295, not '4294967296'"},
+        ParseCase{"NegativeSeed",
+                  {"--seed", "-1"},
+                  MorfenParse::bad,
+                  "--seed takes a whole number from 0 to 4294967295, not '-1'"},
+        ParseCase{"OneStepPerFrame", {"--steps-per-frame", "1"}, MorfenParse::run, ""},
+        ParseCase{"NoStepsPerFrame",
+                  {"--steps-per-frame", "0"},
+                  MorfenParse::bad,
+                  "--steps-per-frame takes a whole number from 1 to 1048576, not '0'"},
+        ParseCase{"NoFrames",
+                  {"--frames", "0"},
+                  MorfenParse::bad,
+                  "--frames takes a whole number from 1 to 1000000000, not '0'"},
+        ParseCase{"PngPattern", {"--png", "out/frame_%05d.png"}, MorfenParse::run, ""},
+        ParseCase{"PngWithoutNumber", {"--png", "100%%.png"}, MorfenParse::run, ""},
+        ParseCase{"PngTwoNumbers",
+                  {"--png", "%d_%d.png"},
+                  MorfenParse::bad,
+                  "--png takes a file name pattern with at most one %d or %0Nd (N = 1..9) and "
+                  "%% for a percent sign, not '%d_%d.png'"},
+        ParseCase{"PngStrayPercent",
+                  {"--png", "50%.png"},
+                  MorfenParse::bad,
+                  "--png takes a file name pattern with at most one %d or %0Nd (N = 1..9) and "
+                  "%% for a percent sign, not '50%.png'"},
+        ParseCase{"EmptyMovie", {"--movie", ""}, MorfenParse::bad, "--movie takes a file name"},
+        ParseCase{"Headless", {"--headless"}, MorfenParse::run, ""},
+        ParseCase{
+            "HeadlessWithValue", {"--headless=1"}, MorfenParse::bad, "--headless takes no value"},
+        ParseCase{"ViewTriangles", {"--view", "triangles"}, MorfenParse::run, ""},
+        ParseCase{"ViewImage", {"--view", "image"}, MorfenParse::run, ""},
+        ParseCase{"ViewUnknown",
+                  {"--view", "dots"},
+                  MorfenParse::bad,
+                  "--view takes triangles or image, not 'dots'"},
+        ParseCase{"UnknownOption", {"--colour"}, MorfenParse::bad, "unknown option --colour"},
+        ParseCase{"Argument", {"run"}, MorfenParse::bad, "unknown option run"}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(SimulatorOptionsValues, ReachTheOptions) {
+    const char* argv[] = {"morfen_simulator",
+                          "--size",
+                          "257",
+                          "--params",
+                          "2.5,0.75,-0.125,4",
+                          "--diffusion",
+                          "2,8",
+                          "--dt",
+                          "0.005",
+                          "--seed",
+                          "7",
+                          "--steps-per-frame",
+                          "16",
+                          "--frames",
+                          "3",
+                          "--png",
+                          "a%d.png",
+                          "--movie",
+                          "m.mp4",
+                          "--headless"};
+    MorfenOptions o;
+    std::string error;
+    ASSERT_EQ(morfen_parse_options(sizeof argv / sizeof argv[0], argv, &o, &error),
+              MorfenParse::run)
+        << error;
+    EXPECT_EQ(o.size, 257);
+    EXPECT_EQ(o.a, 2.5);
+    EXPECT_EQ(o.b, 0.75);
+    EXPECT_EQ(o.c, -0.125);
+    EXPECT_EQ(o.d, 4.0);
+    EXPECT_EQ(o.u_diffusion, 2.0);
+    EXPECT_EQ(o.v_diffusion, 8.0);
+    EXPECT_EQ(o.time_step, 0.005);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.steps_per_frame, 16);
+    EXPECT_EQ(o.frames, 3);
+    EXPECT_EQ(o.png_pattern, "a%d.png");
+    EXPECT_EQ(o.movie, "m.mp4");
+    EXPECT_TRUE(o.headless);
+    // Du dt and Dv dt: 0.01 and 0.04 as products of the given doubles.
+    const morfen::Coefficients k = morfen_coefficients(o);
+    EXPECT_EQ(k.u_diffusion, 2.0 * 0.005);
+    EXPECT_EQ(k.v_diffusion, 8.0 * 0.005);
+    EXPECT_EQ(k.time_step, 0.005);
+    EXPECT_TRUE(morfen_options_differ_from_default(o));
+}
+
+// The default command line gives exactly the simulator's coefficients.
+TEST(SimulatorOptionsValues, DefaultsAreTheSimulatorsModel) {
+    const MorfenOptions o;
+    const morfen::Coefficients k = morfen_coefficients(o);
+    EXPECT_EQ(k.u_diffusion, 0.001);
+    EXPECT_EQ(k.v_diffusion, 0.01);
+    EXPECT_EQ(k.time_step, 0.001);
+    EXPECT_EQ(k.a, 3.0);
+    EXPECT_EQ(k.b, 2.0);
+    EXPECT_EQ(k.c, 0.0);
+    EXPECT_EQ(k.d, 1.0);
+    EXPECT_EQ(o.size, 100);
+    EXPECT_EQ(o.seed, 19830413u);
+    EXPECT_EQ(o.steps_per_frame, 200);
+    EXPECT_FALSE(morfen_options_differ_from_default(o));
+}
+
+// ---------------------------------------------------- the program itself
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh directory for one run's files.
+std::string scratch_directory() {
+    std::string pattern = sketra_test::private_home() + "/runXXXXXX";
+    return mkdtemp(&pattern[0]) ? pattern : "";
+}
+
+// Runs the simulator with these arguments and waits; its standard output
+// and error go to files in `directory`.
+Outcome run_simulator(const std::vector<std::string>& args, const std::string& directory) {
+    Outcome outcome;
+    const std::string out_path = directory + "/stdout.txt", err_path = directory + "/stderr.txt";
+    std::vector<char*> argv{const_cast<char*>(SIMULATOR)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, SIMULATOR, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return outcome;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = read_file(out_path);
+    outcome.err = read_file(err_path);
+    return outcome;
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class SimulatorCommandLine : public ::testing::TestWithParam<RefusalCase> {};
+
+// A bad line: the reason and the usage line on standard error, status 2,
+// nothing on standard output and no window (a picture would be written).
+TEST_P(SimulatorCommandLine, RefusesBeforeAnythingStarts) {
+    const RefusalCase& c = GetParam();
+    const std::string dir = scratch_directory();
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--headless", "--frames", "1", "--png", dir + "/never.png"});
+    const Outcome o = run_simulator(args, dir);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "morfen_simulator: " + c.message + "\n" + USAGE_LINE + "\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(exists(dir + "/never.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulatorCommandLine,
+    ::testing::Values(
+        RefusalCase{"UnknownOption", {"--fast"}, "unknown option --fast"},
+        RefusalCase{
+            "SizeTooSmall", {"--size", "7"}, "--size takes a whole number from 8 to 4096, not '7'"},
+        RefusalCase{"Unstable",
+                    {"--dt", "0.1"},
+                    "unstable: dt * max(Du, Dv) * 4 = 4 exceeds 1, the limit of the explicit "
+                    "step on a grid of spacing 1; choose a smaller --dt or --diffusion"},
+        RefusalCase{"ImageView",
+                    {"--view", "image"},
+                    "--view image needs an image drawing call this build of SKETRA does not "
+                    "have yet; use --view triangles"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(SimulatorProgram, HelpListsEveryOption) {
+    const Outcome o = run_simulator({"--help"}, scratch_directory());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out.rfind(std::string(USAGE_LINE) + "\n", 0), 0u) << o.out;
+    for (const char* option :
+         {"--size N", "--params a,b,c,d", "--diffusion Du,Dv", "--dt DT", "--seed S",
+          "--steps-per-frame K", "--frames F", "--png PATTERN", "--movie FILE", "--headless",
+          "--view triangles|image", "Space", "Escape"})
+        EXPECT_NE(o.out.find(std::string("  ") + option), std::string::npos)
+            << option << " missing from:\n"
+            << o.out;
+}
+
+TEST(SimulatorProgram, HeadlessFramesLeaveOnePicturePerFrame) {
+    const std::string dir = scratch_directory();
+    const Outcome o =
+        run_simulator({"--headless", "--frames", "3", "--png", dir + "/frame_%03d.png"}, dir);
+    EXPECT_EQ(o.status, 0) << o.err;
+    for (const char* name : {"frame_000.png", "frame_001.png", "frame_002.png"})
+        EXPECT_TRUE(exists(dir + "/" + name)) << name;
+    EXPECT_FALSE(exists(dir + "/frame_003.png"));
+}
+
+TEST(SimulatorProgram, MovieOfALargerGrid) {
+    if (system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    const std::string dir = scratch_directory();
+    const Outcome o = run_simulator({"--headless", "--size", "300", "--frames", "4",
+                                     "--steps-per-frame", "50", "--movie", dir + "/run.mp4"},
+                                    dir);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(exists(dir + "/run.mp4"));
+}
+
+// A time step at the stability limit with strong reaction still blows up:
+// the run stops with a message instead of drawing garbage.
+TEST(SimulatorProgram, NonFiniteFieldStopsWithStatusOne) {
+    const std::string dir = scratch_directory();
+    const Outcome o = run_simulator(
+        {"--headless", "--dt", "0.025", "--diffusion", "10,10", "--params", "3,2,0,1000",
+         "--steps-per-frame", "10", "--frames", "100", "--png", dir + "/f%d.png"},
+        dir);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("morfen_simulator: the field is no longer finite at step "),
+              std::string::npos)
+        << o.err;
+    EXPECT_TRUE(exists(dir + "/f0.png")) << "the first, finite frame is shown";
+}
+
+}  // namespace
