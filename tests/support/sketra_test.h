@@ -46,8 +46,7 @@ Rgba window_pixel(double x, double y);
 std::vector<Rgba> drawable_region(int px, int py, int width, int height);
 
 // Every channel of `actual` within `tolerance` of `expected`.
-::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected,
-                                      int tolerance = 2);
+::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected, int tolerance = 2);
 // The pixel at window point (x, y) has colour `expected` (within tolerance);
 // the failure message names the point and both colours.
 ::testing::AssertionResult window_pixel_is(double x, double y, const Rgba& expected,
@@ -104,11 +103,30 @@ std::string escape_regex(const std::string& text);
 // A regular expression matching a captured output that is exactly `text`.
 std::string exactly(const std::string& text);
 
-// Fixture for tests that draw: starts the library and clears the frame.
+// Puts back what tests change, so that every test of a process starts as
+// if the library had just been started: batches drawn, no current scale
+// (clipping on), the pen at the origin, an 800 x 600 window at screen scale factor 1, the start-up
+// attributes, lights, text colour and size, background and input states.
+// Does nothing before the library is started; the font and the scale
+// table's entries are left as they are.
+void restore_start_up_state();
+
+// True in the first test of this process (a death-test child runs only
+// one): the library's state is the start-up state itself.
+bool library_fresh();
+// Called by the entry point as each test starts.
+void note_test_start();
+
+// Fixture for tests that draw: starts the library, puts back the start-up
+// state an earlier test of the process may have changed, and clears the
+// frame.
 class SketraTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_library(); }
-    void SetUp() override { g_cls(); }
+    void SetUp() override {
+        restore_start_up_state();
+        g_cls();
+    }
 };
 
 }  // namespace sketra_test
@@ -122,12 +140,25 @@ protected:
         },                                              \
         predicate, regex)
 
+// Runs `statement` (expectations included) in a fresh child process whose
+// library has just been started, so that it sees the start-up state rather
+// than what earlier tests of this process left; the child's failures are
+// shown in the parent's.
+#define EXPECT_IN_FRESH_PROCESS(statement)                    \
+    EXPECT_EXIT_STDOUT(                                       \
+        {                                                     \
+            ::sketra_test::start_library();                   \
+            statement;                                        \
+            std::exit(::testing::Test::HasFailure() ? 1 : 0); \
+        },                                                    \
+        ::testing::ExitedWithCode(0), "")
+
 // Runs `statement` in a fresh child process, then ends it with status 0;
 // what it prints on standard output must be exactly `expected`.
-#define EXPECT_CHILD_PRINTS(statement, expected)       \
-    EXPECT_EXIT_STDOUT(                                \
-        {                                              \
-            statement;                                 \
-            std::exit(0);                              \
-        },                                             \
+#define EXPECT_CHILD_PRINTS(statement, expected) \
+    EXPECT_EXIT_STDOUT(                          \
+        {                                        \
+            statement;                           \
+            std::exit(0);                        \
+        },                                       \
         ::testing::ExitedWithCode(0), ::sketra_test::exactly(expected))
