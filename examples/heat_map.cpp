@@ -47,6 +47,7 @@ int main() {
     g_image_smooth(1);
     for (;;) {
         g_cls();
+        g_navigate_2D(PLOT);  // drag to pan, wheel to zoom, right drag to zoom to a box
         g_sel_scale(PLOT);
         // The set itself (NaN cells) shows this dark square through the image.
         g_area_color(0.05f, 0.05f, 0.1f, 1);

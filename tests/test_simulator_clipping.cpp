@@ -6,6 +6,7 @@
 
 #include "g_color_map.h"
 #include "morfen_model.h"
+#include "morfen_view.h"
 #include "sketra_test.h"
 
 using namespace sketra_test;
