@@ -502,24 +502,6 @@ AxisTitles place_axis_titles(const Layout& layout, const char* x_label, const ch
 
 namespace sketra {
 
-// Selects a camera in window units over the whole drawable (unclipped),
-// as g_boundary does; the caller selects the scale again.
-void select_window_camera() {
-    g_vertex_buffer_flush();
-    glViewport(0, 0, sketra_width, sketra_height);
-    const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
-    const float h = static_cast<float>(sketra_height) / g_screen_scale_factor;
-    G_CAMERA camera = {};
-    camera.proj[0] = 2.0f / w;
-    camera.proj[5] = -2.0f / h;
-    camera.proj[10] = 1.0f;
-    camera.proj[12] = -1.0f;
-    camera.proj[13] = 1.0f;
-    camera.proj[15] = 1.0f;
-    for (int i = 0; i < 4; ++i) camera.view[5 * i] = camera.view_normal[5 * i] = 1.0f;
-    camera.select(w, h);
-}
-
 bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out) {
     out = {};
     Layout layout;

@@ -4,8 +4,10 @@
 // the read-back buffers and the movie recorder (an ffmpeg child process and
 // the pipe that feeds it). Offers g_save_frame, g_start_movie and
 // g_stop_movie to applications, and two hooks: g_capture_frame, which
-// g_finish (g_cls_finish) calls after the last drawing and before the swap,
-// and g_capture_quit, which g_quit (g_sdl_wrapper) calls to end a movie.
+// g_finish (g_cls_finish) calls after the last drawing and before the swap
+// (it also lets g_svg write a requested vector figure), and g_capture_quit,
+// which g_quit (g_sdl_wrapper) calls to end a movie. The file name patterns
+// and the messages about them are shared with g_svg.
 //
 // Under the hood: when a frame file is asked for or a movie is running, the
 // back buffer is read once with glReadPixels (rows bottom-up, RGBA). A frame
@@ -40,11 +42,13 @@ namespace {
 
 // ------------------------------------------------------------- messages
 
+// Both follow the name of the call that was asked for the file.
 constexpr const char* MSG_INVALID_PATTERN =
-    "g_save_frame: invalid file name pattern; use at most one %d or %0Nd (N from 1 to 9) and "
+    ": invalid file name pattern; use at most one %d or %0Nd (N from 1 to 9) and "
     "%% for a percent sign";
 // Followed by the path, ": " and the reason.
-constexpr const char* MSG_CANNOT_WRITE = "g_save_frame: cannot write ";
+constexpr const char* MSG_CANNOT_WRITE = ": cannot write ";
+constexpr const char* SAVE_FRAME_CALLER = "g_save_frame";
 constexpr const char* EMPTY_DRAWABLE = "the drawable is empty";
 constexpr const char* MSG_MOVIE_BEFORE_INIT = "g_start_movie must be called after g_init(_core)";
 constexpr const char* MSG_MOVIE_ARGUMENTS =
@@ -114,11 +118,13 @@ std::string printable(const std::string& text) {
 
 void report(const std::string& message) { g_message(message.c_str()); }
 
+}  // namespace
+
 // Expands a frame file pattern for `number`: "%%" becomes '%', and one "%d"
 // or "%0Nd" (N = 1..9, zero-padded to N digits) becomes the number. Any
 // other use of '%', or a second conversion, makes the pattern invalid. The
 // pattern is never handed to a printf-style function.
-bool expand_pattern(const char* pattern, int64_t number, std::string* out) {
+bool g_expand_file_pattern(const char* pattern, int64_t number, std::string* out) {
     out->clear();
     bool converted = false;
     for (const char* p = pattern; *p != '\0'; ++p) {
@@ -147,6 +153,16 @@ bool expand_pattern(const char* pattern, int64_t number, std::string* out) {
     return true;
 }
 
+void g_report_invalid_pattern(const char* caller) {
+    report(caller + std::string(MSG_INVALID_PATTERN));
+}
+
+void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason) {
+    report(caller + std::string(MSG_CANNOT_WRITE) + printable(path) + ": " + reason);
+}
+
+namespace {
+
 // Reads the whole drawable from the back buffer, after everything has been
 // drawn; the pack alignment is put back as it was.
 void read_back_buffer() {
@@ -168,7 +184,7 @@ void read_back_buffer() {
 void write_frame_file(const std::string& path) {
     size_t pixels = static_cast<size_t>(g_frame_width) * g_frame_height;
     if (pixels == 0) {
-        report(MSG_CANNOT_WRITE + printable(path) + ": " + EMPTY_DRAWABLE);
+        g_report_cannot_write(SAVE_FRAME_CALLER, path, EMPTY_DRAWABLE);
         return;
     }
     g_png_rows.resize(pixels * RGB_BYTES);
@@ -206,7 +222,7 @@ void write_frame_file(const std::string& path) {
         }
         if (std::fclose(file) != 0 && reason.empty()) reason = std::strerror(errno);
     }
-    if (!reason.empty()) report(MSG_CANNOT_WRITE + printable(path) + ": " + reason);
+    if (!reason.empty()) g_report_cannot_write(SAVE_FRAME_CALLER, path, reason);
 }
 
 // ----------------------------------------------------------------- movie
@@ -355,8 +371,8 @@ void g_save_frame(const char* pattern) {
         return;
     }
     std::string path;
-    if (!expand_pattern(pattern, g_frame_number, &path) || path.empty()) {
-        g_message(MSG_INVALID_PATTERN);
+    if (!g_expand_file_pattern(pattern, g_frame_number, &path) || path.empty()) {
+        g_report_invalid_pattern(SAVE_FRAME_CALLER);
         return;
     }
     g_frame_path = path;
@@ -416,6 +432,7 @@ void g_capture_frame() {
         }
         if (g_movie.recording) send_movie_frame();
     }
+    g_svg_capture_frame();
     ++g_frame_number;
 }
 

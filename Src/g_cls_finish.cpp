@@ -14,6 +14,7 @@ void g_cls() {
     g_scissor_suspend();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     g_scissor_restore();
+    if (sketra::record.active) sketra::record_clear();
 }
 
 void g_finish() {

@@ -74,4 +74,5 @@ void sketra::update_lights() {
     }
     g_use_program(g_lighting_program);
     g_update_uniform(G_LIGHTS_BINDING, sizeof(G_LIGHTS_BLOCK), &image);
+    if (sketra::record.active) sketra::record_lights();
 }

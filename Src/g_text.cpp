@@ -808,6 +808,7 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
                 advance_y = rendered.advance_y;
             }
             drew = true;
+            if (sketra::record.active) sketra::record_glyph(face, ch.code, px, py);
             px += static_cast<int>(advance_x / FT_UNITS_PER_PIXEL);
             py += static_cast<int>(advance_y / FT_UNITS_PER_PIXEL);
         }

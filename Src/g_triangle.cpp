@@ -206,6 +206,7 @@ void g_triangle_3D_wire_worker(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) { emit_edg
 // otherwise its vertices enter the triangle batch as they are, keeping their
 // own z (no 2D depth counter) and their normals.
 void g_set_triangle(const G_TRIANGLE* triangle) {
+    if (sketra::record.active) sketra::record_lit(*triangle);
     if (g_enable_transparent != 0) {
         g_triangle_buffer_append(triangle);
         return;

@@ -210,6 +210,7 @@ void g_emit_point(G_VECTOR p) {
     keep_depth_in_range();
     g_emit_vertex(p);
     ++g_current_2d_depth;
+    if (sketra::record.active) sketra::record_point(p);
 }
 
 void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
@@ -217,6 +218,7 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
     g_emit_vertex(p0);
     g_emit_vertex(p1);
     ++g_current_2d_depth;
+    if (sketra::record.active) sketra::record_line(p0, p1);
 }
 
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
@@ -225,6 +227,15 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
     g_emit_vertex(p1);
     g_emit_vertex(p2);
     ++g_current_2d_depth;
+    if (sketra::record.active) sketra::record_area(p0, p1, p2);
+}
+
+float g_take_2d_depth() {
+    if (g_current_scale_ptr->is_3D) return 0.0f;
+    keep_depth_in_range();
+    const float z = static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
+    ++g_current_2d_depth;
+    return z;
 }
 
 void g_vertex_buffer_append(const G_VERTEX* vertex) {

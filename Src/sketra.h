@@ -425,6 +425,78 @@ void g_start_movie(const char* path, int frames_per_second);
 void g_stop_movie();
 
 // ======================================================================
+// Pointer, wheel and navigation
+// ======================================================================
+//
+// Polled like the key states; a program that does not call these sees the
+// library behave as before.
+//
+// g_mouse_position(x, y): the pointer's last known position in window units
+// (the units and factors of the click position of g_input_state), from
+// mouse motion and button events; either pointer may be null. Waits in
+// g_sleep keep it current too.
+//
+// g_mouse_wheel(): the wheel steps that the last g_poll_events received,
+// positive away from the user (also with the platform's natural scrolling);
+// the next poll clears them. Like key events, wheel steps taken by a wait
+// in g_sleep are dropped.
+//
+// g_mouse_clicks(key): for the mouse key codes 1..3, SDL's click count of
+// the last press the last poll received (1 a single click, 2 a double
+// click, ...), or 0 when that poll received no press of the button.
+//
+// g_in_scale(id, x, y): 1 when window point (x, y) lies in scale id's
+// rectangle (left and top edges included, right and bottom excluded).
+//
+// g_window_to_data_2D(id, window_x, window_y, x, y): the user coordinates
+// that 2D scale id shows at window point (window_x, window_y), as it will
+// be drawn at its next selection (the navigated view included), inverting
+// its matrix; on a log axis (g_log_axes) the value, not its decade.
+// Returns 1 and stores them; returns 0, storing nothing, for a
+// 3D scale or a slot not yet defined. Needs no window.
+//
+// g_navigate_2D(id): call once per frame for a 2D scale, before drawing in
+// it. While the pointer is in the scale's rectangle: a left drag pans (the
+// data point under the pointer stays under it); each wheel step zooms by
+// G_NAVIGATE_ZOOM_STEP about the pointer; a right drag shows a box, drawn
+// at this call in the scale (what the frame draws later may cover it), and
+// zooms to it on release; a left double click shows the range last given
+// to g_def_scale_2D again. The range defined stays as g_def_scale_2D set
+// it: navigation keeps its own view per scale and shows it from the next
+// selection on (at once when the scale is current); a new g_def_scale_2D
+// of the id shows the defined range again. The view is held between a
+// millionth and a million times the defined extent, within a million
+// defined extents of the defined centre, and never narrower than float
+// precision allows around its centre.
+//
+// g_navigate_3D(id): call once per frame for a 3D scale, before drawing in
+// it and after any g_vision of the frame. While the pointer is in the
+// scale's rectangle: a left drag turns the camera about the frame box's
+// centre, keeping its distance: each window unit of horizontal drag turns
+// it G_ORBIT_DEGREES_PER_UNIT about the up vector (dragging right turns the
+// box to the right), each unit of vertical drag tilts it as much (dragging
+// down shows the box more from above), up to G_ORBIT_MAX_ELEVATION_DEGREES
+// from the plane normal to the up vector, so the picture never flips; each
+// wheel step zooms by G_NAVIGATE_ZOOM_STEP; a left double click shows the
+// camera last given to g_vision (or the default) again. The turns and the
+// zoom apply to that camera, so a program that moves it with g_vision
+// keeps them; a new g_def_scale_3D forgets them.
+
+constexpr double G_NAVIGATE_ZOOM_STEP = 1.25;
+constexpr double G_ORBIT_DEGREES_PER_UNIT = 0.5;
+constexpr double G_ORBIT_MAX_ELEVATION_DEGREES = 85.0;
+
+void g_mouse_position(int* x, int* y);
+int g_mouse_wheel();
+int g_mouse_clicks(int key);
+
+int g_in_scale(int id, double x, double y);
+int g_window_to_data_2D(int id, double window_x, double window_y, double* x, double* y);
+
+void g_navigate_2D(int id);
+void g_navigate_3D(int id);
+
+// ======================================================================
 // Ticks, tick labels and axes
 // ======================================================================
 //
@@ -534,3 +606,114 @@ void g_legend_line(const char* name);
 void g_legend_marker(const char* name);
 void g_legend_area(const char* name);
 void g_legend(int corner);
+
+// ======================================================================
+// Vector figures
+// ======================================================================
+//
+// g_save_svg(pattern): the frame presented next is also written as an SVG
+// 1.1 file, every primitive drawn from this call on as a vector element
+// (call it before drawing the frame, e.g. before g_cls: what was drawn
+// earlier in the frame is not in the file). File names, numbering,
+// messages (prefixed "g_save_svg") and the null pattern are as for
+// g_save_frame. The figure has the drawable's size in pixels and shows, in
+// the screen's order and look: the clear colour; each scale's drawing
+// clipped to its rectangle unless clipping was off; 2D triangles as
+// polygons in call order; lines as strokes of their width, stipple patterns
+// as dash arrays in the screen's phase; square and disc markers as
+// rectangles and circles, sphere markers as circles with a radial gradient
+// of the screen's shading; 3D primitives projected with the scale's camera,
+// ordered far to near within each scale (the depth buffer's picture where
+// they do not intersect; intersecting triangles overlap whole instead of
+// cutting each other), lit triangles coloured with the screen's lighting
+// formula and lights, cut into small pieces where their colour varies;
+// translucency as opacity; text as the font's glyph outlines, above the 3D
+// drawing of its scale. A program that never calls g_save_svg draws and
+// runs exactly as before.
+void g_save_svg(const char* pattern);
+
+// ======================================================================
+// Colour maps, field images, surfaces and colour bars
+// ======================================================================
+//
+// g_colormap(map, value, vmin, vmax): the colour of `value` in one of the
+// eight 256-entry maps below. With t = (value - vmin) / (vmax - vmin) the
+// entry is floor(256 t) clamped to 0..255: vmin gives entry 0, vmax entry
+// 255, values below vmin entry 0 and above vmax entry 255; alpha is 1.
+// vmin > vmax runs the map backwards. A NaN value gives (0, 0, 0, 0). Bounds
+// that are equal or not finite print one line and give the map's middle
+// entry (128) for every value that is not NaN; an unknown map prints one
+// line and gives (0, 0, 0, 0). No window is needed.
+//
+// g_image_2D(values, nx, ny, x0, y0, x1, y1, map, vmin, vmax): draws an
+// nx x ny field in the current scale: cell (i, j) is values[j * nx + i] and
+// covers [x0 + (x1 - x0) i / nx, x0 + (x1 - x0) (i + 1) / nx] x
+// [y0 + (y1 - y0) j / ny, y0 + (y1 - y0) (j + 1) / ny], in the colour
+// g_colormap gives it (the same entry; the bounds rules above, the message
+// once per call). NaN cells are left transparent. Cells are flat unless
+// g_image_smooth(1): then the values are interpolated bilinearly between the
+// cell centres (NaN neighbours left out) before the look-up. The image is a
+// 2D primitive: clipped to the scale's rectangle like the others (not when
+// clipping is off), above everything drawn before it and below everything
+// drawn after it; in a 3D scale it lies in the plane z = 0. It is drawn at
+// once (translucent triangles queued with transparency on are drawn at the
+// frame's end, above it). The values are read during the call only.
+// Fields larger than the GL's texture limit are drawn in tiles. A null
+// pointer, a size below 1, a non-finite corner or an unknown map prints one
+// line and draws nothing.
+//
+// g_image_table_2D: the same with the caller's own 256-entry table of
+// colours (its alpha used as given) in place of a map.
+//
+// g_image_rgba_2D(rgba, width, height, x0, y0, x1, y1): a picture of
+// width x height 8-bit RGBA pixels, pixel (i, j) at rgba[4 (j * width + i)]
+// covering the cell (i, j) as above (row 0 at y0), blended by its alpha.
+//
+// g_surface_3D(heights, values, nx, ny, x0, y0, x1, y1, map, vmin, vmax):
+// in the current 3D scale, the surface z = heights[j * nx + i] over the
+// grid point (x0 + (x1 - x0) i / (nx - 1), y0 + (y1 - y0) j / (ny - 1)), as
+// smooth lit triangles (two per grid square) whose corner normals come from
+// central differences (one-sided at the edges). Each corner is coloured by
+// g_colormap(map, v, vmin, vmax) with v its height, or values[j * nx + i]
+// when `values` is not null; the area colour's alpha is kept, so with
+// transparency on a translucent surface is sorted like any triangle. Needs
+// nx, ny >= 2; squares with a NaN corner are left out.
+//
+// g_colorbar(map, vmin, vmax, x, y, width, height, label): a colour bar in
+// window units: the rectangle (x, y, width, height) filled with the map from
+// vmin to vmax (upwards when the bar is taller than wide, else rightwards),
+// framed and ticked in the current line colour, with tick labels in the
+// current text attributes beside it and, when not null, `label` beyond them.
+// Needs a current scale, which stays selected. An unknown map, bounds that
+// are equal or not finite, or a rectangle without area: one line, nothing
+// drawn.
+
+enum G_COLORMAP_ID {
+    G_VIRIDIS = 0,
+    G_MAGMA = 1,
+    G_INFERNO = 2,
+    G_PLASMA = 3,
+    G_CIVIDIS = 4,
+    G_TURBO = 5,
+    G_COOLWARM = 6,
+    G_GREY = 7,
+};
+constexpr int G_COLORMAP_COUNT = 8;
+constexpr int G_COLORMAP_ENTRIES = 256;
+constexpr int G_COLORMAP_MIDDLE = 128;
+
+G_COLOR g_colormap(int map, double value, double vmin, double vmax);
+
+void g_image_2D(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,
+                int map, double vmin, double vmax);
+void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
+                      double y1, const G_COLOR* table, double vmin, double vmax);
+void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0, double y0,
+                     double x1, double y1);
+void g_image_smooth(int flag);
+
+void g_surface_3D(const float* heights, const float* values, int nx, int ny, double x0, double y0,
+                  double x1, double y1, int map, double vmin, double vmax);
+
+void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
+                const char* label);

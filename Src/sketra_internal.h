@@ -71,6 +71,14 @@ extern int input_key[G_KEY_CODE_COUNT];
 extern int click_pos[2];
 }  // namespace sketra
 
+// From the pump: the pointer's position as SDL reports it (converted like a
+// click position), the wheel steps of one event (positive away from the
+// user) and the click count of a press of key code `key` (1 single, 2
+// double, ...).
+void g_pointer_event(int x, int y);
+void g_wheel_event(int steps);
+void g_press_clicks(int key, int clicks);
+
 // ======================================================================
 // g_shader_program: programs and the two uniform blocks
 // ======================================================================
@@ -132,6 +140,28 @@ void g_check_scale_id(int id);
 G_SCREEN g_make_screen(int x, int y, int width, int height);
 void g_calc_matrix(int id, G_DEF_SCALE* table);
 
+// Shown views. A layer may show another range of a 2D scale, or another
+// camera of a 3D scale, than the one defined: the scale's matrices change,
+// its definition (the 2D range, def_scale) stays, and the next selection
+// uploads the view. Each new definition of the slot (g_def_scale_2D,
+// g_def_scale_3D; not g_vision) shows the defined view again and counts one
+// more in g_scale_definition_count.
+struct G_RANGE_2D {
+    double x_0, x_1;  // user x at the rectangle's left and right edges
+    double y_0, y_1;  // user y at its bottom and top edges
+};
+G_RANGE_2D g_defined_range_2D(int id);
+// The 3D definition of slot `id`: the camera last given to it by
+// g_def_scale_3D or g_vision.
+const G_DEF_SCALE& g_definition_3D(int id);
+uint32_t g_scale_definition_count(int id);
+// False, changing nothing, when the scale is 3D or the range gives no usable
+// matrix (equal or non-finite bounds).
+bool g_show_range_2D(int id, const G_RANGE_2D& range);
+// `eye` in frame coordinates (absolute). False, changing nothing, when the
+// scale is not 3D or the camera is unusable (see compute_3D_scale).
+bool g_show_camera_3D(int id, G_VECTOR eye, G_VECTOR up, double zoom);
+
 // With clipping on, the current scale is clipped by the scissor test at its
 // rectangle. g_scale_unclip turns it off until the next selection (for
 // drawing with a viewport of one's own, like text and the scale frame);
@@ -140,6 +170,14 @@ void g_calc_matrix(int id, G_DEF_SCALE* table);
 void g_scale_unclip();
 void g_scissor_suspend();
 void g_scissor_restore();
+
+namespace sketra {
+// Draws what is queued, then selects a camera in window units (top-left
+// origin) over the whole drawable, unclipped and recorded for figures, as
+// g_boundary and the axes use it. The caller selects the current scale again
+// when it is done.
+void select_window_camera();
+}  // namespace sketra
 
 // ======================================================================
 // g_vertex_buffer: primitive modes, emission and flushing
@@ -285,6 +323,14 @@ void g_set_atlas_vertex_attributes();
 void g_capture_frame();
 // Called by g_quit: ends a running movie and waits for ffmpeg to finish it.
 void g_capture_quit();
+// File name patterns of the saving calls: "%%" is a percent sign and one
+// "%d" or "%0Nd" (N = 1..9) the number; false for any other use of '%'.
+bool g_expand_file_pattern(const char* pattern, int64_t number, std::string* out);
+// One line on standard output, "<caller>: invalid file name pattern; ...".
+void g_report_invalid_pattern(const char* caller);
+// One line on standard output, "<caller>: cannot write <path>: <reason>",
+// control characters of the path shown as '?'.
+void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason);
 
 // ======================================================================
 // g_log_axes: the mapping of the 2D entry points on log axes
@@ -334,9 +380,132 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
 // z, for z those of x and y. False without a current 3D scale.
 bool axes_3D_edges(int sides[3][2]);
 
-// Draws what is queued, then selects a camera in window units (top-left
-// origin) over the whole drawable, unclipped, as g_boundary does. The caller
-// selects the current scale again when it is done.
-void select_window_camera();
+}  // namespace sketra
+
+// ======================================================================
+// g_record: the frame recorder behind vector figures (g_svg)
+// ======================================================================
+//
+// Idle, the recorder costs one test of `record.active` at each hook. While
+// a figure is asked for, the primitives are kept as they enter the batches,
+// in call order, each with the scale state it was drawn under.
+
+struct FT_FaceRec_;
+
+namespace sketra {
+
+enum class G_RECORD_KIND : uint8_t {
+    MARKER,  // v[0]; param = marker type + 3 * size type
+    LINE,    // v[0], v[1]; param = stipple pattern
+    AREA,    // v[0..2] in one colour, unlit
+    LIT,     // v[0..2] with their normals, lit
+    GLYPH,   // param = index into G_FRAME_RECORD::glyphs
+    IMAGE,   // v[0], v[1]: opposite corners; param = index into G_FRAME_RECORD::images
+};
+
+// How a primitive reached the drawable: the scale's matrices, its rectangle
+// in drawable pixels (bottom-left origin), whether drawing was clipped to
+// it, and the lights at the time.
+struct G_RECORD_VIEW {
+    float proj[16];
+    float view[16];
+    float view_normal[16];
+    float x, y, width, height;
+    float pixel_scale_y;  // the Matrices block's pixel_scale.y
+    bool clip;
+    bool is_3D;
+    bool mirrored;
+    G_LIGHTS_BLOCK lights;
+};
+
+struct G_RECORD_ITEM {
+    G_RECORD_KIND kind;
+    int32_t view;  // index into G_FRAME_RECORD::views
+    int32_t param;
+    G_VERTEX v[3];
+};
+
+// One glyph as an outline path in drawable pixels, y down from the top.
+struct G_RECORD_GLYPH {
+    std::string path;
+    G_COLOR color;
+};
+
+// A raster image: RGBA rows, the first row at the top.
+struct G_RECORD_IMAGE {
+    int width, height;
+    std::vector<uint8_t> rgba;
+};
+
+struct G_FRAME_RECORD {
+    bool active;
+    G_COLOR background;
+    std::vector<G_RECORD_VIEW> views;
+    std::vector<G_RECORD_ITEM> items;
+    std::vector<G_RECORD_GLYPH> glyphs;
+    std::vector<G_RECORD_IMAGE> images;
+};
+
+extern G_FRAME_RECORD record;
+
+// Starts recording (a no-op while recording) / ends it, freeing the record.
+void record_start();
+void record_stop();
+// The hooks. Each is called only while record.active.
+void record_clear();          // g_cls: the record restarts
+void record_scale();          // a scale was selected or its clipping changed
+void record_window_camera();  // g_boundary's whole-drawable window-unit camera
+void record_lights();         // the lights changed
+void record_point(G_VECTOR p);
+void record_line(G_VECTOR p0, G_VECTOR p1);
+void record_area(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
+void record_lit(const G_TRIANGLE& triangle);
+// The glyph of `code` in `face` (at its current size) with its pen at
+// drawable pixel (px, py) from the top-left corner. Reloads the face's glyph
+// slot.
+void record_glyph(FT_FaceRec_* face, uint32_t code, int px, int py);
+// A width x height RGBA image (rows top-down) drawn over the rectangle
+// between (x0, y0) and (x1, y1) of the current scale: its first column at
+// x0, its first row at y1. For drawing calls that show images.
+void record_image(double x0, double y0, double x1, double y1, int width, int height,
+                  const uint8_t* rgba);
 
 }  // namespace sketra
+
+// Called by g_capture_frame: writes the requested vector figure of the
+// frame just drawn and ends the recording.
+void g_svg_capture_frame();
+
+// ======================================================================
+// g_colormap / g_image: colour tables and field images
+// ======================================================================
+
+namespace sketra {
+
+// The tables behind g_colormap, indexed by map and entry (g_colormap_tables).
+extern const G_COLOR colormap_tables[G_COLORMAP_COUNT][G_COLORMAP_ENTRIES];
+
+bool colormap_valid(int map);
+// Both bounds finite and different.
+bool colormap_bounds_valid(double vmin, double vmax);
+const G_COLOR* colormap_table(int map);
+// The entry g_colormap picks for `value` between valid bounds; -1 for NaN.
+int colormap_index(double value, double vmin, double vmax);
+
+// The largest tile side, in texels, a field image is uploaded in; 0 (the
+// default) uses GL_MAX_TEXTURE_SIZE. Lets tests cross the tile seams with
+// small fields.
+void image_set_tile_limit(int texels);
+
+// Draws a field through `table` into the rectangle (x0, y0)-(x1, y1) of the
+// camera now in the "Matrices" block, without a depth of its own (z = `z`)
+// and without touching the scale selection: the colour bar's fill.
+void image_draw_table(const float* values, int nx, int ny, double x0, double y0, double x1,
+                      double y1, const G_COLOR* table, double vmin, double vmax, float z);
+
+}  // namespace sketra
+
+// g_vertex_buffer: takes the next 2D depth for a primitive drawn outside the
+// batches (the batches must have been flushed) and returns its z; 0 in a 3D
+// scale.
+float g_take_2d_depth();

@@ -9,6 +9,10 @@
 // clipping is paid), the same twelve lines with one call from a prebuilt
 // glyph atlas, one swap.
 //
+// The row after it draws the same frame with g_save_svg asked for, so that
+// the frame is also written as a vector figure (to /dev/null: the figure's
+// making, not the disk, is measured); its floor is the frame without it.
+//
 // Row 5 draws the same frame with a colour map of 100², 200² and 400² cells
 // (g_color_map given the field's size): four times the cells may cost at
 // most 4.4 times the frame.
@@ -207,6 +211,19 @@ Sample simulator_frames() {
     });
 }
 
+// Every frame also written as an SVG figure.
+Sample svg_frames() {
+    return time_units(FRAMES_PER_SAMPLE, 1e3, [] {
+        for (int f = 0; f < FRAMES_PER_SAMPLE; ++f) {
+            step_count += MORFEN_STEPS_PER_FRAME;
+            g_save_svg("/dev/null");
+            morfen_draw_frame(u, step_count);
+            g_finish();
+            glFinish();
+        }
+    });
+}
+
 Sample growth_frames(const std::vector<double>& field, int n) {
     const int frames = n >= 400 ? 2 : n >= 200 ? 4 : FRAMES_PER_SAMPLE;
     return time_units(frames, 1e3, [&field, n, frames] {
@@ -256,6 +273,8 @@ std::vector<Result> frame_suite(int rounds) {
                     "clear, 1 draw from a filled buffer through a widened viewport and a "
                     "scissor, atlas text in 1 draw, swap",
                     true});
+    rows.push_back({"simulator frame also written as SVG (g_save_svg)", "ms/frame", svg_frames,
+                    simulator_frames, 0.0, "the same frame without the figure"});
 
     static const std::vector<double> fields[3] = {wave_field(100), wave_field(200),
                                                   wave_field(400)};

@@ -34,11 +34,12 @@ const Suite SUITES[] = {
     {"primitives", bench::primitives_suite},
     {"transparent", bench::transparent_suite},
     {"axes", bench::axes_suite},
+    {"image", bench::image_suite},
 };
 
 int usage() {
     std::fputs(
-        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent|axes]... "
+        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent|axes|image]... "
         "[--table FILE]\n"
         "       sketra_bench --soak FRAMES\n"
         "       sketra_bench --gl-info\n",

@@ -15,6 +15,10 @@ std::vector<Result> primitives_suite(int rounds);
 // The transparent triangle buffer: 100,000 and 1,000,000 triangles per frame.
 std::vector<Result> transparent_suite(int rounds);
 
+// Fields drawn as images against a plain-GL texture floor and against the
+// triangle colour map; g_colormap per call.
+std::vector<Result> image_suite(int rounds);
+
 // The simulator's step.
 std::vector<Result> step_suite(int rounds);
 

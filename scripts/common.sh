@@ -17,6 +17,8 @@ SKETRA_PACKAGES=(
 # What the test suite adds: GoogleTest, the window tools of the example and
 # simulator tests, ffmpeg for the movie tests and the examples' second font.
 SKETRA_TEST_PACKAGES=(libgtest-dev xdotool imagemagick ffmpeg fonts-dejavu-core)
+# The vector figure tests render SVG files and check that they are XML.
+SKETRA_TEST_PACKAGES+=(librsvg2-bin libxml2-utils)
 
 say() { printf '%s\n' "$*"; }
 

@@ -1,0 +1,497 @@
+// Vector figures: what g_save_svg writes. Each scene is drawn once with both
+// a PNG and an SVG asked for; the SVG is rendered by rsvg-convert at the
+// frame's size and compared with the presented pixels. The file must parse
+// as XML (xmllint), hold vector elements of the kinds drawn, follow the
+// frame file naming rules and print the frame files' messages.
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture_files.h"
+#include "morfen_model.h"
+#include "morfen_view.h"
+#include "sketra_test.h"
+
+using namespace sketra_test;
+
+namespace {
+
+const std::string MSG_INVALID_PATTERN =
+    "g_save_svg: invalid file name pattern; use at most one %d or %0Nd (N from 1 to 9) and "
+    "%% for a percent sign";
+const std::string MSG_CANNOT_WRITE = "g_save_svg: cannot write ";
+
+// Channels within this many levels count as the same colour.
+constexpr int TOLERANCE = 16;
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The share of pixels of two same-sized pictures whose channels all lie
+// within TOLERANCE, with the first differing pixel for the message.
+struct Agreement {
+    double share = 0.0;
+    std::string detail;
+};
+
+Agreement agreement(const Picture& a, const Picture& b) {
+    Agreement result;
+    if (a.width != b.width || a.height != b.height || a.rgba.empty()) {
+        result.detail = "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) +
+                        " and " + std::to_string(b.width) + "x" + std::to_string(b.height);
+        return result;
+    }
+    long same = 0, total = static_cast<long>(a.width) * a.height;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const Rgba p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) <= TOLERANCE && std::abs(p.g - q.g) <= TOLERANCE &&
+                std::abs(p.b - q.b) <= TOLERANCE) {
+                ++same;
+            } else if (result.detail.empty()) {
+                std::ostringstream os;
+                os << "first difference at (" << x << ", " << y << "): screen " << p << ", figure "
+                   << q;
+                result.detail = os.str();
+            }
+        }
+    }
+    result.share = static_cast<double>(same) / static_cast<double>(total);
+    return result;
+}
+
+class SvgFigures : public SketraTest {
+protected:
+    void TearDown() override {
+        g_line_type(0);
+        g_line_width(2);
+        g_line_color(0, 0, 0, 1);
+        g_marker_type(0);
+        g_marker_size(1);
+        g_marker_color(1, 0, 0, 1);
+        g_area_color(1, 0, 0, 1);
+        g_text_color(0, 0, 0, 1);
+        g_text_size(24);
+        g_scr_color(0.95f, 0.95f, 0.95f);
+        g_init_light(0, 0, 0, 1);
+        g_disable_light(1);
+        g_disable_light(2);
+        if (g_current_scale_ptr != nullptr) g_clipping(1);
+        folder_.remove();
+    }
+    std::string file(const std::string& name) const { return folder_.file(name); }
+
+    // Asks for both files of the next frame, draws it with `scene` and
+    // presents it; returns the screen's picture and the figure's rendering.
+    template <typename Scene>
+    void capture(Scene scene, Picture* screen, Picture* figure, std::string* svg_text) {
+        const std::string png = file("screen.png"), svg = file("figure.svg");
+        const std::string rendered = file("figure.png");
+        g_save_svg(svg.c_str());
+        g_save_frame(png.c_str());
+        scene();
+        g_finish();
+        *svg_text = read_text(svg);
+        ASSERT_FALSE(svg_text->empty()) << "no figure written at " << svg;
+        CommandResult xml = run_command({"xmllint", "--noout", svg});
+        EXPECT_EQ(xml.status, 0) << "the figure is not well-formed XML";
+        CommandResult r = run_command({"rsvg-convert", "-w", std::to_string(sketra_width), "-h",
+                                       std::to_string(sketra_height), "-o", rendered, svg});
+        ASSERT_EQ(r.status, 0) << "rsvg-convert could not render " << svg;
+        *screen = read_png(png);
+        *figure = read_png(rendered);
+        ASSERT_TRUE(screen->error.empty()) << screen->error;
+        ASSERT_TRUE(figure->error.empty()) << figure->error;
+    }
+
+    ScratchFolder folder_;
+};
+
+// ---------------------------------------------------------------- scenes
+
+// A 2D plot: filled and translucent triangles, every line type on slanted
+// and level segments, square and disc markers, text and the scale frame.
+void scene_2d() {
+    g_scr_color(1.0f, 1.0f, 0.96f);
+    g_cls();
+    g_def_scale_2D(0, 0, 100, 0, 50, 40, 40, 500, 300);
+    g_sel_scale(0);
+    g_area_color(0.2f, 0.5f, 0.9f, 1);
+    g_triangle_2D(0, 1, 5, 5, 45, 8, 20, 40);
+    g_area_color(0.9f, 0.3f, 0.1f, 0.5f);
+    g_triangle_2D(0, 1, 25, 10, 60, 20, 30, 45);
+    g_line_width(3);
+    for (int type = 0; type < G_LINE_TYPE_COUNT; ++type) {
+        g_line_type(type);
+        g_line_color(0.1f * type, 0.2f, 0.6f - 0.05f * type, 1);
+        g_move_2D(62, 4 + 5 * type);
+        g_plot_2D(78, 6 + 5 * type);
+        g_plot_2D(96, 6 + 5 * type);
+    }
+    g_line_type(0);
+    g_line_width(1.5f);
+    g_line_color(0, 0.5f, 0, 1);
+    g_move_2D(5, 48);
+    g_plot_2D(95, 30);
+    g_marker_size(9);
+    g_marker_color(0.8f, 0, 0.6f, 1);
+    g_marker_type(0);
+    for (int i = 0; i < 5; ++i) g_marker_2D(10 + 8 * i, 46);
+    g_marker_type(1);
+    g_marker_size(12);
+    g_marker_color(0, 0.6f, 0.6f, 1);
+    for (int i = 0; i < 5; ++i) g_marker_2D(10 + 8 * i, 30 - 3 * i);
+    g_line_color(0, 0, 0, 1);
+    g_line_width(2);
+    g_boundary();
+    g_text_color(0.1f, 0.1f, 0.4f, 1);
+    g_text_size(22);
+    g_text_standard(60, 380, "Figure 1: y = f(x), 0.5 < t < 2");
+    g_text_size(16);
+    g_text_color(0.5f, 0, 0, 1);
+    g_text_2D_virtual(50, 25, "virtual label");
+}
+
+// A scale whose y axis points down, with clipping on (the big triangle and
+// the dashed line are cut at the rectangle) and then off (a second triangle
+// and a marker reach out of it).
+void scene_mirrored() {
+    g_cls();
+    g_def_scale_2D(1, 0, 1000, 125, -125, 100, 100, 400, 100);
+    g_sel_scale(1);
+    g_area_color(0.3f, 0.7f, 0.3f, 1);
+    g_triangle_2D(0, 1, -200, -150, 1200, -50, 500, 120);
+    g_line_width(4);
+    g_line_type(3);
+    g_line_color(0.7f, 0.1f, 0.1f, 1);
+    g_move_2D(0, 100);
+    g_plot_2D(1100, -130);
+    // Selected again, so that nothing queued under clipping is left over.
+    g_sel_scale(1);
+    g_clipping(0);
+    g_area_color(0.2f, 0.2f, 0.8f, 0.6f);
+    g_triangle_2D(0, 1, 900, 0, 1150, -250, 1150, 200);
+    g_marker_type(1);
+    g_marker_size(14);
+    g_marker_color(0.9f, 0.6f, 0, 1);
+    g_marker_2D(-60, 40);
+}
+
+// A lit 3D scene: a smooth hemisphere of small triangles, a large flat
+// triangle, two lights, sphere markers and a wire edge.
+void scene_3d() {
+    g_scr_color(0.95f, 0.95f, 0.95f);
+    g_cls();
+    g_def_scale_3D_fix(2, -1, 1, -1, 1, -1, 1, 50, 20, 700, 560);
+    g_sel_scale(2);
+    g_init_light(0, 0.3, 0.4, 1);
+    g_init_light_core(1, -1, 0.2, 0.3, 0.4f);
+    g_area_color(0.8f, 0.5f, 0.2f, 1);
+    g_triangle_3D(0, 1, -1, -1, -0.9, 1, -1, -0.9, 1, 1, -0.9);
+    g_area_color(0.3f, 0.6f, 0.9f, 1);
+    const int n = 16;
+    auto point = [](double u, double v) {
+        const double phi = u * M_PI, theta = v * 0.5 * M_PI;
+        return G_VECTOR{static_cast<float>(0.7 * std::cos(phi) * std::cos(theta)),
+                        static_cast<float>(0.7 * std::sin(phi) * std::cos(theta)),
+                        static_cast<float>(0.7 * std::sin(theta) - 0.3)};
+    };
+    auto normal = [&](G_VECTOR p) { return G_VECTOR{p.x / 0.7f, p.y / 0.7f, (p.z + 0.3f) / 0.7f}; };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n / 2; ++j) {
+            const double u0 = 2.0 * i / n, u1 = 2.0 * (i + 1) / n;
+            const double v0 = 2.0 * j / n, v1 = 2.0 * (j + 1) / n;
+            G_VECTOR a = point(u0, v0), b = point(u1, v0), c = point(u1, v1), d = point(u0, v1);
+            g_triangle_3D_smooth_s(0, 1, a, b, c, normal(a), normal(b), normal(c));
+            g_triangle_3D_smooth_s(0, 1, a, c, d, normal(a), normal(c), normal(d));
+        }
+    }
+    g_marker_type(2);
+    g_marker_radius(0.12f);
+    g_marker_color(0.9f, 0.2f, 0.2f, 1);
+    g_marker_3D(0.85, 0.85, 0.1);
+    g_marker_3D(-0.85, 0.6, 0.2);
+    g_line_width(2);
+    g_line_color(0, 0, 0, 1);
+    g_move_3D(-1, -1, -0.9);
+    g_plot_3D(1, -1, -0.9);
+    g_text_color(0, 0, 0, 1);
+    g_text_size(18);
+    g_text_3D_virtual(1, 1, -0.9, "corner");
+}
+
+struct SceneCase {
+    const char* name;
+    void (*draw)();
+    double share;  // the least share of agreeing pixels
+};
+
+std::ostream& operator<<(std::ostream& os, const SceneCase& c) { return os << c.name; }
+
+class SvgScenes : public SvgFigures, public ::testing::WithParamInterface<SceneCase> {};
+
+}  // namespace
+
+// ------------------------------------------------------------ the pictures
+
+TEST_P(SvgScenes, FigureLooksLikeTheScreen) {
+    const SceneCase& c = GetParam();
+    Picture screen, figure;
+    std::string svg;
+    capture(c.draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    const Agreement a = agreement(screen, figure);
+    EXPECT_GE(a.share, c.share) << c.name << ": " << a.share * 100.0 << "% of pixels agree; "
+                                << a.detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Svg, SvgScenes,
+                         ::testing::Values(SceneCase{"Plot2D", scene_2d, 0.99},
+                                           SceneCase{"MirroredAndUnclipped", scene_mirrored, 0.99},
+                                           SceneCase{"Lit3D", scene_3d, 0.97}),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) {
+                             return info.param.name;
+                         });
+
+// The figure is made of vector elements: polygons, stroked paths with dash
+// arrays for the stipple types, rectangles and circles for markers, glyph
+// outlines for text, a clip path for the clipped scale, no raster image.
+TEST_F(SvgFigures, EveryPrimitiveIsAVectorElement) {
+    Picture screen, figure;
+    std::string svg;
+    capture(scene_2d, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(count_of(svg, "<polygon"), 2);
+    // Types 1..8 are stippled: one dashed path per segment, two segments each.
+    EXPECT_EQ(count_of(svg, "stroke-dasharray"), 16);
+    EXPECT_EQ(count_of(svg, "<rect"), 1 + 5 + 1);  // background, squares, clip rectangle
+    EXPECT_EQ(count_of(svg, "<circle"), 5);
+    EXPECT_EQ(count_of(svg, "<clipPath"), 1);
+    EXPECT_GT(count_of(svg, "<path d="), 20);  // glyph outlines
+    EXPECT_EQ(count_of(svg, "<image"), 0);
+    EXPECT_NE(svg.find("fill-opacity=\"0.5\""), std::string::npos) << "translucent triangle";
+}
+
+// Sphere markers shade with a radial gradient: bright at the centre, dark
+// at the rim, like the screen's sprites.
+TEST_F(SvgFigures, SphereMarkersAreShadedDiscs) {
+    Picture screen, figure;
+    std::string svg;
+    capture(scene_3d, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(count_of(svg, "<radialGradient"), 1);
+    EXPECT_EQ(count_of(svg, "url(#s0)"), 2);
+}
+
+// Stippled lines alone, one per line type, of lengths that put the
+// pattern's phase (anchored at each segment's midpoint) at different places
+// of its start: along each line's middle row the figure shows dash and gap
+// where the screen does, but for a few pixels where a dash ends on a pixel
+// centre.
+TEST_F(SvgFigures, DashesStartWhereTheScreensPatternStarts) {
+    const int left = 40, top = 60, spacing = 50;
+    auto draw = [&] {
+        g_cls();
+        g_def_scale_2D(3, 0, WINDOW_WIDTH, WINDOW_HEIGHT, 0, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+        g_sel_scale(3);
+        g_line_width(6);
+        g_line_color(0, 0, 0, 1);
+        for (int type = 1; type < G_LINE_TYPE_COUNT; ++type) {
+            g_line_type(type);
+            const int y = top + spacing * (type - 1);
+            g_move_2D(left, y);
+            g_plot_2D(left + 300 + 13 * type, y);  // 13: a phase that moves by 13 units a type
+            g_move_2D(left + 420, y);
+            g_plot_2D(left + 700 - 5 * type, y);
+        }
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    const float s = g_screen_scale_factor;
+    for (int type = 1; type < G_LINE_TYPE_COUNT; ++type) {
+        const int row = static_cast<int>((top + spacing * (type - 1)) * s);
+        int differing = 0, dark = 0;
+        for (int x = 0; x < screen.width; ++x) {
+            const bool on_screen = screen.at(x, row).r < 128;
+            const bool in_figure = figure.at(x, row).r < 128;
+            if (on_screen != in_figure) ++differing;
+            if (on_screen) ++dark;
+        }
+        // A dash end that falls on a pixel centre may be settled either way;
+        // a pattern out of phase by one bit (4 units) would differ by tens.
+        EXPECT_LE(differing, 8) << "line type " << type << ": " << differing
+                                << " of the row's pixels differ";
+        EXPECT_GT(dark, 100) << "line type " << type << " shows no dashes on screen";
+    }
+}
+
+// Images enter the figure as embedded PNG data over their rectangle: the
+// first row at the rectangle's y1 side, so a scale whose y axis points down
+// shows it upside down, as it maps the data.
+struct ImageCase {
+    const char* name;
+    double y_bottom, y_top;  // the scale's y at the bottom and top edge
+    bool first_row_on_top;
+};
+
+std::ostream& operator<<(std::ostream& os, const ImageCase& c) { return os << c.name; }
+
+class SvgImages : public SvgFigures, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(SvgImages, ImageIsEmbeddedOverItsRectangle) {
+    const ImageCase& c = GetParam();
+    const uint8_t pixels[] = {255, 0, 0,   255, 0,   255, 0, 255,   // first row: red, green
+                              0,   0, 255, 255, 255, 255, 0, 255};  // second row: blue, yellow
+    auto draw = [&] {
+        g_cls();
+        g_def_scale_2D(4, 0, 1, c.y_bottom, c.y_top, 200, 100, 400, 400);
+        g_sel_scale(4);
+        // Between (0.25, 0.25) and (0.75, 0.75) of the scale, first row at 0.75.
+        sketra::record_image(0.25, 0.25, 0.75, 0.75, 2, 2, pixels);
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(count_of(svg, "data:image/png;base64,"), 1);
+    const float s = g_screen_scale_factor;
+    // The rectangle spans window units 300..500 across and 200..400 down.
+    auto at = [&](double x, double y) {
+        return figure.at(static_cast<int>(x * s), static_cast<int>(y * s));
+    };
+    const Rgba red = rgba(1, 0, 0), green = rgba(0, 1, 0), blue = rgba(0, 0, 1),
+               yellow = rgba(1, 1, 0);
+    const Rgba top_left = c.first_row_on_top ? red : blue;
+    const Rgba top_right = c.first_row_on_top ? green : yellow;
+    const Rgba bottom_left = c.first_row_on_top ? blue : red;
+    const Rgba bottom_right = c.first_row_on_top ? yellow : green;
+    EXPECT_TRUE(color_near(at(350, 250), top_left, TOLERANCE));
+    EXPECT_TRUE(color_near(at(450, 250), top_right, TOLERANCE));
+    EXPECT_TRUE(color_near(at(350, 350), bottom_left, TOLERANCE));
+    EXPECT_TRUE(color_near(at(450, 350), bottom_right, TOLERANCE));
+    EXPECT_TRUE(color_near(at(290, 300), rgba(0.95f, 0.95f, 0.95f), TOLERANCE)) << "outside";
+}
+
+INSTANTIATE_TEST_SUITE_P(Svg, SvgImages,
+                         ::testing::Values(ImageCase{"YUp", 0, 1, true},
+                                           ImageCase{"YDown", 1, 0, false}),
+                         [](const ::testing::TestParamInfo<ImageCase>& info) {
+                             return info.param.name;
+                         });
+
+// The simulator's frame (41,616 triangles and its text) as a figure. Its
+// cells are under three pixels wide, and each cell's four triangles meet on
+// diagonals through pixel centres, where the screen's fill rule and the SVG
+// renderer settle ties differently: a few per cent of the pixels.
+TEST_F(SvgFigures, SimulatorFrame) {
+    std::vector<double> u(MORFEN_CELLS, 0.0), v(MORFEN_CELLS, 0.0);
+    morfen_initialise(u.data(), v.data());
+    morfen_define_plot_scale();
+    Picture screen, figure;
+    std::string svg;
+    capture([&] { morfen_draw_frame(u.data(), 1234); }, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    const Agreement a = agreement(screen, figure);
+    EXPECT_GE(a.share, 0.97) << a.share * 100.0 << "% of pixels agree; " << a.detail;
+    EXPECT_GE(count_of(svg, "<polygon"), 41616);
+}
+
+// ------------------------------------------------------------ the files
+
+TEST_F(SvgFigures, PatternNumbersTheFileWithTheFrameNumber) {
+    const int64_t number = g_frame_number;
+    g_save_svg((folder_.path() + "/f_%05d.svg").c_str());
+    g_finish();
+    std::string name = std::to_string(number);
+    name.insert(0, 5 - std::min<size_t>(5, name.size()), '0');
+    EXPECT_EQ(folder_.names(), std::vector<std::string>{"f_" + name + ".svg"});
+}
+
+TEST_F(SvgFigures, NullPatternCancelsTheRequest) {
+    g_save_svg(file("cancelled.svg").c_str());
+    g_save_svg(nullptr);
+    g_finish();
+    EXPECT_TRUE(folder_.names().empty());
+}
+
+TEST_F(SvgFigures, OnlyTheNextFrameIsWritten) {
+    g_save_svg(file("once.svg").c_str());
+    g_finish();
+    unlink(file("once.svg").c_str());
+    g_finish();
+    EXPECT_TRUE(folder_.names().empty());
+}
+
+class SvgInvalidPatterns : public SvgFigures, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SvgInvalidPatterns, PrintTheMessageAndWriteNothing) {
+    std::string pattern = *GetParam() == '\0' ? "" : folder_.path() + "/" + GetParam();
+    EXPECT_EXIT_STDOUT(
+        {
+            g_save_svg(pattern.c_str());
+            g_finish();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), exactly(MSG_INVALID_PATTERN + "\n"));
+    EXPECT_TRUE(folder_.names().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Svg, SvgInvalidPatterns,
+                         ::testing::Values("f_%s.svg", "f_%d_%d.svg", "f_%010d.svg", "50%", ""));
+
+struct UnwritableCase {
+    const char* name;
+    const char* path;
+    const char* reason;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnwritableCase& c) { return os << c.name; }
+
+class SvgUnwritablePaths : public SvgFigures,
+                           public ::testing::WithParamInterface<UnwritableCase> {};
+
+// One line names the path and the reason; the frame is presented all the
+// same and the next request works.
+TEST_P(SvgUnwritablePaths, PrintOneLineAndPresentTheFrame) {
+    const UnwritableCase& c = GetParam();
+    std::string path = c.path[0] == '/' ? std::string(c.path) : file(c.path);
+    if (path.back() == '.') path.pop_back();
+    const std::string after = file("after.svg");
+    EXPECT_EXIT_STDOUT(
+        {
+            const int64_t number = g_frame_number;
+            g_save_svg(path.c_str());
+            scene_2d();  // a figure larger than stdio's buffer
+            g_finish();
+            const bool presented = g_frame_number == number + 1;
+            g_save_svg(after.c_str());
+            g_finish();
+            std::exit(presented && file_exists(after) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), exactly(MSG_CANNOT_WRITE + path + ": " + c.reason + "\n"));
+    EXPECT_EQ(folder_.names(), std::vector<std::string>{"after.svg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Svg, SvgUnwritablePaths,
+    ::testing::Values(UnwritableCase{"MissingFolder", "missing/figure.svg",
+                                     "No such file or directory"},
+                      UnwritableCase{"Folder", ".", "Is a directory"},
+                      UnwritableCase{"FullDevice", "/dev/full", "No space left on device"}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });
