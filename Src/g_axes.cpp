@@ -545,7 +545,7 @@ void g_axes_2D(const char* x_label, const char* y_label) {
     g_text_angle(0.0f);
     Layout layout;
     if (!make_layout(layout)) {
-        std::puts(MSG_NO_2D_SCALE);
+        g_message(MSG_NO_2D_SCALE);
         return;
     }
     const G_SCREEN& r = layout.rect;
@@ -579,7 +579,7 @@ void g_grid_2D(int minor) {
     g_text_angle(0.0f);
     Layout layout;
     if (!make_layout(layout)) {
-        std::puts(MSG_NO_2D_GRID);
+        g_message(MSG_NO_2D_GRID);
         return;
     }
     draw_grid(layout.x, layout.y, minor != 0);
@@ -588,7 +588,7 @@ void g_grid_2D(int minor) {
 
 void g_title(const char* format, ...) {
     if (g_current_scale_ptr == nullptr) {
-        std::puts(MSG_NO_TITLE_SCALE);
+        g_message(MSG_NO_TITLE_SCALE);
         return;
     }
     SavedState saved;
@@ -856,7 +856,7 @@ void g_axes_3D(const char* x_label, const char* y_label, const char* z_label) {
     const char* const names[3] = {x_label, y_label, z_label};
     Axis3 axes[3];
     if (!make_layout_3D(names, axes)) {
-        std::puts(MSG_NO_3D_SCALE);
+        g_message(MSG_NO_3D_SCALE);
         return;
     }
     // The frame box's twelve edges, in data units through the scale.

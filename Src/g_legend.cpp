@@ -10,7 +10,6 @@
 // and g_triangle_2D_s with a camera in window units, as g_axes does, and
 // selects the current scale again (g_scale).
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -106,7 +105,7 @@ void g_legend_area(const char* name) {
 
 void g_legend(int corner) {
     if (g_current_scale_ptr == nullptr) {
-        std::puts(MSG_NO_SCALE);
+        g_message(MSG_NO_SCALE);
         entries.clear();
         return;
     }

@@ -6,10 +6,10 @@
 // mapping they call on entry: a point of a scale with log axes is taken
 // through log10 on those axes before the scale's matrix applies, and a
 // point that has no logarithm there is left out of its primitive, with one
-// message per frame at most. Calls g_scale (the current scale) and reads
+// message per frame at most (through g_message). Calls g_scale (the current
+// scale) and reads
 // g_frame_number (g_capture).
 #include <cmath>
-#include <cstdio>
 
 #include "sketra_internal.h"
 
@@ -42,7 +42,7 @@ bool log_map_2D(double& x, double& y) {
     if ((log_x[id] && !(x > 0.0)) || (log_y[id] && !(y > 0.0))) {
         if (last_message_frame != g_frame_number) {
             last_message_frame = g_frame_number;
-            std::puts(MSG_NOT_POSITIVE);
+            g_message(MSG_NOT_POSITIVE);
         }
         return false;
     }
@@ -56,7 +56,7 @@ bool log_map_2D(double& x, double& y) {
 void g_log_axes(int id, int log_x_axis, int log_y_axis) {
     g_check_scale_id(id);
     if (sketra_inner_scale[id].is_3D) {
-        std::puts(MSG_NOT_2D);
+        g_message(MSG_NOT_2D);
         return;
     }
     // Points already queued were mapped the old way.

@@ -156,11 +156,11 @@ bool search(double lo, double hi, int m, int most, Labelling& best) {
 
 int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks) {
     if (ticks == nullptr || max_ticks < 1) {
-        std::puts(MSG_NO_ROOM);
+        g_message(MSG_NO_ROOM);
         return 0;
     }
     if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo)) {
-        std::puts(MSG_NOT_FINITE);
+        g_message(MSG_NOT_FINITE);
         return 0;
     }
     if (lo > hi) {
