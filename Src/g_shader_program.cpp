@@ -2,9 +2,8 @@
 //
 // Owns the program names (constant, lighting, six marker programs, line, text),
 // the cached current program, the three uniform locations of the line and text
-// programs, and `g_uniforms`, the buffers currently bound behind the "Matrices"
-// (binding 0) and "Lights" (binding 1) blocks, each taken in turn from a small
-// ring of buffers per block. Offers start-up (g_shader_program_init), cached
+// programs, and `g_uniforms`, the buffers behind the "Matrices" (binding 0) and
+// "Lights" (binding 1) blocks. Offers start-up (g_shader_program_init), cached
 // program switching (g_use_program), whole-block uploads (g_update_uniform) and
 // the small compile/link helpers. Calls only OpenGL; compile and link logs go
 // to standard output and nothing else follows a failure.
@@ -320,21 +319,6 @@ int32_t g_texture_sampler_location;
 int32_t g_texture_color_location;
 uint32_t g_uniforms[2];
 
-namespace {
-
-// Each upload of a block goes into the next buffer of that block's ring and
-// binds it, rather than rewriting the buffer the draws queued so far still
-// read: llvmpipe would first have to render everything queued before it let
-// that buffer change (a frame re-selecting scales and cameras between draws,
-// as the axes do, paid a full flush per re-selection). A buffer comes round
-// again only after UNIFORM_RING_LENGTH uploads of its block.
-constexpr int UNIFORM_RING_LENGTH = 32;
-constexpr int UNIFORM_BLOCK_COUNT = 2;
-GLuint uniform_ring[UNIFORM_BLOCK_COUNT][UNIFORM_RING_LENGTH];
-int uniform_ring_last[UNIFORM_BLOCK_COUNT];
-
-}  // namespace
-
 // ======================================================================
 // Helpers
 // ======================================================================
@@ -343,10 +327,11 @@ namespace {
 
 constexpr int MARKER_TYPE_COUNT = 3;       // square, disc, sphere
 constexpr int MARKER_SIZE_TYPE_COUNT = 2;  // window-unit size, scale-unit radius
+constexpr int UNIFORM_BUFFER_COUNT = 2;
 static_assert(sizeof(g_marker_programs) / sizeof(g_marker_programs[0]) ==
                   MARKER_TYPE_COUNT * MARKER_SIZE_TYPE_COUNT,
               "one marker program per size type and marker type");
-static_assert(sizeof(g_uniforms) / sizeof(g_uniforms[0]) == UNIFORM_BLOCK_COUNT,
+static_assert(sizeof(g_uniforms) / sizeof(g_uniforms[0]) == UNIFORM_BUFFER_COUNT,
               "one uniform buffer per block");
 
 const char* const MATRICES_BLOCK_NAME = "Matrices";
@@ -398,14 +383,9 @@ void get_program_log(GLuint program, GLsizei size, GLsizei* length, GLchar* log)
 // ======================================================================
 
 void g_shader_program_init() {
-    // Binding creates each buffer object; it holds no data until an upload
-    // of its block comes round to it.
-    for (int block = 0; block < UNIFORM_BLOCK_COUNT; ++block) {
-        glGenBuffers(UNIFORM_RING_LENGTH, uniform_ring[block]);
-        for (GLuint buffer : uniform_ring[block]) glBindBuffer(GL_UNIFORM_BUFFER, buffer);
-        uniform_ring_last[block] = 0;
-        g_uniforms[block] = uniform_ring[block][0];
-    }
+    // Binding creates the buffer object; it holds no data until the first
+    // g_update_uniform for its index.
+    glGenBuffers(UNIFORM_BUFFER_COUNT, g_uniforms);
     glBindBuffer(GL_UNIFORM_BUFFER, g_uniforms[G_MATRICES_BINDING]);
 
     g_constant_program = g_create_program(CONSTANT_VERTEX_SOURCE, CONSTANT_FRAGMENT_SOURCE);
@@ -461,9 +441,6 @@ void g_use_program(GLuint program) {
 }
 
 void g_update_uniform(unsigned index, int size, const void* data) {
-    int& last = uniform_ring_last[index];
-    last = (last + 1) % UNIFORM_RING_LENGTH;
-    g_uniforms[index] = uniform_ring[index][last];
     glBindBufferBase(GL_UNIFORM_BUFFER, index, g_uniforms[index]);
     glBufferData(GL_UNIFORM_BUFFER, size, data, GL_DYNAMIC_DRAW);
 }
