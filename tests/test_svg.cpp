@@ -3,6 +3,7 @@
 // frame's size and compared with the presented pixels. The file must parse
 // as XML (xmllint), hold vector elements of the kinds drawn, follow the
 // frame file naming rules and print the frame files' messages.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -394,6 +395,115 @@ INSTANTIATE_TEST_SUITE_P(Svg, SvgImages,
                          [](const ::testing::TestParamInfo<ImageCase>& info) {
                              return info.param.name;
                          });
+
+// The part of a picture between window units (x0, y0) and (x1, y1).
+Picture crop(const Picture& p, double x0, double y0, double x1, double y1) {
+    const float s = g_screen_scale_factor;
+    Picture c;
+    const int left = static_cast<int>(x0 * s), top = static_cast<int>(y0 * s);
+    c.width = std::min(p.width, static_cast<int>(x1 * s)) - left;
+    c.height = std::min(p.height, static_cast<int>(y1 * s)) - top;
+    if (c.width <= 0 || c.height <= 0 || p.rgba.empty()) return Picture{};
+    for (int y = 0; y < c.height; ++y) {
+        const uint8_t* row = &p.rgba[(static_cast<size_t>(top + y) * p.width + left) * 4];
+        c.rgba.insert(c.rgba.end(), row, row + 4 * c.width);
+    }
+    return c;
+}
+
+// Field images drawn by the library's own calls: the figure embeds their
+// cells coloured as on the screen, NaN cells transparent.
+enum class ImageCall { MAP, TABLE, RGBA };
+
+struct FieldImageCase {
+    const char* name;
+    ImageCall call;
+    bool smooth;
+    bool y_down;
+};
+
+std::ostream& operator<<(std::ostream& os, const FieldImageCase& c) { return os << c.name; }
+
+class SvgFieldImages : public SvgFigures, public ::testing::WithParamInterface<FieldImageCase> {
+protected:
+    void TearDown() override {
+        g_image_smooth(0);
+        SvgFigures::TearDown();
+    }
+};
+
+constexpr int FIELD_NX = 6, FIELD_NY = 4;
+constexpr int NAN_I = 2, NAN_J = 1;
+
+TEST_P(SvgFieldImages, FigureShowsTheScreensCells) {
+    const FieldImageCase& c = GetParam();
+    std::vector<float> values(FIELD_NX * FIELD_NY);
+    std::vector<uint8_t> pixels(values.size() * 4);
+    std::vector<G_COLOR> table(G_COLORMAP_ENTRIES);
+    for (int k = 0; k < G_COLORMAP_ENTRIES; ++k)  // a ramp from dark green to orange
+        table[k] = G_COLOR{k / 255.0f, 0.3f + 0.2f * (k / 255.0f), 0.1f, 1.0f};
+    for (int j = 0; j < FIELD_NY; ++j) {
+        for (int i = 0; i < FIELD_NX; ++i) {
+            const int at = j * FIELD_NX + i;
+            values[at] = static_cast<float>(i + FIELD_NX * j) / (FIELD_NX * FIELD_NY - 1);
+            const uint8_t rgba[4] = {static_cast<uint8_t>(40 * i), static_cast<uint8_t>(60 * j),
+                                     static_cast<uint8_t>(200 - 30 * i), 255};
+            std::copy(rgba, rgba + 4, &pixels[at * 4]);
+        }
+    }
+    values[NAN_J * FIELD_NX + NAN_I] = std::nanf("");
+    pixels[(NAN_J * FIELD_NX + NAN_I) * 4 + 3] = 0;  // a transparent pixel
+    auto draw = [&] {
+        g_scr_color(1.0f, 1.0f, 1.0f);
+        g_cls();
+        // The scale spans window units 200..600 across and 100..500 down.
+        g_def_scale_2D(4, 0, 1, c.y_down ? 1 : 0, c.y_down ? 0 : 1, 200, 100, 400, 400);
+        g_sel_scale(4);
+        g_image_smooth(c.smooth ? 1 : 0);
+        switch (c.call) {
+            case ImageCall::MAP:
+                g_image_2D(values.data(), FIELD_NX, FIELD_NY, 0.1, 0.1, 0.9, 0.9, G_VIRIDIS, 0, 1);
+                break;
+            case ImageCall::TABLE:
+                g_image_table_2D(values.data(), FIELD_NX, FIELD_NY, 0.1, 0.1, 0.9, 0.9,
+                                 table.data(), 0, 1);
+                break;
+            case ImageCall::RGBA:
+                g_image_rgba_2D(pixels.data(), FIELD_NX, FIELD_NY, 0.1, 0.1, 0.9, 0.9);
+                break;
+        }
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(count_of(svg, "data:image/png;base64,"), 1);
+    // The image's rectangle (window units 240..560 both ways) and a margin.
+    const Picture a = crop(screen, 230, 130, 570, 470), b = crop(figure, 230, 130, 570, 470);
+    const Agreement agree = agreement(a, b);
+    EXPECT_GE(agree.share, 0.99) << agree.share * 100.0 << "% of pixels agree; " << agree.detail;
+    // The NaN (or transparent) cell shows the white background on both.
+    const double cell_x = 240 + (NAN_I + 0.5) * 320.0 / FIELD_NX;
+    const double cell_y =
+        c.y_down ? 140 + (NAN_J + 0.5) * 320.0 / FIELD_NY : 460 - (NAN_J + 0.5) * 320.0 / FIELD_NY;
+    const float s = g_screen_scale_factor;
+    const int px = static_cast<int>(cell_x * s), py = static_cast<int>(cell_y * s);
+    EXPECT_TRUE(color_near(screen.at(px, py), rgba(1, 1, 1), TOLERANCE)) << "screen";
+    EXPECT_TRUE(color_near(figure.at(px, py), rgba(1, 1, 1), TOLERANCE)) << "figure";
+    // A coloured cell: the field is really drawn.
+    EXPECT_FALSE(color_near(figure.at(static_cast<int>(250 * s), static_cast<int>(300 * s)),
+                            rgba(1, 1, 1), TOLERANCE));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Svg, SvgFieldImages,
+    ::testing::Values(FieldImageCase{"MapFlat", ImageCall::MAP, false, false},
+                      FieldImageCase{"MapFlatYDown", ImageCall::MAP, false, true},
+                      FieldImageCase{"MapSmooth", ImageCall::MAP, true, false},
+                      FieldImageCase{"TableFlat", ImageCall::TABLE, false, false},
+                      FieldImageCase{"TableSmoothYDown", ImageCall::TABLE, true, true},
+                      FieldImageCase{"RgbaFlat", ImageCall::RGBA, false, false}),
+    [](const ::testing::TestParamInfo<FieldImageCase>& info) { return info.param.name; });
 
 // The simulator's frame (41,616 triangles and its text) as a figure. Its
 // cells are under three pixels wide, and each cell's four triangles meet on
