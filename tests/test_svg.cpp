@@ -505,6 +505,105 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldImageCase{"RgbaFlat", ImageCall::RGBA, false, false}),
     [](const ::testing::TestParamInfo<FieldImageCase>& info) { return info.param.name; });
 
+// Turned text enters the figure as the font's outlines turned about each
+// glyph's pen, where the screen draws it: compared in the label's
+// neighbourhood, a square around the pen as wide as the label is long.
+struct TurnedTextCase {
+    const char* name;
+    float degrees;
+    // The least share of inked pixels that agree: at right angles the
+    // screen's glyph bitmaps land on whole pixels; at other angles they are
+    // resampled and only the ink's place and amount are compared.
+    double ink_share;
+};
+
+// The centre of a picture's ink (darkness) in its pixels, and its amount.
+struct Ink {
+    double x = 0, y = 0, mass = 0;
+};
+
+Ink ink_of(const Picture& p) {
+    Ink ink;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const Rgba c = p.at(x, y);
+            const double dark = 3 * 255 - (c.r + c.g + c.b);
+            ink.x += dark * x;
+            ink.y += dark * y;
+            ink.mass += dark;
+        }
+    }
+    if (ink.mass > 0) {
+        ink.x /= ink.mass;
+        ink.y /= ink.mass;
+    }
+    return ink;
+}
+
+std::ostream& operator<<(std::ostream& os, const TurnedTextCase& c) { return os << c.name; }
+
+class SvgTurnedText : public SvgFigures, public ::testing::WithParamInterface<TurnedTextCase> {
+protected:
+    void TearDown() override {
+        g_text_angle(0);
+        SvgFigures::TearDown();
+    }
+};
+
+TEST_P(SvgTurnedText, OutlinesLieWhereTheScreenDrawsTheGlyphs) {
+    const TurnedTextCase& c = GetParam();
+    constexpr double PEN_X = 400, PEN_Y = 300, REACH = 230;
+    auto draw = [&] {
+        g_scr_color(1.0f, 1.0f, 1.0f);
+        g_cls();
+        g_text_size(24);
+        g_text_color(0.1f, 0.2f, 0.6f, 1);
+        g_text_angle(c.degrees);
+        g_text_standard(PEN_X, PEN_Y, "Turned label Wy 90");
+        g_text_angle(0);
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    EXPECT_GE(count_of(svg, "<path"), 14) << "one outline per visible glyph";
+    const Picture a = crop(screen, PEN_X - REACH, PEN_Y - REACH, PEN_X + REACH, PEN_Y + REACH);
+    const Picture b = crop(figure, PEN_X - REACH, PEN_Y - REACH, PEN_X + REACH, PEN_Y + REACH);
+    long inked = 0;
+    for (size_t k = 0; k < a.rgba.size(); k += 4) inked += a.rgba[k] < 128;
+    EXPECT_GT(inked, 500) << "the screen shows the label";
+    const Agreement agree = agreement(a, b);
+    EXPECT_GE(agree.share, 0.99) << agree.share * 100.0 << "% of pixels agree; " << agree.detail;
+    // The same among the pixels inked on either side, where a glyph turned
+    // the wrong way or placed off its pen would show at once.
+    long either = 0, same = 0;
+    for (size_t k = 0; k < a.rgba.size(); k += 4) {
+        bool ink = false, close = true;
+        for (size_t ch = 0; ch < 3; ++ch) {
+            ink = ink || a.rgba[k + ch] < 255 - TOLERANCE || b.rgba[k + ch] < 255 - TOLERANCE;
+            close = close && std::abs(a.rgba[k + ch] - b.rgba[k + ch]) <= TOLERANCE;
+        }
+        either += ink;
+        same += ink && close;
+    }
+    const double ink_share = either > 0 ? static_cast<double>(same) / either : 0.0;
+    EXPECT_GE(ink_share, c.ink_share) << same << " of " << either << " inked pixels agree";
+    const Ink on_screen = ink_of(a), in_figure = ink_of(b);
+    const double s = g_screen_scale_factor;
+    EXPECT_LE(std::hypot(on_screen.x - in_figure.x, on_screen.y - in_figure.y), 1.0 * s)
+        << "the ink's centre: screen (" << on_screen.x << ", " << on_screen.y << "), figure ("
+        << in_figure.x << ", " << in_figure.y << ")";
+    EXPECT_NEAR(in_figure.mass / on_screen.mass, 1.0, 0.15) << "the amount of ink";
+}
+
+INSTANTIATE_TEST_SUITE_P(Svg, SvgTurnedText,
+                         ::testing::Values(TurnedTextCase{"Up90", 90.0f, 0.9},
+                                           TurnedTextCase{"Down90", -90.0f, 0.9},
+                                           TurnedTextCase{"Slanted30", 30.0f, 0.0}),
+                         [](const ::testing::TestParamInfo<TurnedTextCase>& info) {
+                             return info.param.name;
+                         });
+
 // The simulator's frame (41,616 triangles and its text) as a figure. Its
 // cells are under three pixels wide, and each cell's four triangles meet on
 // diagonals through pixel centres, where the screen's fill rule and the SVG
