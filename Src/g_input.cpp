@@ -10,6 +10,11 @@
 // released and pressed again within one poll reads G_HOLD, and the per-poll
 // advance keeps only that bit (G_DOWN/G_HOLD -> G_HOLD, G_UP/G_NONE -> G_NONE).
 // Key codes outside 0..127 read as G_NONE and are never recorded.
+//
+// Pointer and wheel: the pump also reports the pointer's position (motion
+// and button events, in the click position's units), the wheel steps and
+// the click count of each button press (SDL's double-click detection). The
+// wheel steps and click counts describe one poll: the advance clears them.
 #include "sketra_internal.h"
 
 #include <climits>
@@ -20,6 +25,17 @@ int click_pos[2];
 }  // namespace sketra
 
 using namespace sketra;
+
+namespace {
+
+// The pointer's last known position in window units, the wheel steps of
+// this poll (positive away from the user) and, per key code, the click
+// count of the last press in this poll (0: no press).
+int pointer_pos[2];
+int wheel_steps;
+int press_clicks[G_KEY_CODE_COUNT];
+
+}  // namespace
 
 const char* const g_key_code_string[G_KEY_CODE_COUNT] = {
     "Invalid", "Left Click", "Middle Click", "Right Click", "Page Up", "Page Down", "Home",
@@ -86,4 +102,34 @@ void g_mouse_func(int key, G_INPUT_STATE state, int x, int y) {
 
 void update_input_key_state() {
     for (int& state : input_key) state = (state & DOWN_BIT) ? G_HOLD : G_NONE;
+    wheel_steps = 0;
+    for (int& clicks : press_clicks) clicks = 0;
+}
+
+// ---------------------------------------------------------------- pointer
+
+void g_mouse_position(int* x, int* y) {
+    if (x != nullptr) *x = pointer_pos[0];
+    if (y != nullptr) *y = pointer_pos[1];
+}
+
+int g_mouse_wheel() { return wheel_steps; }
+
+int g_mouse_clicks(int key) { return valid_key(key) ? press_clicks[key] : 0; }
+
+void g_pointer_event(int x, int y) {
+    pointer_pos[0] = to_click_units(x);
+    pointer_pos[1] = to_click_units(y);
+}
+
+void g_wheel_event(int steps) {
+    // Held at the int range's ends: a flood of events cannot overflow.
+    const long long sum = static_cast<long long>(wheel_steps) + steps;
+    wheel_steps = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+void g_press_clicks(int key, int clicks) {
+    // Code 0 is what unmapped buttons give; it is never a click. A press is
+    // at least one click, also when the event carries no count.
+    if (key != 0 && valid_key(key)) press_clicks[key] = clicks < 1 ? 1 : clicks;
 }

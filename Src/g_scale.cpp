@@ -33,6 +33,12 @@ using namespace sketra;
 
 namespace {
 
+// What each 2D scale was defined with, kept while another range is shown,
+// and how many times each slot was defined (2D or 3D; not g_vision), so
+// that a layer keeping a view of a scale can tell a new definition.
+G_RANGE_2D defined_range[G_SCALE_COUNT];
+uint32_t definition_count[G_SCALE_COUNT];
+
 // The scissor that clips the current scale: whether the library has it on,
 // and its box (the scale's rectangle in drawable pixels at selection).
 bool scissor_on = false;
@@ -281,15 +287,16 @@ const char* compute_3D_scale(const G_DEF_SCALE& def, G_SCALE* out) {
 }
 
 // Stores a 3D definition and its scale together, or neither: a refused
-// camera leaves both tables as they were.
-void define_3D(int id, const G_DEF_SCALE& def) {
+// camera leaves both tables as they were. Returns whether it stored them.
+bool define_3D(int id, const G_DEF_SCALE& def) {
     G_SCALE scale = sketra_inner_scale[id];
     if (const char* message = compute_3D_scale(def, &scale)) {
         g_message(message);
-        return;
+        return false;
     }
     def_scale[id] = def;
     sketra_inner_scale[id] = scale;
+    return true;
 }
 
 [[noreturn]] void frame_box_error(const char* message) {
@@ -360,6 +367,38 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     scale.is_3D = false;
     scale.is_mirrored = false;
     sketra::clear_log_axes(id);
+    defined_range[id] = {x_0, x_1, y_0, y_1};
+    ++definition_count[id];
+}
+
+G_RANGE_2D g_defined_range_2D(int id) {
+    g_check_scale_id(id);
+    return defined_range[id];
+}
+
+const G_DEF_SCALE& g_definition_3D(int id) {
+    g_check_scale_id(id);
+    return def_scale[id];
+}
+
+uint32_t g_scale_definition_count(int id) {
+    g_check_scale_id(id);
+    return definition_count[id];
+}
+
+bool g_show_range_2D(int id, const G_RANGE_2D& range) {
+    g_check_scale_id(id);
+    G_SCALE& scale = sketra_inner_scale[id];
+    if (scale.is_3D) return false;
+    float proj[MATRIX_SIZE];
+    const float x_0 = static_cast<float>(range.x_0), x_1 = static_cast<float>(range.x_1);
+    const float y_0 = static_cast<float>(range.y_0), y_1 = static_cast<float>(range.y_1);
+    ortho_projection(x_0, x_1, y_0, y_1, proj);
+    if (x_0 == x_1 || y_0 == y_1 || !all_finite(proj, MATRIX_SIZE) || proj[PROJ_X] == 0.0f ||
+        proj[PROJ_Y] == 0.0f)
+        return false;
+    std::memcpy(scale.camera.proj, proj, sizeof proj);
+    return true;
 }
 
 G_SCREEN G_SCALE::viewport() {
@@ -489,7 +528,7 @@ void g_def_scale_3D(int id, double x_0, double x_1, double y_0, double y_1, doub
     def.y_pos = y_pos;
     def.width = width;
     def.height = height;
-    define_3D(id, def);
+    if (define_3D(id, def)) ++definition_count[id];
 }
 
 void g_def_scale_3D_fix(int id, double x_0, double x_1, double y_0, double y_1, double z_0,
@@ -508,6 +547,19 @@ void g_vision(int id, double eye_x, double eye_y, double eye_z, double up_x, dou
     def.up = {static_cast<float>(up_x), static_cast<float>(up_y), static_cast<float>(up_z)};
     def.zoom = zoom;
     define_3D(id, def);
+}
+
+bool g_show_camera_3D(int id, G_VECTOR eye, G_VECTOR up, double zoom) {
+    g_check_scale_id(id);
+    if (!sketra_inner_scale[id].is_3D) return false;
+    G_DEF_SCALE def = def_scale[id];
+    def.eye = eye;
+    def.up = up;
+    def.zoom = zoom;
+    G_SCALE scale = sketra_inner_scale[id];
+    if (compute_3D_scale(def, &scale) != nullptr) return false;
+    sketra_inner_scale[id] = scale;
+    return true;
 }
 
 void g_calc_matrix(int id, G_DEF_SCALE* table) {

@@ -9,8 +9,11 @@
 //
 // Under the hood: g_poll_events first advances every key state (g_input),
 // then drains SDL's queue, mapping key and mouse-button events to the key
-// codes of g_input through the three map functions below. Waits in g_sleep
-// handle only resizes and quit requests; other events they take are dropped.
+// codes of g_input through the three map functions below; the pointer's
+// position (motion and button events) and the wheel go to g_input too.
+// Waits in g_sleep handle only resizes and quit requests, and follow the
+// pointer's motion; other events they take (keys, buttons, the wheel) are
+// dropped.
 #include "sketra_internal.h"
 
 #include <cmath>
@@ -80,6 +83,14 @@ bool is_resize(const SDL_Event& event) {
 
 bool is_escape_press(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE;
+}
+
+// Wheel steps of one event, positive away from the user whatever the
+// platform's natural-scrolling setting.
+int wheel_steps(const SDL_MouseWheelEvent& wheel) {
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        return wheel.y == INT32_MIN ? INT32_MAX : -wheel.y;
+    return wheel.y;
 }
 
 }  // namespace
@@ -182,10 +193,19 @@ void g_poll_events() {
             case SDL_QUIT:
                 g_quit();
             case SDL_MOUSEBUTTONDOWN:
+                g_pointer_event(event.button.x, event.button.y);
                 g_mouse_event(event.button, G_DOWN);
+                g_press_clicks(g_mouse_button_map(event.button.button), event.button.clicks);
                 break;
             case SDL_MOUSEBUTTONUP:
+                g_pointer_event(event.button.x, event.button.y);
                 g_mouse_event(event.button, G_UP);
+                break;
+            case SDL_MOUSEMOTION:
+                g_pointer_event(event.motion.x, event.motion.y);
+                break;
+            case SDL_MOUSEWHEEL:
+                g_wheel_event(wheel_steps(event.wheel));
                 break;
             default:
                 break;
@@ -196,6 +216,10 @@ void g_poll_events() {
 void g_check_event(SDL_Event& event) {
     if (is_resize(event)) {
         g_update_drawable_size();
+    } else if (event.type == SDL_MOUSEMOTION) {
+        // The pointer's position is a state, not an event to be recorded:
+        // a wait keeps it current so that the next frame starts from it.
+        g_pointer_event(event.motion.x, event.motion.y);
     } else if (is_escape_press(event) || event.type == SDL_QUIT) {
         g_quit();
     }

@@ -425,6 +425,78 @@ void g_start_movie(const char* path, int frames_per_second);
 void g_stop_movie();
 
 // ======================================================================
+// Pointer, wheel and navigation
+// ======================================================================
+//
+// Polled like the key states; a program that does not call these sees the
+// library behave as before.
+//
+// g_mouse_position(x, y): the pointer's last known position in window units
+// (the units and factors of the click position of g_input_state), from
+// mouse motion and button events; either pointer may be null. Waits in
+// g_sleep keep it current too.
+//
+// g_mouse_wheel(): the wheel steps that the last g_poll_events received,
+// positive away from the user (also with the platform's natural scrolling);
+// the next poll clears them. Like key events, wheel steps taken by a wait
+// in g_sleep are dropped.
+//
+// g_mouse_clicks(key): for the mouse key codes 1..3, SDL's click count of
+// the last press the last poll received (1 a single click, 2 a double
+// click, ...), or 0 when that poll received no press of the button.
+//
+// g_in_scale(id, x, y): 1 when window point (x, y) lies in scale id's
+// rectangle (left and top edges included, right and bottom excluded).
+//
+// g_window_to_data_2D(id, window_x, window_y, x, y): the user coordinates
+// that 2D scale id shows at window point (window_x, window_y), as it will
+// be drawn at its next selection (the navigated view included), inverting
+// its matrix; on a log axis (g_log_axes) the value, not its decade.
+// Returns 1 and stores them; returns 0, storing nothing, for a
+// 3D scale or a slot not yet defined. Needs no window.
+//
+// g_navigate_2D(id): call once per frame for a 2D scale, before drawing in
+// it. While the pointer is in the scale's rectangle: a left drag pans (the
+// data point under the pointer stays under it); each wheel step zooms by
+// G_NAVIGATE_ZOOM_STEP about the pointer; a right drag shows a box, drawn
+// at this call in the scale (what the frame draws later may cover it), and
+// zooms to it on release; a left double click shows the range last given
+// to g_def_scale_2D again. The range defined stays as g_def_scale_2D set
+// it: navigation keeps its own view per scale and shows it from the next
+// selection on (at once when the scale is current); a new g_def_scale_2D
+// of the id shows the defined range again. The view is held between a
+// millionth and a million times the defined extent, within a million
+// defined extents of the defined centre, and never narrower than float
+// precision allows around its centre.
+//
+// g_navigate_3D(id): call once per frame for a 3D scale, before drawing in
+// it and after any g_vision of the frame. While the pointer is in the
+// scale's rectangle: a left drag turns the camera about the frame box's
+// centre, keeping its distance: each window unit of horizontal drag turns
+// it G_ORBIT_DEGREES_PER_UNIT about the up vector (dragging right turns the
+// box to the right), each unit of vertical drag tilts it as much (dragging
+// down shows the box more from above), up to G_ORBIT_MAX_ELEVATION_DEGREES
+// from the plane normal to the up vector, so the picture never flips; each
+// wheel step zooms by G_NAVIGATE_ZOOM_STEP; a left double click shows the
+// camera last given to g_vision (or the default) again. The turns and the
+// zoom apply to that camera, so a program that moves it with g_vision
+// keeps them; a new g_def_scale_3D forgets them.
+
+constexpr double G_NAVIGATE_ZOOM_STEP = 1.25;
+constexpr double G_ORBIT_DEGREES_PER_UNIT = 0.5;
+constexpr double G_ORBIT_MAX_ELEVATION_DEGREES = 85.0;
+
+void g_mouse_position(int* x, int* y);
+int g_mouse_wheel();
+int g_mouse_clicks(int key);
+
+int g_in_scale(int id, double x, double y);
+int g_window_to_data_2D(int id, double window_x, double window_y, double* x, double* y);
+
+void g_navigate_2D(int id);
+void g_navigate_3D(int id);
+
+// ======================================================================
 // Ticks, tick labels and axes
 // ======================================================================
 //

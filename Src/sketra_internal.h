@@ -71,6 +71,14 @@ extern int input_key[G_KEY_CODE_COUNT];
 extern int click_pos[2];
 }  // namespace sketra
 
+// From the pump: the pointer's position as SDL reports it (converted like a
+// click position), the wheel steps of one event (positive away from the
+// user) and the click count of a press of key code `key` (1 single, 2
+// double, ...).
+void g_pointer_event(int x, int y);
+void g_wheel_event(int steps);
+void g_press_clicks(int key, int clicks);
+
 // ======================================================================
 // g_shader_program: programs and the two uniform blocks
 // ======================================================================
@@ -131,6 +139,28 @@ extern G_DEF_SCALE def_scale[G_SCALE_COUNT];
 void g_check_scale_id(int id);
 G_SCREEN g_make_screen(int x, int y, int width, int height);
 void g_calc_matrix(int id, G_DEF_SCALE* table);
+
+// Shown views. A layer may show another range of a 2D scale, or another
+// camera of a 3D scale, than the one defined: the scale's matrices change,
+// its definition (the 2D range, def_scale) stays, and the next selection
+// uploads the view. Each new definition of the slot (g_def_scale_2D,
+// g_def_scale_3D; not g_vision) shows the defined view again and counts one
+// more in g_scale_definition_count.
+struct G_RANGE_2D {
+    double x_0, x_1;  // user x at the rectangle's left and right edges
+    double y_0, y_1;  // user y at its bottom and top edges
+};
+G_RANGE_2D g_defined_range_2D(int id);
+// The 3D definition of slot `id`: the camera last given to it by
+// g_def_scale_3D or g_vision.
+const G_DEF_SCALE& g_definition_3D(int id);
+uint32_t g_scale_definition_count(int id);
+// False, changing nothing, when the scale is 3D or the range gives no usable
+// matrix (equal or non-finite bounds).
+bool g_show_range_2D(int id, const G_RANGE_2D& range);
+// `eye` in frame coordinates (absolute). False, changing nothing, when the
+// scale is not 3D or the camera is unusable (see compute_3D_scale).
+bool g_show_camera_3D(int id, G_VECTOR eye, G_VECTOR up, double zoom);
 
 // With clipping on, the current scale is clipped by the scissor test at its
 // rectangle. g_scale_unclip turns it off until the next selection (for

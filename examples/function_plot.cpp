@@ -65,6 +65,7 @@ int main() {
     g_text_color(0, 0, 0, 1);
     for (;;) {
         g_cls();
+        g_navigate_2D(PLOT);
         g_sel_scale(PLOT);
         g_sel_line(GRID_LINE);
         g_grid_2D(0);

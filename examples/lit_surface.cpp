@@ -2,7 +2,9 @@
 // is two triangles with the surface's true normals at their corners, cut
 // into four by one level of subdivision. The default headlight and a second
 // light from above shade it; the arrow keys turn the camera around the box
-// (g_key_state, g_vision).
+// (g_key_state, g_vision), and the mouse turns it further: drag to turn,
+// wheel to zoom, double-click to go back to the keys' camera
+// (g_navigate_3D).
 #include <cmath>
 #include <initializer_list>
 
@@ -71,6 +73,7 @@ int main() {
         double a = azimuth * PI / 180, e = elevation * PI / 180;
         g_vision(SURFACE, EYE_DISTANCE * std::cos(e) * std::cos(a),
                  EYE_DISTANCE * std::cos(e) * std::sin(a), EYE_DISTANCE * std::sin(e), 0, 0, 1, 1);
+        g_navigate_3D(SURFACE);
 
         g_cls();
         g_sel_scale(SURFACE);
@@ -93,7 +96,8 @@ int main() {
         g_text_size(18);
         g_text_standard(20, 30, "z = sin x cos 0.7y");
         g_text_size(15);
-        g_text_standard(20, 580, "Arrow keys turn the camera; Escape quits.");
+        g_text_standard(20, 560, "Arrow keys or a drag turn the camera, the wheel zooms,");
+        g_text_standard(20, 580, "a double-click resets; Escape quits.");
         g_finish();
     }
 }

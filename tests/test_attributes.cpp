@@ -1,6 +1,8 @@
 // Drawing attributes and presets: start-up defaults, line types and their
 // stipple on screen, line width, marker types, size types, the preset
 // tables and their slot checks.
+#include <cctype>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -52,15 +54,17 @@ class Attributes : public SketraTest {};
 // -------------------------------------------------------------- defaults
 
 TEST_F(Attributes, StartUpSetsRedSquareMarkersSolidBlackLinesAndRedAreas) {
-    EXPECT_TRUE(color_is(g_current_marker_color, {1, 0, 0, 1})) << "marker";
-    EXPECT_EQ(g_current_marker_size, 1.0f);
-    EXPECT_EQ(g_current_marker_size_type, 0);
-    EXPECT_EQ(g_current_marker_type, 0);
-    EXPECT_TRUE(color_is(g_current_line_color, {0, 0, 0, 1})) << "line";
-    EXPECT_EQ(g_current_line_size, 2.0f);
-    EXPECT_EQ(g_current_line_stipple, 255);
-    EXPECT_TRUE(color_is(g_current_area_color, {1, 0, 0, 1})) << "area";
-    EXPECT_EQ(g_primitive_mode, G_PRIMITIVE_MODE::UNDEFINED);
+    EXPECT_IN_FRESH_PROCESS({
+        EXPECT_TRUE(color_is(g_current_marker_color, {1, 0, 0, 1})) << "marker";
+        EXPECT_EQ(g_current_marker_size, 1.0f);
+        EXPECT_EQ(g_current_marker_size_type, 0);
+        EXPECT_EQ(g_current_marker_type, 0);
+        EXPECT_TRUE(color_is(g_current_line_color, {0, 0, 0, 1})) << "line";
+        EXPECT_EQ(g_current_line_size, 2.0f);
+        EXPECT_EQ(g_current_line_stipple, 255);
+        EXPECT_TRUE(color_is(g_current_area_color, {1, 0, 0, 1})) << "area";
+        EXPECT_EQ(g_primitive_mode, G_PRIMITIVE_MODE::UNDEFINED);
+    });
 }
 
 // ------------------------------------------------------------ line types
@@ -105,25 +109,84 @@ TEST_F(Attributes, LineTypeChangeMidBatchDrawsEarlierLinesSolidAndLaterOnesDashe
     EXPECT_TRUE(window_pixel_is(166, 200.5, BLACK)) << "second line, dash after the midpoint";
 }
 
-TEST_F(Attributes, StippleType3DrawsSixteenUnitsAndLeavesSixteenFromEachMidpoint) {
-    select_window_scale();
-    g_line_type(3);
-    segment(100, 300.5f, 228, 300.5f);  // midpoint 164
-    segment(400, 400.5f, 464, 400.5f);  // midpoint 432
-    g_vertex_buffer_flush();
-    struct Probe {
-        double x, y;
-        bool drawn;
-    };
-    const Probe probes[] = {
-        {166, 300.5, true},  {178, 300.5, true},  {182, 300.5, false}, {194, 300.5, false},
-        {198, 300.5, true},  {162, 300.5, false}, {150, 300.5, false}, {146, 300.5, true},
-        {134, 300.5, true},  {434, 400.5, true},  {446, 400.5, true},  {450, 400.5, false},
-        {430, 400.5, false}, {418, 400.5, false}, {414, 400.5, true},
-    };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(window_pixel_is(p.x, p.y, p.drawn ? BLACK : background()));
+// Every line type on screen, read against its documented pattern (section
+// k of 8, 4 window units each, drawn where the string has an X), along
+// segments 128 window units long whose pattern starts at the midpoint:
+// going towards the second vertex the sections run 0, 1, .. 7, going back
+// from the midpoint towards the first vertex 7, 6, .. 0. Each probe sits in
+// the middle of a section, two periods on either side.
+const char* const LINE_TYPE_PATTERNS[G_LINE_TYPE_COUNT] = {
+    "XXXXXXXX", "X-X-X-X-", "XXX-XXX-", "XXXX----", "X---X---",
+    "XXXXX-X-", "XXX-X-X-", "XXXXXXX-", "XXX-XX--",
+};
+
+struct StippleGeometry {
+    const char* name;
+    void (*select)();
+    // Window point -> scale coordinates of the selected scale.
+    double (*to_x)(double wx);
+    double (*to_y)(double wy);
+    double mx, my;  // midpoint, window units
+    double ux, uy;  // unit direction from the first vertex to the second, window units
+};
+
+const double DIAGONAL = std::sqrt(0.5);
+
+const StippleGeometry STIPPLE_GEOMETRIES[] = {
+    {"horizontal, y down", select_window_scale, [](double wx) { return wx; },
+     [](double wy) { return wy; }, 200.5, 100.5, 1, 0},
+    {"diagonal, y down", select_window_scale, [](double wx) { return wx; },
+     [](double wy) { return wy; }, 400.5, 250.5, DIAGONAL, DIAGONAL},
+    // x: 4 window units per unit, y: 1 window unit per unit, upwards.
+    {"diagonal, y up with unequal units",
+     [] {
+         g_def_scale_2D(1, 0, 200, 0, 600, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+         g_sel_scale(1);
+     },
+     [](double wx) { return wx / 4; }, [](double wy) { return WINDOW_HEIGHT - wy; }, 400.5, 450.5,
+     DIAGONAL, -DIAGONAL},
+};
+
+void PrintTo(const StippleGeometry& g, std::ostream* os) { *os << g.name; }
+
+class LineTypeOnScreen : public Attributes,
+                         public ::testing::WithParamInterface<StippleGeometry> {};
+
+// The diagonal in the y-down scale also shows whether a slanted line in a
+// mirrored scale is drawn at all.
+TEST_P(LineTypeOnScreen, EveryLineTypeDrawsItsDocumentedPatternFromTheMidpoint) {
+    constexpr double HALF_LENGTH = 64;  // two periods of 32 window units
+    const StippleGeometry& g = GetParam();
+    for (int type = 0; type < G_LINE_TYPE_COUNT; ++type) {
+        SCOPED_TRACE(std::string(g.name) + ", line type " + std::to_string(type) + " " +
+                     LINE_TYPE_PATTERNS[type]);
+        g_cls();
+        g.select();
+        g_line_type(type);
+        g_move_2D(g.to_x(g.mx - HALF_LENGTH * g.ux), g.to_y(g.my - HALF_LENGTH * g.uy));
+        g_plot_2D(g.to_x(g.mx + HALF_LENGTH * g.ux), g.to_y(g.my + HALF_LENGTH * g.uy));
+        g_vertex_buffer_flush();
+        std::string wrong;
+        for (int period = -2; period < 2; ++period) {
+            for (int section = 0; section < 8; ++section) {
+                const double d = period * 32 + section * 4 + 2;
+                const bool drawn = LINE_TYPE_PATTERNS[type][section] == 'X';
+                if (!window_pixel_is(g.mx + d * g.ux, g.my + d * g.uy,
+                                     drawn ? BLACK : background()))
+                    wrong += " " + std::to_string(static_cast<int>(d)) + (drawn ? "(X)" : "(-)");
+            }
+        }
+        EXPECT_EQ(wrong, "") << "probes (window units from the midpoint, expected) that differ";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Attributes, LineTypeOnScreen, ::testing::ValuesIn(STIPPLE_GEOMETRIES),
+                         [](const ::testing::TestParamInfo<StippleGeometry>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 TEST_F(Attributes, LineWidthIsInWindowUnits) {
     select_window_scale();
@@ -285,6 +348,8 @@ class PresetIdOutsideTheTable : public SketraTest,
                                 public ::testing::WithParamInterface<OutOfRangeCall> {};
 
 TEST_P(PresetIdOutsideTheTable, IsReportedAndIgnored) {
+    const G_COLOR first_area = sketra_g_def_area[0];
+    const G_COLOR last_area = sketra_g_def_area[G_PRESET_COUNT - 1];
     for (int id : {-1, G_PRESET_COUNT}) {
         const std::string expected = std::string(GetParam().name) + ": preset id " +
                                      std::to_string(id) + " is outside 0..127; call ignored\n";
@@ -295,8 +360,8 @@ TEST_P(PresetIdOutsideTheTable, IsReportedAndIgnored) {
         EXPECT_TRUE(color_is(g_current_marker_color, {1, 0, 0, 1})) << "marker, id " << id;
         EXPECT_EQ(g_current_marker_size, 1.0f) << "id " << id;
     }
-    EXPECT_TRUE(color_is(sketra_g_def_area[0], {0, 0, 0, 0})) << "first area slot untouched";
-    EXPECT_TRUE(color_is(sketra_g_def_area[G_PRESET_COUNT - 1], {0, 0, 0, 0}))
+    EXPECT_TRUE(color_is(sketra_g_def_area[0], first_area)) << "first area slot untouched";
+    EXPECT_TRUE(color_is(sketra_g_def_area[G_PRESET_COUNT - 1], last_area))
         << "last area slot untouched";
 }
 

@@ -3,6 +3,7 @@
 // the frame and polls events.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "sketra_test.h"
 
@@ -13,24 +14,35 @@ namespace {
 constexpr int SCALE = 3;
 constexpr int KEY_A = 'a';
 
-// What the X server shows at window point (x, y), read by ImageMagick's
-// screen grab: the presented frame as a person sees it. Alpha is not shown
-// on screen and reads 255.
-Rgba grab_screen_pixel(int x, int y) {
-    int wx = 0, wy = 0;
-    SDL_GetWindowPosition(g_window, &wx, &wy);
-    char command[160];
-    std::snprintf(command, sizeof command,
-                  "import -window root -crop 1x1+%d+%d -depth 8 txt:- 2>/dev/null", wx + x, wy + y);
-    Rgba colour{-1, -1, -1, 255};
-    FILE* grab = popen(command, "r");
-    if (grab == nullptr) return colour;
-    char line[256];
-    while (std::fgets(line, sizeof line, grab) != nullptr)
-        if (std::sscanf(line, "0,0: (%d,%d,%d", &colour.r, &colour.g, &colour.b) == 3) break;
-    pclose(grab);
-    return colour;
-}
+// What the X server shows in the window: one ImageMagick grab of the root
+// window's part under it, as raw 8-bit RGB rows, top-down. Empty when the
+// grab fails. Alpha is not shown on screen.
+class ScreenGrab {
+public:
+    ScreenGrab() {
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(g_window, &wx, &wy);
+        char command[200];
+        std::snprintf(command, sizeof command,
+                      "import -window root -crop %dx%d+%d+%d -depth 8 rgb:- 2>/dev/null",
+                      WINDOW_WIDTH, WINDOW_HEIGHT, wx, wy);
+        FILE* grab = popen(command, "r");
+        if (grab == nullptr) return;
+        bytes_.resize(static_cast<size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
+        const size_t got = std::fread(bytes_.data(), 1, bytes_.size(), grab);
+        pclose(grab);
+        if (got != bytes_.size()) bytes_.clear();
+    }
+    // The colour shown at window point (x, y); (-1, -1, -1) without a grab.
+    Rgba at(int x, int y) const {
+        if (bytes_.empty()) return {-1, -1, -1, 255};
+        const unsigned char* p = &bytes_[(static_cast<size_t>(y) * WINDOW_WIDTH + x) * 3];
+        return {p[0], p[1], p[2], 255};
+    }
+
+private:
+    std::vector<unsigned char> bytes_;
+};
 
 struct Point {
     int x, y;
@@ -54,8 +66,9 @@ constexpr int FRAME_ATTEMPTS = 5;
         SDL_Delay(50);
         draw_frame();
         differences.clear();
+        const ScreenGrab screen;
         for (const Point& p : PROBES) {
-            ::testing::AssertionResult near = color_near(grab_screen_pixel(p.x, p.y), expected, 0);
+            ::testing::AssertionResult near = color_near(screen.at(p.x, p.y), expected, 0);
             if (!near)
                 differences += "shown at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
                                "): " + near.message() + "\n";

@@ -130,6 +130,7 @@ TEST(Headless, InputAndPauseWork) {
             Uint32 start = SDL_GetTicks();
             g_sleep(0.1);
             require(SDL_GetTicks() - start >= 100, "g_sleep(0.1) returned early");
+            require(SDL_GetTicks() - start <= 1100, "g_sleep(0.1) waited over a second");
             require(g_key_state('a') == G_HOLD, "held key after the pause");
             push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
             g_finish();

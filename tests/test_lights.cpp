@@ -83,10 +83,12 @@ protected:
 // ---------------------------------------------------- the uploaded block
 
 TEST_F(SketraTest, StartUpSwitchesOnLightZeroAsAHeadlight) {
-    EXPECT_TRUE(blocks_match(read_lights(), image_of({HEADLIGHT})));
-    EXPECT_TRUE(is_lights_enabled[0]);
-    EXPECT_FALSE(is_lights_enabled[1]);
-    EXPECT_FALSE(is_lights_enabled[2]);
+    EXPECT_IN_FRESH_PROCESS({
+        EXPECT_TRUE(blocks_match(read_lights(), image_of({HEADLIGHT})));
+        EXPECT_TRUE(is_lights_enabled[0]);
+        EXPECT_FALSE(is_lights_enabled[1]);
+        EXPECT_FALSE(is_lights_enabled[2]);
+    });
 }
 
 struct BlockCase {
@@ -220,32 +222,17 @@ void select_top_view() {
     g_sel_scale(SCALE);
 }
 
-// The lighting formula at the centre pixel, where the surface normal and
-// the direction to the eye are both (0, 0, 1): per light, power times the
-// diffuse factor times the colour, plus power times the specular factor
-// (shininess 64) on every channel.
-Rgba lit_colour(const std::vector<Light>& enabled) {
-    float sum[3] = {0, 0, 0};
-    for (const Light& l : enabled) {
-        const float length = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
-        const float lx = l.x / length, ly = l.y / length, lz = l.z / length;
-        const float diffuse = l.power * std::max(lz, 0.0f);
-        const float hx = lx, hy = ly, hz = lz + 1.0f;
-        const float half_z = hz / std::sqrt(hx * hx + hy * hy + hz * hz);
-        const float specular = l.power * std::pow(std::max(half_z, 0.0f), 64.0f);
-        sum[0] += diffuse * SURFACE.r + specular;
-        sum[1] += diffuse * SURFACE.g + specular;
-        sum[2] += diffuse * SURFACE.b + specular;
-    }
-    return rgba(sum[0], sum[1], sum[2], SURFACE.a);
-}
-
+// At the centre pixel the surface normal and the direction to the eye are
+// both (0, 0, 1). Each light adds power * max(L.n, 0) * colour plus power *
+// (n.H)^64 on every channel, H the unit half vector of L and the eye
+// direction. The expected colours below were worked out by hand from that
+// rule for SURFACE = (0.2, 0.3, 0.4); each case shows its working.
 enum class Winding { FRONT, BACK, SMOOTH_LONG_NORMAL };
 
 struct LitCase {
     const char* name;
     void (*lights)();
-    std::vector<Light> enabled;  // what the formula should see
+    Rgba expected;  // at the centre pixel
     Winding winding;
 };
 
@@ -253,7 +240,7 @@ void PrintTo(const LitCase& c, std::ostream* os) { *os << c.name; }
 
 class LitSurface : public Lights, public ::testing::WithParamInterface<LitCase> {};
 
-TEST_P(LitSurface, HasTheColourTheLightingFormulaGives) {
+TEST_P(LitSurface, HasTheWorkedOutColour) {
     const LitCase& c = GetParam();
     select_top_view();
     c.lights();
@@ -267,61 +254,96 @@ TEST_P(LitSurface, HasTheColourTheLightingFormulaGives) {
             break;
     }
     g_vertex_buffer_flush();
-    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, lit_colour(c.enabled)));
+    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, c.expected));
     EXPECT_TRUE(window_pixel_is(LEFT + 5, TOP + 5, background())) << "outside the triangle";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LitSurface,
-    ::testing::Values(LitCase{"HeadlightGivesDiffusePlusFullSpecular",
-                              [] { g_init_light_core(0, 0, 0, 1, 0.4f); },
-                              {{0, 0, 1, 0.4f}},
-                              Winding::FRONT},
-                      LitCase{"ObliqueLightGivesLessDiffuseAndLittleSpecular",
-                              [] { g_init_light(0, 0.8f, 0, 0.6f); },
-                              {{0.8f, 0, 0.6f, 1}},
-                              Winding::FRONT},
-                      LitCase{"SecondLightAddsItsTerm",
-                              [] {
-                                  g_init_light_core(0, 0, 0, 1, 0.3f);
-                                  g_init_light(1, 3, 0, 4);
-                              },
-                              {{0, 0, 1, 0.3f}, {3, 0, 4, 1}},
-                              Winding::FRONT},
-                      LitCase{"ThirdLightAddsItsTerm",
-                              [] {
-                                  g_init_light_core(0, 0, 0, 1, 0.2f);
-                                  g_init_light_core(1, 0, 4, 3, 0.5f);
-                                  g_init_light_core(2, -1, 0, 1, 0.25f);
-                              },
-                              {{0, 0, 1, 0.2f}, {0, 4, 3, 0.5f}, {-1, 0, 1, 0.25f}},
-                              Winding::FRONT},
-                      LitCase{"DisabledLightAddsNothing",
-                              [] {
-                                  g_init_light_core(0, 0, 0, 1, 0.3f);
-                                  g_init_light(1, 3, 0, 4);
-                                  g_disable_light(1);
-                              },
-                              {{0, 0, 1, 0.3f}},
-                              Winding::FRONT},
-                      LitCase{"LightBehindTheSurfaceGivesNothing",
-                              [] {
-                                  g_init_light_core(0, 0, 0, 1, 0.3f);
-                                  g_init_light(1, 0.6f, 0, -0.8f);
-                              },
-                              {{0, 0, 1, 0.3f}, {0.6f, 0, -0.8f, 1}},
-                              Winding::FRONT},
-                      LitCase{
-                          "EveryLightOffIsBlack", [] { g_disable_light(0); }, {}, Winding::FRONT},
-                      LitCase{"BackFaceIsLitLikeTheFront",
-                              [] { g_init_light(0, 0.8f, 0, 0.6f); },
-                              {{0.8f, 0, 0.6f, 1}},
-                              Winding::BACK},
-                      LitCase{"GivenNormalsAreNormalisedByTheLightingPass",
-                              [] { g_init_light(0, 0.8f, 0, 0.6f); },
-                              {{0.8f, 0, 0.6f, 1}},
-                              Winding::SMOOTH_LONG_NORMAL}),
+    ::testing::Values(
+        // 0.4 * (0.2, 0.3, 0.4) diffuse + 0.4 * 1^64 specular.
+        LitCase{"HeadlightGivesDiffusePlusFullSpecular",
+                [] { g_init_light_core(0, 0, 0, 1, 0.4f); }, rgba(0.48f, 0.52f, 0.56f),
+                Winding::FRONT},
+        // L = (0.8, 0, 0.6): diffuse 0.6; H = (0.4472, 0, 0.8944), 0.8944^64 =
+        // 0.00079: 0.6 * colour + 0.0008.
+        LitCase{"ObliqueLightGivesLessDiffuseAndLittleSpecular",
+                [] { g_init_light(0, 0.8f, 0, 0.6f); }, rgba(0.1208f, 0.1808f, 0.2408f),
+                Winding::FRONT},
+        // 0.3 * colour + 0.3 = (0.36, 0.39, 0.42); L = (0.6, 0, 0.8): diffuse
+        // 0.8, H_z = 0.9487, 0.9487^64 = 0.0343: (0.1943, 0.2743, 0.3543).
+        LitCase{"SecondLightAddsItsTerm",
+                [] {
+                    g_init_light_core(0, 0, 0, 1, 0.3f);
+                    g_init_light(1, 3, 0, 4);
+                },
+                rgba(0.5543f, 0.6643f, 0.7743f), Winding::FRONT},
+        // 0.2 * colour + 0.2 = (0.24, 0.26, 0.28); L = (0, 0.8, 0.6) at 0.5:
+        // 0.3 * colour + 0.0004; L = (-0.7071, 0, 0.7071) at 0.25: 0.1768 *
+        // colour + 0.25 * 0.9239^64 = 0.0016.
+        LitCase{"ThirdLightAddsItsTerm",
+                [] {
+                    g_init_light_core(0, 0, 0, 1, 0.2f);
+                    g_init_light_core(1, 0, 4, 3, 0.5f);
+                    g_init_light_core(2, -1, 0, 1, 0.25f);
+                },
+                rgba(0.3373f, 0.4050f, 0.4727f), Winding::FRONT},
+        LitCase{"DisabledLightAddsNothing",
+                [] {
+                    g_init_light_core(0, 0, 0, 1, 0.3f);
+                    g_init_light(1, 3, 0, 4);
+                    g_disable_light(1);
+                },
+                rgba(0.36f, 0.39f, 0.42f), Winding::FRONT},
+        // L.n = -0.8 and n.H < 0: the second light adds nothing.
+        LitCase{"LightBehindTheSurfaceGivesNothing",
+                [] {
+                    g_init_light_core(0, 0, 0, 1, 0.3f);
+                    g_init_light(1, 0.6f, 0, -0.8f);
+                },
+                rgba(0.36f, 0.39f, 0.42f), Winding::FRONT},
+        LitCase{"EveryLightOffIsBlack", [] { g_disable_light(0); }, rgba(0, 0, 0), Winding::FRONT},
+        LitCase{"BackFaceIsLitLikeTheFront", [] { g_init_light(0, 0.8f, 0, 0.6f); },
+                rgba(0.1208f, 0.1808f, 0.2408f), Winding::BACK},
+        LitCase{"GivenNormalsAreNormalisedByTheLightingPass",
+                [] { g_init_light(0, 0.8f, 0, 0.6f); }, rgba(0.1208f, 0.1808f, 0.2408f),
+                Winding::SMOOTH_LONG_NORMAL}),
     [](const ::testing::TestParamInfo<LitCase>& info) { return info.param.name; });
+
+// A face slanted at 45 degrees in a box whose z data run over twice the
+// length of x and y: in data it is the plane z = 2x, with normal
+// (-2, 0, 1) / sqrt(5); drawn in the cube it is the plane z = x, whose true
+// normal is (-1, 0, 1) / sqrt(2). Normals must go through the inverse
+// transpose of the data-to-eye mapping, which here differs from the
+// mapping itself (that would give (-0.97, 0, 0.24) and a third of the
+// light).
+TEST_F(Lights, ObliqueFaceInABoxWithUnequalAxesGetsItsTrueNormal) {
+    g_def_scale_3D(SCALE, -1, 1, -1, 1, -2, 2, -1, 1, -1, 1, -1, 1, LEFT, TOP, SIDE, SIDE);
+    g_vision(SCALE, 0, 0, 10, 0, 1, 0, 1);
+    g_sel_scale(SCALE);
+    const struct {
+        const char* name;
+        float x, y, z;
+        Rgba expected;
+    } cases[] = {
+        // 0.7071 * (0.2, 0.3, 0.4); 0.7071^64 is 2^-32.
+        {"headlight", 0, 0, 1, rgba(0.1414f, 0.2121f, 0.2828f)},
+        // L = (-0.6, 0, 0.8): L.n = 0.9899; H = (-0.3162, 0, 0.9487),
+        // n.H = 0.8944, 0.8944^64 = 0.0008.
+        {"light from the left", -0.6f, 0, 0.8f, rgba(0.1988f, 0.2978f, 0.3968f)},
+        // L = (0.6, 0, 0.8): L.n = 0.1414; n.H = 0.4472, 0.4472^64 = 0.
+        {"light from the right", 0.6f, 0, 0.8f, rgba(0.0283f, 0.0424f, 0.0566f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_cls();
+        g_init_light(0, c.x, c.y, c.z);
+        g_area_color_s(SURFACE);
+        g_triangle_3D(0, 1, -0.8, -0.8, -1.6, 0.8, -0.8, 1.6, 0, 0.8, 0);
+        g_vertex_buffer_flush();
+        EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, c.expected));
+    }
+}
 
 // Lights live in eye space: moving the camera keeps a headlight on the
 // surface facing the viewer.
@@ -334,7 +356,8 @@ TEST_F(Lights, LightsFollowTheCameraNotTheScene) {
     // In the plane x = 0, counter-clockwise seen from +x.
     g_triangle_3D(0, 1, 0, -0.8, -0.8, 0, 0.8, -0.8, 0, 0, 0.8);
     g_vertex_buffer_flush();
-    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, lit_colour({{0, 0, 1, 0.4f}})));
+    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, rgba(0.48f, 0.52f, 0.56f)))
+        << "0.4 * (0.2, 0.3, 0.4) + 0.4";
 }
 
 }  // namespace

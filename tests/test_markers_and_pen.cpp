@@ -162,6 +162,27 @@ TEST_F(MarkersAndPen, EachMarkerKeepsTheColourAndSizeCurrentWhenItWasDrawn) {
     EXPECT_TRUE(window_pixel_is(200.5 + 4, 100.5, BLUE));
 }
 
+// A sphere marker in a perspective view writes the depth of its surface
+// point nearest the viewer. The cube -1..1 seen from 10 units away has a
+// bounding sphere of radius sqrt(3): near plane 2.5, far plane 11.7321.
+// Worked out by hand from the perspective depth 0.5 + 0.5 * ((n + f) z +
+// 2 n f) / ((n - f) (-z)): the sphere of radius 0.5 round the centre shows
+// its surface at eye z = -9.5, depth 0.93638, where a flat sprite at the
+// centre (z = -10) would write 0.95310.
+TEST_F(MarkersAndPen, SphereMarkerUnderPerspectiveWritesItsNearestSurfacesDepth) {
+    g_def_scale_3D_fix(5, -1, 1, -1, 1, -1, 1, 200, 100, 400, 400);
+    g_vision(5, 0, 0, 10, 0, 1, 0, 1);
+    g_sel_scale(5);
+    g_marker_type(2);
+    g_marker_radius(0.5f);
+    g_marker_3D(0, 0, 0);
+    g_vertex_buffer_flush();
+    float depth = -1;
+    glReadPixels(400, sketra_height - 1 - 300, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_NEAR(depth, 0.93638f, 1e-4f) << "the flat sprite's depth would be 0.95310";
+    EXPECT_TRUE(window_pixel_is(400, 300, RED)) << "facing the viewer at its centre";
+}
+
 // -------------------------------------------------------------------- pen
 
 TEST_F(MarkersAndPen, PlotWithoutAMoveDrawsFromTheOrigin) {
@@ -178,7 +199,7 @@ TEST_F(MarkersAndPen, TwoMovesEmitNothingAndOnlyTheSecondCounts) {
     select_centred_scale();
     g_move_2D(-100, 0);
     g_move_2D(50, 0);
-    EXPECT_EQ(g_vertex_buffer_lines.buffer, nullptr) << "a move emitted a vertex";
+    EXPECT_EQ(g_vertex_buffer_lines.length, 0u) << "a move emitted a vertex";
     EXPECT_EQ(g_primitive_mode, G_PRIMITIVE_MODE::LINES);
     EXPECT_TRUE(pen_is(50, 0, 0));
     g_plot_2D(150, 0);
@@ -272,6 +293,8 @@ TEST_F(MarkersAndPen, PlotsIn3DScalesUseTheirZ) {
 
 // ------------------------------------------------------------------ exits
 
+// Every way of drawing before any scale was selected ends the process with
+// one message: markers, the pen, triangles, and the batches they open.
 struct CallWithoutScale {
     const char* name;
     void (*call)();
@@ -304,7 +327,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CallWithoutScale{"PlotS",
                                        [] {
                                            g_plot_s({1, 1, 1});
-                                       }}),
+                                       }},
+                      CallWithoutScale{"Triangle2DWire",
+                                       [] { g_triangle_2D(1, 0, 0, 0, 1, 0, 0, 1); }},
+                      CallWithoutScale{"Triangle2DFill",
+                                       [] { g_triangle_2D(0, 1, 0, 0, 1, 0, 0, 1); }},
+                      CallWithoutScale{"Triangle3DFill",
+                                       [] { g_triangle_3D(0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0); }},
+                      CallWithoutScale{"Triangle3DWire",
+                                       [] { g_triangle_3D(1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0); }},
+                      CallWithoutScale{"BeginPoints", [] { g_begin_points(); }},
+                      CallWithoutScale{"BeginLines", [] { g_begin_lines(); }},
+                      CallWithoutScale{"BeginTriangles", [] { g_begin_triangles(); }}),
     [](const ::testing::TestParamInfo<CallWithoutScale>& info) { return info.param.name; });
 
 TEST_F(MarkersAndPen, SphereMarkerInA2DScaleEndsTheProcess) {

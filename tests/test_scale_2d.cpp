@@ -184,9 +184,12 @@ TEST(Scale2DDefinition, EqualOrUnusableBoundsAreRefusedAndTheSlotKeepsItsScale) 
 }
 
 TEST(Scale2DDefinition, DefiningNeitherSelectsNorChangesTheCurrentScale) {
-    define_example_scale(5);
-    EXPECT_EQ(g_current_scale_ptr, nullptr);
-    EXPECT_EQ(g_current_scale_id, 0);
+    G_SCALE* const pointer_before = g_current_scale_ptr;
+    const int id_before = g_current_scale_id;
+    const int id = id_before == 5 ? 6 : 5;
+    define_example_scale(id);
+    EXPECT_EQ(g_current_scale_ptr, pointer_before);
+    EXPECT_EQ(g_current_scale_id, id_before);
 }
 
 TEST(Scale2DDefinition, MakeScreenKeepsTheOrder) {

@@ -446,10 +446,16 @@ TEST(WrapperDeathTest, QuitReleasesSdlAndEndsWithStatusZero) {
 
 // ------------------------------------------------------------- waits
 
+// Waits are checked from above too: generously for a busy machine, but far
+// below a wait in wrong units.
+constexpr Uint32 SLEEP_SLACK_MS = 1000;
+
 TEST_F(WrapperTest, SleepZeroIsOnePoll) {
     g_keyboard_func(KEY_B, G_DOWN);
     push_key(SDL_SCANCODE_A, SDLK_a, true);
+    const Uint32 before = SDL_GetTicks();
     g_sleep(0.0);
+    EXPECT_LE(SDL_GetTicks() - before, SLEEP_SLACK_MS) << "a zero wait does not wait";
     EXPECT_EQ(active_keys(), "97=1 98=3 ");
 }
 
@@ -471,7 +477,10 @@ TEST_P(PositiveSleepTest, ReturnsOnceTheTickCounterPassesTheDeadline) {
     g_keyboard_func(KEY_B, G_DOWN);
     const Uint32 before = SDL_GetTicks();
     g_sleep(c.seconds);
-    EXPECT_GE(SDL_GetTicks() - before, c.min_ticks);
+    const Uint32 waited = SDL_GetTicks() - before;
+    EXPECT_GE(waited, c.min_ticks);
+    // Generous for a busy machine, but far below a wait in wrong units.
+    EXPECT_LE(waited, c.min_ticks + SLEEP_SLACK_MS);
     EXPECT_EQ(active_keys(), "98=3 ") << "the final poll advances the states";
 }
 
@@ -496,7 +505,11 @@ TEST_F(WrapperTest, PositiveSleepConsumesInputThenPollsOnce) {
     g_keyboard_func(KEY_B, G_DOWN);
     push_key(SDL_SCANCODE_A, SDLK_a, true);
     push_mouse_button(SDL_BUTTON_LEFT, true, 300, 200);
+    const Uint32 before = SDL_GetTicks();
     g_sleep(0.2);
+    const Uint32 waited = SDL_GetTicks() - before;
+    EXPECT_GE(waited, 200u);
+    EXPECT_LE(waited, 200u + SLEEP_SLACK_MS);
     EXPECT_EQ(active_keys(), "98=3 ");
     EXPECT_EQ(click_pos[0], 11);
     EXPECT_EQ(click_pos[1], 22);

@@ -167,27 +167,33 @@ std::vector<GLuint> attached_shaders(GLuint program) {
 // ======================================================================
 
 TEST(ShaderProgramStartUp, LinksEveryProgramAndPrintsNothing) {
-    // Mesa's shader cache hands back cached shaders without their logs, so a
-    // real compile needs the cache off before the context exists.
-    if (g_window != nullptr) GTEST_SKIP() << "the library was started before this test";
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    start_library();
+    // Runs in a child process of its own, so that the library starts there.
+    EXPECT_EXIT_STDOUT(
+        {
+            // Mesa's shader cache hands back cached shaders without their logs, so a
+            // real compile needs the cache off before the context exists.
+            setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+            start_library();
 
-    // A second start-up in this process, to see its output.
-    testing::internal::CaptureStdout();
-    g_shader_program_init();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+            // A second start-up in this process, to see its output.
+            testing::internal::CaptureStdout();
+            g_shader_program_init();
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    for (GLuint program : all_programs()) {
-        EXPECT_NE(program, 0u);
-        EXPECT_EQ(g_get_program_info(program, GL_LINK_STATUS), GL_TRUE) << "program " << program;
-    }
-    EXPECT_NE(g_line_stipple_location, -1);
-    EXPECT_NE(g_texture_sampler_location, -1);
-    EXPECT_NE(g_texture_color_location, -1);
-    EXPECT_NE(g_uniforms[0], g_uniforms[1]);
-    EXPECT_TRUE(glIsBuffer(g_uniforms[0]));
-    EXPECT_TRUE(glIsBuffer(g_uniforms[1]));
+            for (GLuint program : all_programs()) {
+                EXPECT_NE(program, 0u);
+                EXPECT_EQ(g_get_program_info(program, GL_LINK_STATUS), GL_TRUE)
+                    << "program " << program;
+            }
+            EXPECT_NE(g_line_stipple_location, -1);
+            EXPECT_NE(g_texture_sampler_location, -1);
+            EXPECT_NE(g_texture_color_location, -1);
+            EXPECT_NE(g_uniforms[0], g_uniforms[1]);
+            EXPECT_TRUE(glIsBuffer(g_uniforms[0]));
+            EXPECT_TRUE(glIsBuffer(g_uniforms[1]));
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SketraTest, ProgramsAreBuiltFromSharedStages) {
@@ -435,34 +441,6 @@ TEST_F(SketraTest, ConstantProgramFillsTrianglesWithTheVertexColour) {
 
 namespace {
 
-struct Vec3 {
-    double x, y, z;
-};
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 normalized(Vec3 a) {
-    const double l = std::sqrt(dot(a, a));
-    return {a.x / l, a.y / l, a.z / l};
-}
-
-// The lit colour the lighting stage computes for one fragment.
-Rgba reference_lit_colour(Vec3 position, Vec3 n, const G_COLOR& colour,
-                          const G_LIGHTS_BLOCK& block) {
-    Vec3 sum = {0, 0, 0};
-    const int count = block.num_lights >= 3 ? 3 : block.num_lights >= 2 ? 2 : 1;
-    for (int i = 0; i < count; ++i) {
-        const Vec3 l = {block.lights[i].direction.x, block.lights[i].direction.y,
-                        block.lights[i].direction.z};
-        const double power = block.lights[i].power;
-        const Vec3 half_vec = normalized(l - normalized(position));
-        const double amb_dif = power * std::max(dot(l, n), 0.0);
-        const double spec = power * std::pow(std::max(dot(n, half_vec), 0.0), 64.0);
-        sum = {sum.x + amb_dif * colour.r + spec, sum.y + amb_dif * colour.g + spec,
-               sum.z + amb_dif * colour.b + spec};
-    }
-    return rgba(std::min(sum.x, 1.0), std::min(sum.y, 1.0), std::min(sum.z, 1.0), colour.a);
-}
-
 G_LIGHTS_BLOCK lights_block(std::vector<G_LIGHT> lights, int num_lights) {
     G_LIGHTS_BLOCK block{};
     for (size_t i = 0; i < lights.size(); ++i) block.lights[i] = lights[i];
@@ -491,35 +469,56 @@ void draw_lit_quad(const G_COLOR& colour, const G_LIGHTS_BLOCK& lights, G_VECTOR
     draw(g_lighting_program, GL_TRIANGLES, identity_matrices(), v);
 }
 
-// The eye-space position of the centre of window pixel (x, y).
-Vec3 lit_position(int x, int y) {
-    return {(x + 0.5) / (WINDOW_WIDTH / 2.0) - 1.0, 1.0 - (y + 0.5) / (WINDOW_HEIGHT / 2.0),
-            LIT_DEPTH};
-}
-
 }  // namespace
 
+// The quad faces the eye (n = (0, 0, 1)) at eye depth -0.5 with identity
+// matrices, so the fragment at window pixel (x, y) sits at eye position
+// ((x + 0.5) / 400 - 1, 1 - (y + 0.5) / 300, -0.5) and looks back along the
+// negated, normalised position. The colours were worked out once by hand
+// (power * max(L.n, 0) * colour + power * max(n.H, 0)^64 per light, H the
+// unit half vector of L and the direction to the eye): near the centre the
+// specular peak adds almost the whole power, and it has fallen to nothing
+// at the far points, which keep only the diffuse part.
 TEST_F(SketraTest, LightingProgramAddsDiffuseAndSpecularTermsOfEachLight) {
     const G_COLOR colour = {0.3f, 0.2f, 0.1f, 1.0f};
+    // Centre (specular peak), near it (specular falling off) and far off.
+    const int points[5][2] = {{400, 300}, {420, 300}, {400, 330}, {600, 150}, {100, 500}};
     struct Case {
         const char* name;
         G_LIGHTS_BLOCK lights;
+        float expected[5][3];  // at each point
     };
     const Case cases[] = {
-        {"headlight", lights_block({{{0, 0, 1}, 0.4f}}, 1)},
-        {"oblique light", lights_block({{{0.6f, 0, 0.8f}, 0.5f}}, 1)},
-        {"two lights", lights_block({{{0, 0, 1}, 0.3f}, {{0, 0.6f, 0.8f}, 0.4f}}, 2)},
+        {"headlight",
+         lights_block({{{0, 0, 1}, 0.4f}}, 1),
+         {{0.5199f, 0.4799f, 0.4399f},
+          {0.4879f, 0.4479f, 0.4079f},
+          {0.4097f, 0.3697f, 0.3297f},
+          {0.1202f, 0.0802f, 0.0402f},
+          {0.1200f, 0.0800f, 0.0400f}}},
+        {"oblique light",
+         lights_block({{{0.6f, 0, 0.8f}, 0.5f}}, 1),
+         {{0.1376f, 0.0976f, 0.0576f},
+          {0.1666f, 0.1266f, 0.0866f},
+          {0.1315f, 0.0915f, 0.0515f},
+          {0.1229f, 0.0829f, 0.0429f},
+          {0.1200f, 0.0800f, 0.0400f}}},
+        {"two lights",
+         lights_block({{{0, 0, 1}, 0.3f}, {{0, 0.6f, 0.8f}, 0.4f}}, 2),
+         {{0.4992f, 0.4372f, 0.3752f},
+          {0.4738f, 0.4118f, 0.3498f},
+          {0.4044f, 0.3424f, 0.2804f},
+          {0.1883f, 0.1263f, 0.0643f},
+          {0.1860f, 0.1240f, 0.0620f}}},
     };
-    // Centre (specular peak), near it (specular falling off) and far off.
-    const int points[][2] = {{400, 300}, {420, 300}, {400, 330}, {600, 150}, {100, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_cls();
         draw_lit_quad(colour, c.lights, {0, 0, 1});
-        for (const auto& p : points) {
-            const Rgba expected =
-                reference_lit_colour(lit_position(p[0], p[1]), {0, 0, 1}, colour, c.lights);
-            EXPECT_TRUE(window_pixel_is(p[0], p[1], expected, COLOUR_TOLERANCE));
+        for (int i = 0; i < 5; ++i) {
+            const float* e = c.expected[i];
+            EXPECT_TRUE(window_pixel_is(points[i][0], points[i][1], rgba(e[0], e[1], e[2]),
+                                        COLOUR_TOLERANCE));
         }
     }
 }

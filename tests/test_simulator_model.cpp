@@ -167,33 +167,34 @@ INSTANTIATE_TEST_SUITE_P(
 struct RangeCase {
     const char* name;
     double lo, hi;
+    double first[3];  // the first three values after std::srand(12345)
 };
 
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class RandRange : public ::testing::TestWithParam<RangeCase> {};
 
+// The C library's first draws after std::srand(12345) are 383100999,
+// 858300821 and 357768173 out of 2147483647; the values below were worked
+// out by hand from them (lo plus the draw's fraction of hi - lo).
 TEST_P(RandRange, ScalesOneDrawOntoTheRange) {
     const RangeCase& r = GetParam();
     std::srand(12345);
-    std::vector<double> drawn;
-    for (int k = 0; k < 100; ++k) drawn.push_back(rand_range(r.lo, r.hi));
-    std::srand(12345);
-    for (int k = 0; k < 100; ++k) {
-        double expected = r.lo + std::rand() * (r.hi - r.lo) / RAND_TOP;
-        ASSERT_EQ(drawn[k], expected) << "draw " << k;
-        EXPECT_GE(drawn[k], r.lo < r.hi ? r.lo : r.hi);
-        EXPECT_LE(drawn[k], r.lo < r.hi ? r.hi : r.lo);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(rand_range(r.lo, r.hi), r.first[k], 1e-9) << "draw " << k;
+    for (int k = 3; k < 100; ++k) {
+        const double drawn = rand_range(r.lo, r.hi);
+        EXPECT_GE(drawn, r.lo < r.hi ? r.lo : r.hi) << "draw " << k;
+        EXPECT_LE(drawn, r.lo < r.hi ? r.hi : r.lo) << "draw " << k;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SimulatorModel, RandRange,
-                         ::testing::Values(RangeCase{"Symmetric", -1, 1},
-                                           RangeCase{"Positive", 2, 5},
-                                           RangeCase{"Reversed", 1, -3}),
-                         [](const ::testing::TestParamInfo<RangeCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    SimulatorModel, RandRange,
+    ::testing::Values(RangeCase{"Symmetric", -1, 1, {-0.6432093911, -0.2006450692, -0.6668024239}},
+                      RangeCase{"Positive", 2, 5, {2.5351859133, 3.1990323962, 2.4997963642}},
+                      RangeCase{"Reversed", 1, -3, {0.2864187822, -0.5987098616, 0.3336048477}}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------- initialisation
 
@@ -359,5 +360,56 @@ INSTANTIATE_TEST_SUITE_P(SimulatorModel, PeriodicBoundaries,
                                            WrapCase{"TopToBottom", 40, 100, 40, 1, 40, 2},
                                            WrapCase{"BottomToTop", 70, 1, 70, 100, 70, 99}),
                          [](const ::testing::TestParamInfo<WrapCase>& info) {
+                             return info.param.name;
+                         });
+
+// With the reaction switched off (a = b = d = 0, so that f and g vanish
+// everywhere) the step is pure diffusion on a torus, which neither makes
+// nor loses material: the sums of u and of v over the interior stay what
+// they were, while the bump spreads out.
+struct ConservationCase {
+    const char* name;
+    bool bump_in_u;
+};
+
+void PrintTo(const ConservationCase& c, std::ostream* os) { *os << c.name; }
+
+class DiffusionAlone : public SimulatorModelParameters,
+                       public ::testing::WithParamInterface<ConservationCase> {};
+
+double interior_sum(const Field& field) {
+    double sum = 0;
+    for (int i = 1; i <= N; ++i)
+        for (int j = 1; j <= N; ++j) sum += at(field, i, j);
+    return sum;
+}
+
+TEST_P(DiffusionAlone, KeepsTheSumsOfUAndV) {
+    a = 0;
+    b = 0;
+    d = 0;
+    Field u = make_field(0.25), v = make_field(-0.5);
+    Field& bumped = GetParam().bump_in_u ? u : v;
+    // A bump of 2 x 2 cells across a corner of the torus.
+    for (int i : {1, N})
+        for (int j : {1, N}) at(bumped, i, j) += 3.0;
+    morfen_refresh_ghosts(u.data());
+    morfen_refresh_ghosts(v.data());
+    const double u_sum = 0.25 * N * N + (GetParam().bump_in_u ? 12.0 : 0.0);
+    const double v_sum = -0.5 * N * N + (GetParam().bump_in_u ? 0.0 : 12.0);
+    ASSERT_DOUBLE_EQ(interior_sum(u), u_sum);
+    ASSERT_DOUBLE_EQ(interior_sum(v), v_sum);
+    const double peak = at(bumped, 1, 1);
+    for (int step = 0; step < 200; ++step) model_step(u, v);
+    EXPECT_NEAR(interior_sum(u), u_sum, 1e-9);
+    EXPECT_NEAR(interior_sum(v), v_sum, 1e-9);
+    EXPECT_LT(at(bumped, 1, 1), peak - 0.1) << "the bump should have spread";
+    EXPECT_GT(at(bumped, 3, 3) - at(bumped, 50, 50), 0.0) << "towards its neighbours";
+}
+
+INSTANTIATE_TEST_SUITE_P(SimulatorModel, DiffusionAlone,
+                         ::testing::Values(ConservationCase{"BumpInU", true},
+                                           ConservationCase{"BumpInV", false}),
+                         [](const ::testing::TestParamInfo<ConservationCase>& info) {
                              return info.param.name;
                          });

@@ -690,19 +690,31 @@ TEST_F(TextTest, VirtualPointInA3DScaleIsProjectedThroughItsCamera) {
     g_cls();
     EXPECT_TRUE(same_pixels(r, centre, drawn(r, 300, 200, "H")));
 
-    // Looking down the z axis with y up: +x lies right of the centre, +y above it.
+    // Looking down the z axis with y up from 10 units away. The bounding
+    // sphere's radius is sqrt(3), so the projection's cotangent is
+    // sqrt(100 / 3 - 1) = 5.6862; a point half a unit off the axis at
+    // distance 10 lands 0.5 * 5.6862 / 10 of the half-height (150) away
+    // (and the same of the half-width, 200, divided by the aspect 4 / 3):
+    // 42.65 window units right of the centre for +x, above it for +y.
+    constexpr double OFFSET = 42.65;
+    g_cls();
+    g_text_standard(300, 200, "H");
+    const Ink at_centre = ink_in(100, 50, 400, 300);
+    g_cls();
     g_vision(2, 0, 0, 10, 0, 1, 0, 1);
     g_sel_scale(2);
     g_text_3D_virtual(0.5, 0, 0, "H");
-    Ink right = ink_in(100, 50, 400, 300);
+    const Ink right = ink_in(100, 50, 400, 300);
     g_cls();
     g_text_3D_virtual(0, 0.5, 0, "H");
-    Ink above = ink_in(100, 50, 400, 300);
-    SCOPED_TRACE(::testing::Message() << "+x: " << right << "; +y: " << above);
-    EXPECT_GT(right.left, 310);
-    EXPECT_EQ(right.bottom, 199);
-    EXPECT_LT(above.bottom, 190);
-    EXPECT_NEAR(above.left, 300, 6);
+    const Ink above = ink_in(100, 50, 400, 300);
+    SCOPED_TRACE(::testing::Message()
+                 << "at the centre: " << at_centre << "; +x: " << right << "; +y: " << above);
+    ASSERT_GT(at_centre.count, 0);
+    EXPECT_NEAR(right.left, at_centre.left + OFFSET, 2);
+    EXPECT_NEAR(right.bottom, at_centre.bottom, 2);
+    EXPECT_NEAR(above.left, at_centre.left, 2);
+    EXPECT_NEAR(above.bottom, at_centre.bottom - OFFSET, 2);
 }
 
 TEST_F(TextTest, TextLeavesTheScalesViewportAndMatricesInPlace) {

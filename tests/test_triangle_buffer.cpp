@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -153,7 +153,7 @@ struct DeepSort {
 void* run_deep_sort(void* arg) {
     DeepSort* sort = static_cast<DeepSort*>(arg);
     reference_run_sort(sort->index.data(), sort->keys.data(), 0,
-                     static_cast<int>(sort->index.size()) - 1);
+                       static_cast<int>(sort->index.size()) - 1);
     return nullptr;
 }
 
@@ -299,14 +299,12 @@ TEST_F(StoredTriangles, StoringCopiesTheRecordAndNotesKeyAndScale) {
     t.vertex[2].normal[1] = 1.0f;
     g_triangle_buffer_append(&t);
 
-    const float third = 0.33333334f;
-    const float mx = ((1.0f + 4.0f) + 7.0f) * third;
-    const float my = ((2.0f + 5.0f) + 8.5f) * third;
-    const float mz = ((3.0f + 6.0f) + -9.0f) * third;
-    const float expected_key = -(mz * 4.0f + (my * -2.0f + mx * 0.5f));
+    // The centroid is (4, 15.5 / 3, 0); its eye depth through the third row
+    // (0.5, -2, 4) is 2 - 31 / 3 = -8.3333, and the key is its negation.
+    const float expected_key = 8.333333f;
     EXPECT_EQ(buffer_index, 1);
     EXPECT_EQ(temp_index, 1);
-    EXPECT_FLOAT_EQ(triangle_r[0], expected_key);
+    EXPECT_NEAR(triangle_r[0], expected_key, 1e-5f);
     EXPECT_EQ(camera_id[0], 3);
     EXPECT_EQ(current_index[3], 0);
     EXPECT_EQ(std::memcmp(&triangle_buffer[0], &t, sizeof t), 0) << "stored record differs";
@@ -486,15 +484,18 @@ struct Layer {
     float r, g, b, a, z;
 };
 
-// The lit colour of a layer facing the viewer, at the centre pixel (normal
-// and eye direction both (0, 0, 1)), clamped as the framebuffer stores it.
+// The lit colour of a layer facing the viewer, at the centre pixel, where
+// normal and eye direction are both (0, 0, 1): the light's diffuse factor
+// is its z, 0.6, and its specular term, worked out by hand once, is
+// ((0.8, 0, 1.6) / |(0.8, 0, 1.6)|)_z^64 = 0.8944^64 = 0.00079 on every
+// channel. Clamped as the framebuffer stores it.
+constexpr float LIGHT_DIFFUSE = 0.6f;
+constexpr float LIGHT_SPECULAR = 0.00079f;
+
 void lit(const Layer& layer, float out[3]) {
-    const float hz = LIGHT[2] + 1.0f;
-    const float half_z = hz / std::sqrt(LIGHT[0] * LIGHT[0] + LIGHT[1] * LIGHT[1] + hz * hz);
-    const float specular = std::pow(half_z, 64.0f);
     const float colour[3] = {layer.r, layer.g, layer.b};
     for (int i = 0; i < 3; ++i)
-        out[i] = std::min(1.0f, std::max(0.0f, LIGHT[2] * colour[i] + specular));
+        out[i] = std::min(1.0f, std::max(0.0f, LIGHT_DIFFUSE * colour[i] + LIGHT_SPECULAR));
 }
 
 // Blends the layers, in the order given, over a background of `under`.

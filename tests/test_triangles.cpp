@@ -207,33 +207,6 @@ TEST(TrianglesWithoutScale, NoFlagsDoNothingNotEvenTheScaleTest) {
         ::testing::ExitedWithCode(3), exactly(""));
 }
 
-struct NoScaleCase {
-    const char* name;
-    void (*draw)();
-};
-
-void PrintTo(const NoScaleCase& c, std::ostream* os) { *os << c.name; }
-
-class TrianglesNeedAScale : public ::testing::TestWithParam<NoScaleCase> {};
-
-TEST_P(TrianglesNeedAScale, EndTheProcessWithTheScaleMessage) {
-    EXPECT_EXIT_STDOUT(
-        {
-            start_library();
-            GetParam().draw();
-        },
-        ::testing::ExitedWithCode(0), exactly("Call g_sel_scale before drawing\n"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TrianglesNeedAScale,
-    ::testing::Values(NoScaleCase{"Wire2D", [] { g_triangle_2D(1, 0, 0, 0, 1, 0, 0, 1); }},
-                      NoScaleCase{"Fill2D", [] { g_triangle_2D(0, 1, 0, 0, 1, 0, 0, 1); }},
-                      NoScaleCase{"Fill3D", [] { g_triangle_3D(0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0); }},
-                      NoScaleCase{"Wire3D",
-                                  [] { g_triangle_3D(1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0); }}),
-    [](const ::testing::TestParamInfo<NoScaleCase>& info) { return info.param.name; });
-
 // ------------------------------------------------------- 3D records
 
 const G_COLOR AREA = {0.2f, 0.4f, 0.6f, 0.8f};

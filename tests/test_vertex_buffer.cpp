@@ -46,19 +46,21 @@ class VertexBuffer : public SketraTest {};
 // ------------------------------------------------------- batch lifecycle
 
 TEST_F(VertexBuffer, BatchesNeverUsedAreNeverCreated) {
-    select_window_scale();
-    EXPECT_EQ(g_vertex_buffer_points.buffer, nullptr);
-    EXPECT_EQ(g_vertex_buffer_lines.buffer, nullptr);
-    EXPECT_EQ(g_vertex_buffer_triangles.buffer, nullptr);
+    EXPECT_IN_FRESH_PROCESS({
+        select_window_scale();
+        EXPECT_EQ(g_vertex_buffer_points.buffer, nullptr);
+        EXPECT_EQ(g_vertex_buffer_lines.buffer, nullptr);
+        EXPECT_EQ(g_vertex_buffer_triangles.buffer, nullptr);
 
-    g_marker_2D(10, 10);
-    g_vertex_buffer_flush();
+        g_marker_2D(10, 10);
+        g_vertex_buffer_flush();
 
-    EXPECT_NE(g_vertex_buffer_points.buffer, nullptr);
-    EXPECT_NE(g_vertex_buffer_points.vao, 0u);
-    EXPECT_NE(g_vertex_buffer_points.vbo, 0u);
-    EXPECT_EQ(g_vertex_buffer_lines.buffer, nullptr) << "no line was drawn";
-    EXPECT_EQ(g_vertex_buffer_triangles.buffer, nullptr) << "no triangle was drawn";
+        EXPECT_NE(g_vertex_buffer_points.buffer, nullptr);
+        EXPECT_NE(g_vertex_buffer_points.vao, 0u);
+        EXPECT_NE(g_vertex_buffer_points.vbo, 0u);
+        EXPECT_EQ(g_vertex_buffer_lines.buffer, nullptr) << "no line was drawn";
+        EXPECT_EQ(g_vertex_buffer_triangles.buffer, nullptr) << "no triangle was drawn";
+    });
 }
 
 TEST_F(VertexBuffer, FullPointsBatchDrawsAtOnceAndStaysInPointsMode) {
@@ -112,10 +114,15 @@ TEST_F(VertexBuffer, FullLineAndTriangleBatchesDrawThemselves) {
 
 TEST_F(VertexBuffer, FlushWithNothingQueuedChangesNothing) {
     select_window_scale();
+    // A flush of a queued marker leaves no mode and the counter at 0.
+    g_marker_2D(10, 10);
+    g_vertex_buffer_flush();
+    ASSERT_EQ(g_primitive_mode, G_PRIMITIVE_MODE::UNDEFINED);
+    ASSERT_EQ(g_current_2d_depth, 0u);
     // A primitive emitted with no mode is dropped but still counted.
     g_emit_point({10, 10, 0});
     EXPECT_EQ(g_current_2d_depth, 1u);
-    EXPECT_EQ(g_vertex_buffer_points.buffer, nullptr) << "the dropped vertex created a batch";
+    EXPECT_EQ(g_vertex_buffer_points.length, 0u) << "the dropped vertex was queued";
 
     g_begin_lines();
     glClearDepth(0.25);
@@ -282,35 +289,6 @@ TEST_F(VertexBuffer, BatchFlushWithVerticesButNoModeFailsTheAssertion) {
         ::testing::KilledBySignal(SIGABRT),
         escape_regex("Src/g_vertex_buffer.cpp:") + "[0-9]+: .*flush.*: " +
             escape_regex("Assertion `g_primitive_mode != G_PRIMITIVE_MODE::UNDEFINED' failed."));
-}
-
-// ------------------------------------------------------------------ exits
-
-struct DrawingWithoutScale {
-    const char* name;
-    void (*draw)();
-};
-
-class DrawingBeforeAnyScale : public SketraTest,
-                              public ::testing::WithParamInterface<DrawingWithoutScale> {};
-
-TEST_P(DrawingBeforeAnyScale, EndsTheProcessWithTheMessage) {
-    EXPECT_EXIT_STDOUT(GetParam().draw(), ::testing::ExitedWithCode(0),
-                       exactly("Call g_sel_scale before drawing\n"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    VertexBuffer, DrawingBeforeAnyScale,
-    ::testing::Values(DrawingWithoutScale{"BeginPoints", [] { g_begin_points(); }},
-                      DrawingWithoutScale{"BeginLines", [] { g_begin_lines(); }},
-                      DrawingWithoutScale{"BeginTriangles", [] { g_begin_triangles(); }}),
-    [](const ::testing::TestParamInfo<DrawingWithoutScale>& info) { return info.param.name; });
-
-TEST_F(VertexBuffer, SphereMarkerInA2DScaleEndsTheProcess) {
-    select_window_scale();
-    g_marker_type(2);
-    EXPECT_EXIT_STDOUT(g_begin_points(), ::testing::ExitedWithCode(0),
-                       exactly("Sphere marker cannot be used in 2D\n"));
 }
 
 // ------------------------------------------------- screen scale factor

@@ -80,6 +80,11 @@ example_interact() {
       done
       ;;
     lit_surface) example_hold_key Left 0.3 ;;
+    pointer_readout)
+      # The pointer over the plot: its readout and the marker on the curve.
+      xdotool mousemove --window "$EXAMPLE_WINDOW" 300 300
+      sleep 0.2
+      ;;
   esac
 }
 

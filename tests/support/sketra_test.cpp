@@ -10,11 +10,51 @@
 
 namespace sketra_test {
 
+namespace {
+bool g_started = false;
+int g_tests_since_start = 0;
+}  // namespace
+
 void start_library() {
-    static bool started = false;
-    if (started) return;
-    started = true;
+    if (g_started) return;
+    g_started = true;
     g_init("sketra test", WINDOW_WIDTH, WINDOW_HEIGHT);
+}
+
+void note_test_start() { ++g_tests_since_start; }
+
+bool library_fresh() { return g_tests_since_start <= 1; }
+
+void restore_start_up_state() {
+    if (!g_started || g_window == nullptr) return;
+    if (library_fresh()) return;  // the first test: nothing changed yet
+    if (g_current_scale_ptr != nullptr) g_vertex_buffer_flush();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_window, &w, &h);
+    if (w != WINDOW_WIDTH || h != WINDOW_HEIGHT || sketra_width != WINDOW_WIDTH ||
+        sketra_height != WINDOW_HEIGHT || g_screen_scale_factor != 1.0f)
+        resize_window(WINDOW_WIDTH, WINDOW_HEIGHT);
+    g_marker_size(1);
+    g_line_width(2);
+    g_line_type(0);
+    g_marker_type(0);
+    g_marker_color(1, 0, 0, 1);
+    g_line_color(0, 0, 0, 1);
+    g_area_color(1, 0, 0, 1);
+    g_text_color(0, 0, 0, 1);
+    g_text_size(24);
+    g_init_light(0, 0, 0, 1);
+    g_disable_light(1);
+    g_disable_light(2);
+    g_scr_color(0.95f, 0.95f, 0.95f);
+    g_current_scale_ptr = nullptr;
+    g_current_scale_id = 0;
+    g_clipping_enabled = 1;
+    sketra::current_position = {0, 0, 0};  // the pen at the origin
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
+    g_mouse_func(1, G_NONE, 0, 0);  // the last click position back at (0, 0)
 }
 
 bool operator==(const Rgba& x, const Rgba& y) {
@@ -56,7 +96,8 @@ std::vector<Rgba> drawable_region(int px, int py, int width, int height) {
     // GL rows run bottom-up; return them top-down.
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
-            const unsigned char* p = &bytes[(static_cast<size_t>(height - 1 - row) * width + col) * 4];
+            const unsigned char* p =
+                &bytes[(static_cast<size_t>(height - 1 - row) * width + col) * 4];
             out[static_cast<size_t>(row) * width + col] = {p[0], p[1], p[2], p[3]};
         }
     }
@@ -64,15 +105,17 @@ std::vector<Rgba> drawable_region(int px, int py, int width, int height) {
 }
 
 ::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected, int tolerance) {
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
+    if (std::abs(actual.r - expected.r) <= tolerance &&
+        std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance &&
+        std::abs(actual.a - expected.a) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "colour " << actual << " differs from expected " << expected << " by more than "
-           << tolerance;
+    return ::testing::AssertionFailure() << "colour " << actual << " differs from expected "
+                                         << expected << " by more than " << tolerance;
 }
 
-::testing::AssertionResult window_pixel_is(double x, double y, const Rgba& expected, int tolerance) {
+::testing::AssertionResult window_pixel_is(double x, double y, const Rgba& expected,
+                                           int tolerance) {
     Rgba actual = window_pixel(x, y);
     ::testing::AssertionResult result = color_near(actual, expected, tolerance);
     if (!result)
@@ -121,14 +164,57 @@ void push_key(SDL_Scancode scancode, SDL_Keycode keycode, bool down) {
     SDL_PushEvent(&event);
 }
 
-void push_mouse_button(uint8_t button, bool down, int x, int y) {
+void push_mouse_button(uint8_t button, bool down, int x, int y, int clicks) {
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = button;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = static_cast<Uint8>(clicks);
+    event.button.which = SYNTHETIC_MOUSE_ID;
     event.button.x = x;
     event.button.y = y;
     event.button.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    SDL_PushEvent(&event);
+}
+
+namespace {
+
+int drop_real_pointer_events(void*, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_MOUSEMOTION: return event->motion.which == SYNTHETIC_MOUSE_ID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return event->button.which == SYNTHETIC_MOUSE_ID;
+        case SDL_MOUSEWHEEL: return event->wheel.which == SYNTHETIC_MOUSE_ID;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+void ignore_real_pointer(bool on) {
+    if (on)
+        SDL_SetEventFilter(drop_real_pointer_events, nullptr);
+    else
+        SDL_SetEventFilter(nullptr, nullptr);
+}
+
+void push_mouse_motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.which = SYNTHETIC_MOUSE_ID;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    SDL_PushEvent(&event);
+}
+
+void push_wheel(int steps, bool flipped) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.which = SYNTHETIC_MOUSE_ID;
+    event.wheel.y = flipped ? -steps : steps;
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    event.wheel.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
     SDL_PushEvent(&event);
 }
 

@@ -46,8 +46,7 @@ Rgba window_pixel(double x, double y);
 std::vector<Rgba> drawable_region(int px, int py, int width, int height);
 
 // Every channel of `actual` within `tolerance` of `expected`.
-::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected,
-                                      int tolerance = 2);
+::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected, int tolerance = 2);
 // The pixel at window point (x, y) has colour `expected` (within tolerance);
 // the failure message names the point and both colours.
 ::testing::AssertionResult window_pixel_is(double x, double y, const Rgba& expected,
@@ -69,7 +68,21 @@ G_LIGHTS_BLOCK read_lights();
 // ---------------------------------------------------------------- events
 
 void push_key(SDL_Scancode scancode, SDL_Keycode keycode, bool down);
-void push_mouse_button(uint8_t button, bool down, int x, int y);
+// The pointer events below carry this mouse id.
+constexpr Uint32 SYNTHETIC_MOUSE_ID = 0x5E7A;
+// While on, mouse motion, button and wheel events that the push functions
+// did not make are dropped as they arrive, so that the real pointer passing
+// over the test window (other tests' windows opening and closing under it)
+// cannot add events of its own.
+void ignore_real_pointer(bool on);
+// A button event at SDL point (x, y); `clicks` is SDL's click count (2 for
+// the second press of a double click).
+void push_mouse_button(uint8_t button, bool down, int x, int y, int clicks = 1);
+// Pointer motion to SDL point (x, y).
+void push_mouse_motion(int x, int y);
+// `steps` wheel steps away from the user; `flipped` reports them as a
+// platform with natural scrolling does (negated, with the flipped flag).
+void push_wheel(int steps, bool flipped = false);
 void push_quit();
 void push_resize(int width, int height);
 // Sets the real window size and waits (bounded) until the drawable has it;
@@ -90,11 +103,30 @@ std::string escape_regex(const std::string& text);
 // A regular expression matching a captured output that is exactly `text`.
 std::string exactly(const std::string& text);
 
-// Fixture for tests that draw: starts the library and clears the frame.
+// Puts back what tests change, so that every test of a process starts as
+// if the library had just been started: batches drawn, no current scale
+// (clipping on), the pen at the origin, an 800 x 600 window at screen scale factor 1, the start-up
+// attributes, lights, text colour and size, background and input states.
+// Does nothing before the library is started; the font and the scale
+// table's entries are left as they are.
+void restore_start_up_state();
+
+// True in the first test of this process (a death-test child runs only
+// one): the library's state is the start-up state itself.
+bool library_fresh();
+// Called by the entry point as each test starts.
+void note_test_start();
+
+// Fixture for tests that draw: starts the library, puts back the start-up
+// state an earlier test of the process may have changed, and clears the
+// frame.
 class SketraTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_library(); }
-    void SetUp() override { g_cls(); }
+    void SetUp() override {
+        restore_start_up_state();
+        g_cls();
+    }
 };
 
 }  // namespace sketra_test
@@ -108,12 +140,25 @@ protected:
         },                                              \
         predicate, regex)
 
+// Runs `statement` (expectations included) in a fresh child process whose
+// library has just been started, so that it sees the start-up state rather
+// than what earlier tests of this process left; the child's failures are
+// shown in the parent's.
+#define EXPECT_IN_FRESH_PROCESS(statement)                    \
+    EXPECT_EXIT_STDOUT(                                       \
+        {                                                     \
+            ::sketra_test::start_library();                   \
+            statement;                                        \
+            std::exit(::testing::Test::HasFailure() ? 1 : 0); \
+        },                                                    \
+        ::testing::ExitedWithCode(0), "")
+
 // Runs `statement` in a fresh child process, then ends it with status 0;
 // what it prints on standard output must be exactly `expected`.
-#define EXPECT_CHILD_PRINTS(statement, expected)       \
-    EXPECT_EXIT_STDOUT(                                \
-        {                                              \
-            statement;                                 \
-            std::exit(0);                              \
-        },                                             \
+#define EXPECT_CHILD_PRINTS(statement, expected) \
+    EXPECT_EXIT_STDOUT(                          \
+        {                                        \
+            statement;                           \
+            std::exit(0);                        \
+        },                                       \
         ::testing::ExitedWithCode(0), ::sketra_test::exactly(expected))

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "sketra_test.h"
@@ -58,6 +59,30 @@ void make_home() {
     setenv("XDG_RUNTIME_DIR", g_home.c_str(), 0);
 }
 
+// A library exit (g_quit, a fatal misuse) ends the whole process with
+// status 0; outside a death test that would end the run early and look
+// like success. While the tests run, such an exit is a failure.
+bool g_tests_running = false;
+
+void fail_on_exit_during_tests() {
+    if (!g_tests_running) return;
+    std::fputs("\nThe test process ended in the middle of a test (a library exit outside a "
+               "death test); the remaining tests did not run.\n",
+               stderr);
+    remove_home();
+    std::_Exit(1);
+}
+
+bool is_death_test_child(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0) return true;
+    return false;
+}
+
+class TestStarts : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { note_test_start(); }
+};
+
 }  // namespace
 
 const std::string& private_home() { return g_home; }
@@ -69,6 +94,14 @@ const char* font_file() { return SKETRA_TEST_FONT; }
 int main(int argc, char** argv) {
     sketra_test::make_home();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool child = sketra_test::is_death_test_child(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new sketra_test::TestStarts);
+    if (!child) {
+        std::atexit(sketra_test::fail_on_exit_during_tests);
+        sketra_test::g_tests_running = true;
+    }
+    const int status = RUN_ALL_TESTS();
+    sketra_test::g_tests_running = false;
+    return status;
 }

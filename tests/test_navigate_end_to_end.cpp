@@ -1,0 +1,223 @@
+// A pan with the real pointer: xdotool presses, drags and releases the left
+// button over the test window on the X display, the library's event pump
+// reads what the X server sends, and a marker drawn in the navigated scale
+// must move by the drag, at ordinary and at double density.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sketra_test.h"
+
+// After gtest: Xlib's macros (None, Bool, ...) would break its headers.
+#include <SDL_syswm.h>
+
+using namespace sketra_test;
+
+namespace {
+
+constexpr int LEFT_CLICK = 1;
+constexpr int SCALE = 2;
+// Pause after the pointer enters the window: without a window manager the
+// focus follows the pointer, and SDL ignores a click that comes within a
+// few milliseconds of the window getting the focus.
+constexpr auto FOCUS_PAUSE = std::chrono::milliseconds(200);
+constexpr int POLL_ATTEMPTS = 300;  // 10 ms apart: three seconds for the X server
+const Rgba MARKER = rgba(0.0f, 0.0f, 1.0f);
+
+std::string command_output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+unsigned long x11_window() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(g_window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+// Polls (one frame each, 10 ms apart) until `done`; false if it never is.
+bool poll_until(const std::function<bool()>& done) {
+    for (int i = 0; i < POLL_ATTEMPTS; ++i) {
+        g_poll_events();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Moves the window to the screen's bottom-right corner, clear of the windows
+// other tests open at the top-left, and raises it: the X server sends the
+// pointer's events to the topmost window under it.
+void place_window(const std::string& window, int width, int height) {
+    int screen_w = 0, screen_h = 0;
+    std::sscanf(command_output("xdotool getdisplaygeometry").c_str(), "%d %d", &screen_w,
+                &screen_h);
+    if (screen_w >= width && screen_h >= height)
+        run("xdotool windowmove --sync " + window + " " + std::to_string(screen_w - width) + " " +
+            std::to_string(screen_h - height) + " >/dev/null 2>&1");
+    run("xdotool windowraise " + window + " >/dev/null 2>&1");
+}
+
+bool pointer_at(int x, int y) {
+    int px, py;
+    g_mouse_position(&px, &py);
+    return px == x && py == y;
+}
+
+std::string pointer() {
+    int px, py;
+    g_mouse_position(&px, &py);
+    return "(" + std::to_string(px) + ", " + std::to_string(py) + ")";
+}
+
+struct Blob {
+    double x, y;
+    int count;
+};
+
+Blob marker_frame() {
+    g_cls();
+    g_sel_scale(SCALE);
+    g_marker_type(0);
+    g_marker_size(8);
+    g_marker_color(0, 0, 1, 1);
+    g_marker_2D(10, 5);
+    g_vertex_buffer_flush();
+    const std::vector<Rgba> pixels = drawable_region(0, 0, sketra_width, sketra_height);
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < sketra_height; ++y)
+        for (int x = 0; x < sketra_width; ++x) {
+            const Rgba& p = pixels[static_cast<size_t>(y) * sketra_width + x];
+            if (std::abs(p.r - MARKER.r) <= 8 && std::abs(p.g - MARKER.g) <= 8 &&
+                std::abs(p.b - MARKER.b) <= 8) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++n;
+            }
+        }
+    return {n ? sx / n : -1, n ? sy / n : -1, n};
+}
+
+class NavigateEndToEnd : public SketraTest {
+protected:
+    void SetUp() override {
+        SketraTest::SetUp();
+        marker_color_ = g_current_marker_color;
+        marker_size_ = g_current_marker_size;
+        marker_type_ = g_current_marker_type;
+    }
+    void TearDown() override {
+        g_marker_color_s(marker_color_);
+        g_marker_size(marker_size_);
+        g_marker_type(marker_type_);
+        run("xdotool mouseup 1 >/dev/null 2>&1");
+        if (sketra_width != WINDOW_WIDTH) resize_window(WINDOW_WIDTH, WINDOW_HEIGHT);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        g_poll_events();
+    }
+
+private:
+    G_COLOR marker_color_{};
+    float marker_size_ = 0;
+    int marker_type_ = 0;
+};
+
+TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
+    const unsigned long window = x11_window();
+    ASSERT_NE(window, 0ul) << "no X11 window (run on an X display)";
+    ASSERT_TRUE(run("command -v xdotool >/dev/null")) << "xdotool missing";
+    const std::string w = std::to_string(window);
+
+    struct Case {
+        const char* name;
+        int drawable_w, drawable_h;
+        double y_0, y_1;
+        int from_x, from_y, dx, dy;  // window units
+    };
+    const Case cases[] = {
+        {"ordinary density", 800, 600, -50, 50, 300, 300, 37, -23},
+        {"double density, y down", 1600, 1200, 50, -50, 250, 320, -41, 29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (sketra_width != c.drawable_w) resize_window(c.drawable_w, c.drawable_h);
+        ASSERT_EQ(sketra_width, c.drawable_w);
+        place_window(w, c.drawable_w, c.drawable_h);
+        const float sf = g_screen_scale_factor;
+        // X reports window points, which are drawable pixels here.
+        auto xpoint = [&](int units) { return std::to_string(static_cast<int>(units * sf)); };
+
+        g_def_scale_2D(SCALE, -50, 50, c.y_0, c.y_1, 20, 20, 560, 560);
+        const Blob before = marker_frame();
+        ASSERT_GT(before.count, 0);
+
+        ASSERT_TRUE(run("xdotool mousemove --window " + w + " " + xpoint(c.from_x) + " " +
+                        xpoint(c.from_y)));
+        ASSERT_TRUE(poll_until([&] { return pointer_at(c.from_x, c.from_y); }))
+            << "pointer seen at " << pointer();
+        std::this_thread::sleep_for(FOCUS_PAUSE);
+        g_poll_events();
+        g_navigate_2D(SCALE);
+
+        ASSERT_TRUE(run("xdotool mousedown 1"));
+        ASSERT_TRUE(poll_until([] { return g_key_state(LEFT_CLICK) == G_DOWN; }))
+            << "the press never arrived";
+        g_navigate_2D(SCALE);
+
+        const int to_x = c.from_x + c.dx, to_y = c.from_y + c.dy;
+        ASSERT_TRUE(
+            run("xdotool mousemove --window " + w + " " + xpoint(to_x) + " " + xpoint(to_y)));
+        ASSERT_TRUE(poll_until([&] { return pointer_at(to_x, to_y); }))
+            << "pointer seen at " << pointer();
+        g_navigate_2D(SCALE);
+
+        ASSERT_TRUE(run("xdotool mouseup 1"));
+        ASSERT_TRUE(poll_until([] { return g_key_state(LEFT_CLICK) == G_UP; }))
+            << "the release never arrived";
+        g_navigate_2D(SCALE);
+
+        const Blob after = marker_frame();
+        ASSERT_EQ(after.count, before.count);
+        EXPECT_NEAR(after.x - before.x, c.dx * sf, 0.5)
+            << "marker x " << before.x << " -> " << after.x;
+        EXPECT_NEAR(after.y - before.y, c.dy * sf, 0.5)
+            << "marker y " << before.y << " -> " << after.y;
+    }
+}
+
+TEST_F(NavigateEndToEnd, RealWheelStepAwayFromTheUserIsPositive) {
+    const unsigned long window = x11_window();
+    ASSERT_NE(window, 0ul) << "no X11 window (run on an X display)";
+    const std::string w = std::to_string(window);
+    place_window(w, sketra_width, sketra_height);
+    ASSERT_TRUE(run("xdotool mousemove --window " + w + " 200 200"));
+    ASSERT_TRUE(poll_until([] { return pointer_at(200, 200); })) << "pointer seen at " << pointer();
+    // X buttons 4 and 5: the wheel turned away from and toward the user.
+    struct Case {
+        const char* button;
+        int steps;
+    };
+    for (const Case& c : {Case{"4", 1}, Case{"5", -1}}) {
+        ASSERT_TRUE(run(std::string("xdotool click ") + c.button));
+        ASSERT_TRUE(poll_until([] { return g_mouse_wheel() != 0; }))
+            << "no wheel step from X button " << c.button;
+        EXPECT_EQ(g_mouse_wheel(), c.steps) << "X button " << c.button;
+        EXPECT_EQ(g_key_state(LEFT_CLICK), G_NONE);
+    }
+}
+
+}  // namespace
