@@ -627,7 +627,8 @@ void g_legend(int corner);
 // they do not intersect; intersecting triangles overlap whole instead of
 // cutting each other), lit triangles coloured with the screen's lighting
 // formula and lights, cut into small pieces where their colour varies;
-// translucency as opacity; text as the font's glyph outlines, above the 3D
+// translucency as opacity; text as the font's glyph outlines (turned text
+// turned by the text angle about each glyph's pen), above the 3D
 // drawing of its scale. Field images (g_image_2D, g_image_table_2D,
 // g_image_rgba_2D) are embedded as PNG pixels over their rectangle, coloured
 // as on the screen, NaN cells transparent, each pixel a flat rectangle: one
