@@ -338,6 +338,104 @@ void check_bounds(const char* caller, double vmin, double vmax) {
     if (!sketra::colormap_bounds_valid(vmin, vmax)) g_message_f(MSG_BAD_BOUNDS, caller);
 }
 
+// ---------------------------------------------------------------- figures
+
+// A recorded image holds up to this many pixels per cell when smoothing:
+// enough for the figure to show the gradients between the cell centres of
+// a small field; fields this many cells wide or more are embedded one pixel
+// per cell, flat.
+constexpr int FIGURE_SMOOTH_PIXELS = 512;
+constexpr int FIGURE_MAX_UPSAMPLE = 8;
+
+struct G_SAMPLE {
+    float c[4];
+};
+
+// Cell (i, j) of the field, clamped to it, as the shader fetches it.
+G_SAMPLE cell_sample(G_FIELD_KIND kind, const void* data, int nx, int ny, int i, int j) {
+    i = std::clamp(i, 0, nx - 1);
+    j = std::clamp(j, 0, ny - 1);
+    const size_t at = static_cast<size_t>(j) * nx + i;
+    G_SAMPLE s = {{0.0f, 0.0f, 0.0f, 0.0f}};
+    if (kind == G_FIELD_KIND::VALUES) {
+        s.c[0] = static_cast<const float*>(data)[at];
+    } else {
+        const unsigned char* p = static_cast<const unsigned char*>(data) + 4 * at;
+        for (int k = 0; k < 4; ++k) s.c[k] = p[k] / 255.0f;
+    }
+    return s;
+}
+
+// The field at cell coordinates (cx, cy), as the fragment shader samples it:
+// the cell under the point, or with smoothing the bilinear blend of the four
+// centres around it (NaN values left out). False where the shader discards.
+bool field_sample(G_FIELD_KIND kind, const void* data, int nx, int ny, double cx, double cy,
+                  bool smooth, G_SAMPLE* out) {
+    const bool values = kind == G_FIELD_KIND::VALUES;
+    G_SAMPLE s = cell_sample(kind, data, nx, ny, static_cast<int>(std::floor(cx)),
+                             static_cast<int>(std::floor(cy)));
+    if (values && std::isnan(s.c[0])) return false;
+    if (smooth) {
+        const double px = cx - 0.5, py = cy - 0.5;
+        const int i0 = static_cast<int>(std::floor(px)), j0 = static_cast<int>(std::floor(py));
+        const double fx = px - i0, fy = py - j0;
+        double sum[4] = {0, 0, 0, 0}, weight = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int di = k & 1, dj = k >> 1;
+            const G_SAMPLE n = cell_sample(kind, data, nx, ny, i0 + di, j0 + dj);
+            if (values && std::isnan(n.c[0])) continue;
+            const double w = (di ? fx : 1 - fx) * (dj ? fy : 1 - fy);
+            for (int c = 0; c < 4; ++c) sum[c] += w * n.c[c];
+            weight += w;
+        }
+        if (weight > 0)
+            for (int c = 0; c < 4; ++c) s.c[c] = static_cast<float>(sum[c] / weight);
+    }
+    *out = s;
+    return true;
+}
+
+uint8_t to_byte(float c) {
+    return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+}
+
+// Hands the field, coloured on the CPU as the shader colours it, to the
+// recorder: one pixel per cell, or with smoothing several per cell of a
+// small field.
+void record_field(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0, double y0,
+                  double x1, double y1, const G_COLOR* table, double vmin, double vmax) {
+    const int up = smoothing_enabled
+                       ? std::clamp(FIGURE_SMOOTH_PIXELS / std::max(nx, ny), 1, FIGURE_MAX_UPSAMPLE)
+                       : 1;
+    const int width = nx * up, height = ny * up;
+    const bool bounds = sketra::colormap_bounds_valid(vmin, vmax);
+    const double scale = bounds ? G_COLORMAP_ENTRIES / (vmax - vmin) : 0.0;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
+    for (int row = 0; row < height; ++row) {
+        const double cy = (height - 1 - row + 0.5) / up;  // rows top-down
+        for (int col = 0; col < width; ++col) {
+            const double cx = (col + 0.5) / up;
+            G_SAMPLE s;
+            if (!field_sample(kind, data, nx, ny, cx, cy, smoothing_enabled, &s)) continue;
+            G_COLOR c;
+            if (kind == G_FIELD_KIND::VALUES) {
+                const double e = bounds ? (s.c[0] - vmin) * scale : G_COLORMAP_MIDDLE;
+                const int entry = std::isnan(e) ? 0 : static_cast<int>(std::clamp(e, 0.0, 255.0));
+                c = table[entry];
+            } else {
+                c = {s.c[0], s.c[1], s.c[2], s.c[3]};
+            }
+            if (c.a <= 0.0f) continue;
+            uint8_t* p = &rgba[(static_cast<size_t>(row) * width + col) * 4];
+            p[0] = to_byte(c.r);
+            p[1] = to_byte(c.g);
+            p[2] = to_byte(c.b);
+            p[3] = to_byte(c.a);
+        }
+    }
+    sketra::record_image(x0, y0, x1, y1, width, height, rgba.data());
+}
+
 // Everything queued so far is drawn first, then the image takes its depth.
 float enter_call_order() {
     g_vertex_buffer_flush();
@@ -378,6 +476,9 @@ void g_image_2D(const float* values, int nx, int ny, double x0, double y0, doubl
     check_bounds(caller, vmin, vmax);
     const float z = enter_call_order();
     draw_values(values, nx, ny, x0, y0, x1, y1, sketra::colormap_table(map), true, vmin, vmax, z);
+    if (sketra::record.active)
+        record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1,
+                     sketra::colormap_table(map), vmin, vmax);
 }
 
 void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
@@ -387,6 +488,8 @@ void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0,
     check_bounds(caller, vmin, vmax);
     const float z = enter_call_order();
     draw_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax, z);
+    if (sketra::record.active)
+        record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1, table, vmin, vmax);
 }
 
 void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0, double y0,
@@ -396,4 +499,6 @@ void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0
     const G_IMAGE_PROGRAM& program = use_program(G_FIELD_KIND::COLOURS);
     glUniform1f(program.depth, z);
     draw_tiles(program, G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1);
+    if (sketra::record.active)
+        record_field(G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1, nullptr, 0, 0);
 }

@@ -88,13 +88,18 @@ void set_vertex(G_VERTEX& v, G_VECTOR p, float size, G_COLOR color) {
 // Outline callbacks: the path is written in drawable pixels, y down.
 struct G_OUTLINE_SINK {
     std::string* path;
-    double x, y;  // the pen
+    double x, y;      // the pen
+    double cos, sin;  // of the baseline's turn, counterclockwise on the screen
 };
 
+// An outline point (right and up from the pen, in 26.6 units) turned about
+// the pen into drawable pixels, y down.
 void append_point(G_OUTLINE_SINK* sink, const FT_Vector* p) {
+    const double right = p->x / FT_UNITS_PER_PIXEL, down = -p->y / FT_UNITS_PER_PIXEL;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f %.2f ", sink->x + p->x / FT_UNITS_PER_PIXEL,
-                  sink->y - p->y / FT_UNITS_PER_PIXEL);
+    std::snprintf(buffer, sizeof buffer, "%.2f %.2f ",
+                  sink->x + right * sink->cos + down * sink->sin,
+                  sink->y - right * sink->sin + down * sink->cos);
     sink->path->append(buffer);
 }
 
@@ -239,7 +244,7 @@ void record_lit(const G_TRIANGLE& triangle) {
     std::memcpy(item.v, triangle.vertex, sizeof item.v);
 }
 
-void record_glyph(FT_FaceRec_* face, uint32_t code, int px, int py) {
+void record_glyph(FT_FaceRec_* face, uint32_t code, double px, double py, double degrees) {
     // The same load as the rendered glyph's, without the bitmap: the same
     // hinted outline that the coverage was computed from.
     if (FT_Load_Char(face, code, FT_LOAD_NO_BITMAP) != 0) return;
@@ -247,7 +252,8 @@ void record_glyph(FT_FaceRec_* face, uint32_t code, int px, int py) {
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours == 0) return;
     G_RECORD_GLYPH glyph;
     glyph.color = g_current_text_color;
-    G_OUTLINE_SINK sink = {&glyph.path, static_cast<double>(px), static_cast<double>(py)};
+    const double radians = degrees * (M_PI / 180.0);
+    G_OUTLINE_SINK sink = {&glyph.path, px, py, std::cos(radians), std::sin(radians)};
     FT_Outline_Funcs funcs;
     funcs.move_to = outline_move;
     funcs.line_to = outline_line;

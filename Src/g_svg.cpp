@@ -137,6 +137,33 @@ std::vector<uint8_t> png_bytes(const G_RECORD_IMAGE& picture) {
     return bytes;
 }
 
+// An embedded image's pixel is repeated until it covers at most one
+// drawable pixel, within this side: viewers smooth a scaled-up image across
+// each pixel's width, which would blur the edges of flat cells.
+constexpr int MAX_REPEATED_SIDE = 4096;
+
+// How often each pixel of a row of `count` pixels is repeated to span
+// `extent` drawable pixels at about one each.
+int repeat_for(int count, double extent) {
+    const double wanted = std::ceil(std::fabs(extent) / count);
+    const int most = std::max(1, MAX_REPEATED_SIDE / count);
+    return std::max(1, std::min(most, static_cast<int>(std::min(wanted, 1.0e6))));
+}
+
+// The picture with each pixel repeated rx times across and ry times down.
+G_RECORD_IMAGE repeated(const G_RECORD_IMAGE& picture, int rx, int ry) {
+    G_RECORD_IMAGE big;
+    big.width = picture.width * rx;
+    big.height = picture.height * ry;
+    big.rgba.resize(static_cast<size_t>(big.width) * big.height * 4);
+    for (int y = 0; y < big.height; ++y) {
+        const uint8_t* from = &picture.rgba[static_cast<size_t>(y / ry) * picture.width * 4];
+        uint8_t* to = &big.rgba[static_cast<size_t>(y) * big.width * 4];
+        for (int x = 0; x < big.width; ++x) std::memcpy(to + 4 * x, from + 4 * (x / rx), 4);
+    }
+    return big;
+}
+
 // ---------------------------------------------------------- projection
 
 struct G_PLACE {
@@ -568,17 +595,24 @@ void G_WRITER::glyph(const G_RECORD_ITEM& item) {
 // The image's pixel grid mapped onto its rectangle; a mirrored scale
 // mirrors it.
 void G_WRITER::image(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
-    const G_RECORD_IMAGE& picture = record.images[static_cast<size_t>(item.param)];
+    const G_RECORD_IMAGE& recorded = record.images[static_cast<size_t>(item.param)];
     const G_PLACE a = place(v, item.v[0].position);
     const G_PLACE b = place(v, item.v[1].position);
     if (hidden(v, a) || hidden(v, b)) return;
+    const int rx = repeat_for(recorded.width, b.x - a.x);
+    const int ry = repeat_for(recorded.height, b.y - a.y);
+    G_RECORD_IMAGE grown;
+    if (rx > 1 || ry > 1) grown = repeated(recorded, rx, ry);
+    const G_RECORD_IMAGE& picture = rx > 1 || ry > 1 ? grown : recorded;
     const std::vector<uint8_t> bytes = png_bytes(picture);
     if (bytes.empty()) return;
     flush_lines();
     out.append("<image");
     attribute("width", picture.width);
     attribute("height", picture.height);
-    out.append(" preserveAspectRatio=\"none\" transform=\"matrix(");
+    // Each pixel stays a flat rectangle, as the screen shows flat cells.
+    out.append(
+        " preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\" transform=\"matrix(");
     append_number(out, (b.x - a.x) / picture.width);
     out.append(" 0 0 ");
     append_number(out, (b.y - a.y) / picture.height);

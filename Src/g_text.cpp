@@ -600,6 +600,9 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
                 corner(x1, y1, u1, v1, bounds, q[5]);
                 count += VERTICES_PER_QUAD;
             }
+            if (sketra::record.active)
+                sketra::record_glyph(face, ch.code, px + pen * c, py - pen * sn,
+                                     static_cast<double>(g_current_text_angle));
             pen += kept->advance_x / FT_UNITS_PER_PIXEL;
         } else {
             pen += rendered.advance_x / FT_UNITS_PER_PIXEL;

@@ -627,9 +627,17 @@ void g_legend(int corner);
 // they do not intersect; intersecting triangles overlap whole instead of
 // cutting each other), lit triangles coloured with the screen's lighting
 // formula and lights, cut into small pieces where their colour varies;
-// translucency as opacity; text as the font's glyph outlines, above the 3D
-// drawing of its scale. A program that never calls g_save_svg draws and
-// runs exactly as before.
+// translucency as opacity; text as the font's glyph outlines (turned text
+// turned by the text angle about each glyph's pen), above the 3D
+// drawing of its scale. Field images (g_image_2D, g_image_table_2D,
+// g_image_rgba_2D) are embedded as PNG pixels over their rectangle, coloured
+// as on the screen, NaN cells transparent, each pixel a flat rectangle: one
+// pixel per cell, or after g_image_smooth(1) the smoothed field sampled at
+// up to 8 pixels per cell (as many as keep the image within 512 pixels a
+// side; fields that wide or wider show their cells flat), each pixel
+// repeated to about one drawable pixel so that viewers which smooth scaled
+// images keep the cells' edges sharp. A program that
+// never calls g_save_svg draws and runs exactly as before.
 void g_save_svg(const char* pattern);
 
 // ======================================================================

@@ -461,9 +461,9 @@ void record_line(G_VECTOR p0, G_VECTOR p1);
 void record_area(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
 void record_lit(const G_TRIANGLE& triangle);
 // The glyph of `code` in `face` (at its current size) with its pen at
-// drawable pixel (px, py) from the top-left corner. Reloads the face's glyph
-// slot.
-void record_glyph(FT_FaceRec_* face, uint32_t code, int px, int py);
+// drawable pixel (px, py) from the top-left corner, its baseline turned by
+// `degrees` counterclockwise about the pen. Reloads the face's glyph slot.
+void record_glyph(FT_FaceRec_* face, uint32_t code, double px, double py, double degrees = 0.0);
 // A width x height RGBA image (rows top-down) drawn over the rectangle
 // between (x0, y0) and (x1, y1) of the current scale: its first column at
 // x0, its first row at y1. For drawing calls that show images.

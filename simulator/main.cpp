@@ -22,9 +22,6 @@ constexpr const char* WINDOW_TITLE = "Morfen Simulator";
 constexpr int WINDOW_WIDTH = 800;
 constexpr int WINDOW_HEIGHT = 600;
 constexpr int BAD_COMMAND_LINE = 2;
-constexpr const char* IMAGE_VIEW_MISSING =
-    "morfen_simulator: --view image needs an image drawing call this build of SKETRA does not "
-    "have yet; use --view triangles";
 
 }  // namespace
 
@@ -37,10 +34,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "morfen_simulator: %s\n%s\n", error.c_str(), morfen_usage());
             return BAD_COMMAND_LINE;
         case MorfenParse::run: break;
-    }
-    if (options.view == MorfenView::image) {
-        std::fprintf(stderr, "%s\n%s\n", IMAGE_VIEW_MISSING, morfen_usage());
-        return BAD_COMMAND_LINE;
     }
     if (options.headless) setenv("SKETRA_HEADLESS", "1", 1);
 

@@ -80,6 +80,7 @@ MorfenFrame MorfenApp::frame() const {
     MorfenFrame frame;
     frame.u = fields_.u;
     frame.grid = options_.size + 2;
+    frame.image = options_.view == MorfenView::image;
     frame.step = step_;
     frame.a = k_.a;
     frame.b = k_.b;

@@ -1,11 +1,14 @@
 // morfen_view: the simulator's frame.
 //
-// Owns no state. Offers the plot scale and the frame: the text beside the
-// plot (equations, parameters, step count, notes), the plot's frame and the
-// colour map of u. Calls SKETRA's public drawing calls and g_color_map; it
+// Owns the image view's table and its float copy of u. Offers the plot scale
+// and the frame: the text beside the plot (equations, parameters, step count,
+// notes), the plot's frame and the colour map of u, as triangles or as one
+// smoothed image. Calls SKETRA's public drawing calls and g_color_map; it
 // reads the model only through the values a MorfenFrame carries (and, for
 // the simulator's own frame, the model's current parameters).
 #include "morfen_view.h"
+
+#include <vector>
 
 #include "g_color_map.h"
 #include "morfen_model.h"
@@ -36,6 +39,42 @@ constexpr const char* OWNER_TEXT = "Morfen Simulator - the SKETRA developers";
 static_assert(MORFEN_GRID == G_COLOR_MAP_GRID, "the colour map's default is the model's field");
 
 double text_line(int line) { return TEXT_FIRST_BASELINE + line * TEXT_LINE_PITCH; }
+
+// The image view's table: the triangles' ramp (red t, green 0, blue 1 - t)
+// at t = k / 255, so entry 0 (COLOR_MIN and below) is pure blue and entry
+// 255 (COLOR_MAX and above) pure red, the colours the triangles saturate to.
+const G_COLOR* ramp_table() {
+    static G_COLOR table[G_COLORMAP_ENTRIES];
+    static bool filled = false;
+    if (!filled) {
+        for (int k = 0; k < G_COLORMAP_ENTRIES; ++k) {
+            const float t = static_cast<float>(k) / (G_COLORMAP_ENTRIES - 1);
+            table[k] = G_COLOR{t, 0.0f, 1.0f - t, 1.0f};
+        }
+        filled = true;
+    }
+    return table;
+}
+
+// u, cell (i, j) at i * grid + j, as the image's floats, cell (i, j) at
+// j * grid + i.
+std::vector<float> image_values;
+
+// Draws u as one smoothed image whose cell (i, j) is centred where the
+// triangle map centres it: (first_centre + i pitch, first_centre + j pitch).
+void draw_image(const double* u, int grid, double pitch, double first_centre) {
+    image_values.resize(static_cast<size_t>(grid) * grid);
+    for (int j = 0; j < grid; ++j)
+        for (int i = 0; i < grid; ++i)
+            image_values[static_cast<size_t>(j) * grid + i] =
+                static_cast<float>(u[static_cast<long>(i) * grid + j]);
+    const double low = first_centre - pitch * 0.5;
+    const double high = low + grid * pitch;
+    g_image_smooth(1);
+    g_image_table_2D(image_values.data(), grid, grid, low, low, high, high, ramp_table(), COLOR_MIN,
+                     COLOR_MAX);
+    g_image_smooth(0);
+}
 
 }  // namespace
 
@@ -76,8 +115,11 @@ void morfen_draw_frame(const MorfenFrame& frame) {
     const int interior = frame.grid - 2;
     const double pitch = (PLOT_MAX - PLOT_MIN) / interior;
     const double first_centre = PLOT_MIN + pitch * 0.5;
-    g_color_map(frame.u, pitch, pitch, first_centre, first_centre, COLOR_MAX, COLOR_MIN,
-                frame.grid);
+    if (frame.image)
+        draw_image(frame.u, frame.grid, pitch, first_centre);
+    else
+        g_color_map(frame.u, pitch, pitch, first_centre, first_centre, COLOR_MAX, COLOR_MIN,
+                    frame.grid);
 }
 
 void morfen_draw_frame(const double* u, uint32_t step) {

@@ -15,6 +15,8 @@ struct MorfenFrame {
     uint32_t step = 0;
     double a = 0, b = 0, c = 0, d = 0;
     std::vector<std::string> notes;
+    // Draw u as a smoothed image (g_image_table_2D) instead of triangles.
+    bool image = false;
 };
 
 // The plot area, scale 0: virtual -50..50 in both directions on the
@@ -26,6 +28,11 @@ void morfen_define_plot_scale();
 // as a colour map filling it (the interior's first cell at the plot's
 // bottom-left corner, preceded by its ghost column and row). Scale 0 must
 // be defined as the plot area. Presenting and pacing are left to the caller.
+// With frame.image the map is one smoothed image over the same cells, its
+// 256-entry table the triangles' blue-to-red ramp: each cell's colour at its
+// centre, interpolated bilinearly between centres (so the image and the
+// triangles agree at the cells' centres and edge midpoints of a smooth
+// field), drawn in one call however large the grid.
 void morfen_draw_frame(const MorfenFrame& frame);
 
 // The simulator's own frame: the 102 x 102 field u with the model's

@@ -295,11 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Unstable",
                     {"--dt", "0.1"},
                     "unstable: dt * max(Du, Dv) * 4 = 4 exceeds 1, the limit of the explicit "
-                    "step on a grid of spacing 1; choose a smaller --dt or --diffusion"},
-        RefusalCase{"ImageView",
-                    {"--view", "image"},
-                    "--view image needs an image drawing call this build of SKETRA does not "
-                    "have yet; use --view triangles"}),
+                    "step on a grid of spacing 1; choose a smaller --dt or --diffusion"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(SimulatorProgram, HelpListsEveryOption) {

@@ -3,6 +3,7 @@
 // frame's size and compared with the presented pixels. The file must parse
 // as XML (xmllint), hold vector elements of the kinds drawn, follow the
 // frame file naming rules and print the frame files' messages.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -392,6 +393,214 @@ INSTANTIATE_TEST_SUITE_P(Svg, SvgImages,
                          ::testing::Values(ImageCase{"YUp", 0, 1, true},
                                            ImageCase{"YDown", 1, 0, false}),
                          [](const ::testing::TestParamInfo<ImageCase>& info) {
+                             return info.param.name;
+                         });
+
+// The part of a picture between window units (x0, y0) and (x1, y1).
+Picture crop(const Picture& p, double x0, double y0, double x1, double y1) {
+    const float s = g_screen_scale_factor;
+    Picture c;
+    const int left = static_cast<int>(x0 * s), top = static_cast<int>(y0 * s);
+    c.width = std::min(p.width, static_cast<int>(x1 * s)) - left;
+    c.height = std::min(p.height, static_cast<int>(y1 * s)) - top;
+    if (c.width <= 0 || c.height <= 0 || p.rgba.empty()) return Picture{};
+    for (int y = 0; y < c.height; ++y) {
+        const uint8_t* row = &p.rgba[(static_cast<size_t>(top + y) * p.width + left) * 4];
+        c.rgba.insert(c.rgba.end(), row, row + 4 * c.width);
+    }
+    return c;
+}
+
+// Field images drawn by the library's own calls: the figure embeds their
+// cells coloured as on the screen, NaN cells transparent.
+enum class ImageCall { MAP, TABLE, RGBA };
+
+struct FieldImageCase {
+    const char* name;
+    ImageCall call;
+    bool smooth;
+    bool y_down;
+};
+
+std::ostream& operator<<(std::ostream& os, const FieldImageCase& c) { return os << c.name; }
+
+class SvgFieldImages : public SvgFigures, public ::testing::WithParamInterface<FieldImageCase> {
+protected:
+    void TearDown() override {
+        g_image_smooth(0);
+        SvgFigures::TearDown();
+    }
+};
+
+constexpr int FIELD_NX = 6, FIELD_NY = 4;
+constexpr int NAN_I = 2, NAN_J = 1;
+
+TEST_P(SvgFieldImages, FigureShowsTheScreensCells) {
+    const FieldImageCase& c = GetParam();
+    std::vector<float> values(FIELD_NX * FIELD_NY);
+    std::vector<uint8_t> pixels(values.size() * 4);
+    std::vector<G_COLOR> table(G_COLORMAP_ENTRIES);
+    for (int k = 0; k < G_COLORMAP_ENTRIES; ++k)  // a ramp from dark green to orange
+        table[k] = G_COLOR{k / 255.0f, 0.3f + 0.2f * (k / 255.0f), 0.1f, 1.0f};
+    for (int j = 0; j < FIELD_NY; ++j) {
+        for (int i = 0; i < FIELD_NX; ++i) {
+            const int at = j * FIELD_NX + i;
+            values[at] = static_cast<float>(i + FIELD_NX * j) / (FIELD_NX * FIELD_NY - 1);
+            const uint8_t rgba[4] = {static_cast<uint8_t>(40 * i), static_cast<uint8_t>(60 * j),
+                                     static_cast<uint8_t>(200 - 30 * i), 255};
+            std::copy(rgba, rgba + 4, &pixels[at * 4]);
+        }
+    }
+    values[NAN_J * FIELD_NX + NAN_I] = std::nanf("");
+    pixels[(NAN_J * FIELD_NX + NAN_I) * 4 + 3] = 0;  // a transparent pixel
+    auto draw = [&] {
+        g_scr_color(1.0f, 1.0f, 1.0f);
+        g_cls();
+        // The scale spans window units 200..600 across and 100..500 down.
+        g_def_scale_2D(4, 0, 1, c.y_down ? 1 : 0, c.y_down ? 0 : 1, 200, 100, 400, 400);
+        g_sel_scale(4);
+        g_image_smooth(c.smooth ? 1 : 0);
+        switch (c.call) {
+            case ImageCall::MAP:
+                g_image_2D(values.data(), FIELD_NX, FIELD_NY, 0.1, 0.1, 0.9, 0.9, G_VIRIDIS, 0, 1);
+                break;
+            case ImageCall::TABLE:
+                g_image_table_2D(values.data(), FIELD_NX, FIELD_NY, 0.1, 0.1, 0.9, 0.9,
+                                 table.data(), 0, 1);
+                break;
+            case ImageCall::RGBA:
+                g_image_rgba_2D(pixels.data(), FIELD_NX, FIELD_NY, 0.1, 0.1, 0.9, 0.9);
+                break;
+        }
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(count_of(svg, "data:image/png;base64,"), 1);
+    // The image's rectangle (window units 240..560 both ways) and a margin.
+    const Picture a = crop(screen, 230, 130, 570, 470), b = crop(figure, 230, 130, 570, 470);
+    const Agreement agree = agreement(a, b);
+    EXPECT_GE(agree.share, 0.99) << agree.share * 100.0 << "% of pixels agree; " << agree.detail;
+    // The NaN (or transparent) cell shows the white background on both.
+    const double cell_x = 240 + (NAN_I + 0.5) * 320.0 / FIELD_NX;
+    const double cell_y =
+        c.y_down ? 140 + (NAN_J + 0.5) * 320.0 / FIELD_NY : 460 - (NAN_J + 0.5) * 320.0 / FIELD_NY;
+    const float s = g_screen_scale_factor;
+    const int px = static_cast<int>(cell_x * s), py = static_cast<int>(cell_y * s);
+    EXPECT_TRUE(color_near(screen.at(px, py), rgba(1, 1, 1), TOLERANCE)) << "screen";
+    EXPECT_TRUE(color_near(figure.at(px, py), rgba(1, 1, 1), TOLERANCE)) << "figure";
+    // A coloured cell: the field is really drawn.
+    EXPECT_FALSE(color_near(figure.at(static_cast<int>(250 * s), static_cast<int>(300 * s)),
+                            rgba(1, 1, 1), TOLERANCE));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Svg, SvgFieldImages,
+    ::testing::Values(FieldImageCase{"MapFlat", ImageCall::MAP, false, false},
+                      FieldImageCase{"MapFlatYDown", ImageCall::MAP, false, true},
+                      FieldImageCase{"MapSmooth", ImageCall::MAP, true, false},
+                      FieldImageCase{"TableFlat", ImageCall::TABLE, false, false},
+                      FieldImageCase{"TableSmoothYDown", ImageCall::TABLE, true, true},
+                      FieldImageCase{"RgbaFlat", ImageCall::RGBA, false, false}),
+    [](const ::testing::TestParamInfo<FieldImageCase>& info) { return info.param.name; });
+
+// Turned text enters the figure as the font's outlines turned about each
+// glyph's pen, where the screen draws it: compared in the label's
+// neighbourhood, a square around the pen as wide as the label is long.
+struct TurnedTextCase {
+    const char* name;
+    float degrees;
+    // The least share of inked pixels that agree: at right angles the
+    // screen's glyph bitmaps land on whole pixels; at other angles they are
+    // resampled and only the ink's place and amount are compared.
+    double ink_share;
+};
+
+// The centre of a picture's ink (darkness) in its pixels, and its amount.
+struct Ink {
+    double x = 0, y = 0, mass = 0;
+};
+
+Ink ink_of(const Picture& p) {
+    Ink ink;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const Rgba c = p.at(x, y);
+            const double dark = 3 * 255 - (c.r + c.g + c.b);
+            ink.x += dark * x;
+            ink.y += dark * y;
+            ink.mass += dark;
+        }
+    }
+    if (ink.mass > 0) {
+        ink.x /= ink.mass;
+        ink.y /= ink.mass;
+    }
+    return ink;
+}
+
+std::ostream& operator<<(std::ostream& os, const TurnedTextCase& c) { return os << c.name; }
+
+class SvgTurnedText : public SvgFigures, public ::testing::WithParamInterface<TurnedTextCase> {
+protected:
+    void TearDown() override {
+        g_text_angle(0);
+        SvgFigures::TearDown();
+    }
+};
+
+TEST_P(SvgTurnedText, OutlinesLieWhereTheScreenDrawsTheGlyphs) {
+    const TurnedTextCase& c = GetParam();
+    constexpr double PEN_X = 400, PEN_Y = 300, REACH = 230;
+    auto draw = [&] {
+        g_scr_color(1.0f, 1.0f, 1.0f);
+        g_cls();
+        g_text_size(24);
+        g_text_color(0.1f, 0.2f, 0.6f, 1);
+        g_text_angle(c.degrees);
+        g_text_standard(PEN_X, PEN_Y, "Turned label Wy 90");
+        g_text_angle(0);
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    EXPECT_GE(count_of(svg, "<path"), 14) << "one outline per visible glyph";
+    const Picture a = crop(screen, PEN_X - REACH, PEN_Y - REACH, PEN_X + REACH, PEN_Y + REACH);
+    const Picture b = crop(figure, PEN_X - REACH, PEN_Y - REACH, PEN_X + REACH, PEN_Y + REACH);
+    long inked = 0;
+    for (size_t k = 0; k < a.rgba.size(); k += 4) inked += a.rgba[k] < 128;
+    EXPECT_GT(inked, 500) << "the screen shows the label";
+    const Agreement agree = agreement(a, b);
+    EXPECT_GE(agree.share, 0.99) << agree.share * 100.0 << "% of pixels agree; " << agree.detail;
+    // The same among the pixels inked on either side, where a glyph turned
+    // the wrong way or placed off its pen would show at once.
+    long either = 0, same = 0;
+    for (size_t k = 0; k < a.rgba.size(); k += 4) {
+        bool ink = false, close = true;
+        for (size_t ch = 0; ch < 3; ++ch) {
+            ink = ink || a.rgba[k + ch] < 255 - TOLERANCE || b.rgba[k + ch] < 255 - TOLERANCE;
+            close = close && std::abs(a.rgba[k + ch] - b.rgba[k + ch]) <= TOLERANCE;
+        }
+        either += ink;
+        same += ink && close;
+    }
+    const double ink_share = either > 0 ? static_cast<double>(same) / either : 0.0;
+    EXPECT_GE(ink_share, c.ink_share) << same << " of " << either << " inked pixels agree";
+    const Ink on_screen = ink_of(a), in_figure = ink_of(b);
+    const double s = g_screen_scale_factor;
+    EXPECT_LE(std::hypot(on_screen.x - in_figure.x, on_screen.y - in_figure.y), 1.0 * s)
+        << "the ink's centre: screen (" << on_screen.x << ", " << on_screen.y << "), figure ("
+        << in_figure.x << ", " << in_figure.y << ")";
+    EXPECT_NEAR(in_figure.mass / on_screen.mass, 1.0, 0.15) << "the amount of ink";
+}
+
+INSTANTIATE_TEST_SUITE_P(Svg, SvgTurnedText,
+                         ::testing::Values(TurnedTextCase{"Up90", 90.0f, 0.9},
+                                           TurnedTextCase{"Down90", -90.0f, 0.9},
+                                           TurnedTextCase{"Slanted30", 30.0f, 0.0}),
+                         [](const ::testing::TestParamInfo<TurnedTextCase>& info) {
                              return info.param.name;
                          });
 
