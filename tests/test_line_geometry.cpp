@@ -8,6 +8,10 @@
 
 #include "sketra_test.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace sketra_test;
 
 namespace {
@@ -217,6 +221,19 @@ TEST_F(LineGeometry, AxisParallelLinesCoverExactlyTheirWidthInPixels) {
 
 namespace {
 
+// A child that drew and then ends through g_quit leaves about 112 bytes in
+// the GL driver, which SDL unloads before the leak report (so no suppression
+// can name them); the child's exit status and message are what is checked.
+void ignore_leaks_at_exit() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+
+}  // namespace
+
+namespace {
+
 constexpr int SCALE_2D = 0;
 constexpr int SCALE_3D = 1;
 constexpr uint32_t FULL_BATCH = 16384;  // triangles or points that fill a batch
@@ -292,6 +309,7 @@ TEST(PrimitiveModeExits, ASphereMarkerIn2DIsRefusedAfterSphereMarkersIn3D) {
         SCOPED_TRACE(queued == FULL_BATCH ? "exactly one full batch" : "one short of full");
         EXPECT_EXIT_STDOUT(
             {
+                ignore_leaks_at_exit();
                 start_library();
                 define_mode_scales();
                 g_sel_scale(SCALE_3D);
