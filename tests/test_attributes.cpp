@@ -137,6 +137,14 @@ const StippleGeometry STIPPLE_GEOMETRIES[] = {
      [](double wy) { return wy; }, 200.5, 100.5, 1, 0},
     {"diagonal, y down", select_window_scale, [](double wx) { return wx; },
      [](double wy) { return wy; }, 400.5, 250.5, DIAGONAL, DIAGONAL},
+    // Drawn from right to left the pattern runs leftwards from the midpoint.
+    {"horizontal right to left, y down", select_window_scale, [](double wx) { return wx; },
+     [](double wy) { return wy; }, 260.5, 400.5, -1, 0},
+    // A midpoint at a whole window unit, off the half-unit grid of the others.
+    {"horizontal, whole-unit midpoint", select_window_scale, [](double wx) { return wx; },
+     [](double wy) { return wy; }, 203, 500.5, 1, 0},
+    {"vertical downwards, y down", select_window_scale, [](double wx) { return wx; },
+     [](double wy) { return wy; }, 600.5, 300.5, 0, 1},
     // x: 4 window units per unit, y: 1 window unit per unit, upwards.
     {"diagonal, y up with unequal units",
      [] {

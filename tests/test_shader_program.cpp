@@ -727,6 +727,9 @@ TEST_F(SketraTest, LineIsItsWidthInWindowUnitsAcross) {
     for (int x : {293, 306}) EXPECT_FALSE(line_drawn_at(x, 200)) << "column " << x;
 }
 
+// The pattern's extremes as the program takes them: all bits set covers
+// exactly the segment, no bit set draws nothing. The line types' patterns
+// on screen are checked in one table with the attributes.
 TEST_F(SketraTest, SolidStippleDrawsTheWholeSegmentAndEmptyStippleNothing) {
     draw_line(255, 100, LINE_Y, 420, LINE_Y);
     EXPECT_EQ(count_pixels(100, 300, 320, 1, rgba_of(LINE_COLOUR)), 320);
@@ -736,70 +739,6 @@ TEST_F(SketraTest, SolidStippleDrawsTheWholeSegmentAndEmptyStippleNothing) {
     g_cls();
     draw_line(0, 100, LINE_Y, 420, LINE_Y);
     EXPECT_EQ(count_pixels(90, 290, 340, 20, rgba_of(LINE_COLOUR)), 0);
-}
-
-TEST_F(SketraTest, StipplePatternIsAnchoredAtTheSegmentsMidpoint) {
-    // Stipple 15: 16 units drawn, 16 open, from the midpoint towards the
-    // second vertex; towards the first vertex 16 open units come first.
-    const struct {
-        const char* name;
-        float x0, x1;
-        std::vector<std::pair<float, bool>> samples;  // x, drawn
-    } cases[] = {
-        {"left to right, midpoint 260",
-         100,
-         420,
-         {{262, true},
-          {274, true},
-          {284, false},
-          {300, true},
-          {316, false},
-          {252, false},
-          {246, false},
-          {236, true},
-          {220, false}}},
-        {"right to left, midpoint 260",
-         420,
-         100,
-         {{258, true},
-          {246, true},
-          {236, false},
-          {220, true},
-          {204, false},
-          {268, false},
-          {274, false},
-          {284, true},
-          {300, false}}},
-        {"left to right, midpoint 203",
-         100,
-         306,
-         {{205, true}, {217, true}, {227, false}, {243, true}, {195, false}, {179, true}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        g_cls();
-        draw_line(15, c.x0, LINE_Y, c.x1, LINE_Y);
-        for (const auto& sample : c.samples)
-            EXPECT_EQ(line_drawn_at(sample.first, LINE_Y), sample.second) << "x " << sample.first;
-    }
-}
-
-TEST_F(SketraTest, EachStippleBitCoversFourWindowUnits) {
-    // Bit k covers [mid + 4k, mid + 4k + 4) and repeats every 32 units.
-    const float mid = 260.0f;
-    for (int bit = 0; bit < 8; ++bit) {
-        SCOPED_TRACE("bit " + std::to_string(bit));
-        g_cls();
-        draw_line(1 << bit, 100, LINE_Y, 420, LINE_Y);
-        const float start = mid + 4.0f * bit;
-        EXPECT_TRUE(line_drawn_at(start + 2, LINE_Y));
-        EXPECT_TRUE(line_drawn_at(start + 32 + 2, LINE_Y));
-        EXPECT_TRUE(line_drawn_at(start - 32 + 2, LINE_Y));
-        EXPECT_FALSE(line_drawn_at(start - 2, LINE_Y));
-        EXPECT_FALSE(line_drawn_at(start + 6, LINE_Y));
-        // One bit out of eight: an eighth of the segment's 320 units.
-        EXPECT_NEAR(count_pixels(100, 300, 320, 1, rgba_of(LINE_COLOUR)), 40, 2);
-    }
 }
 
 // ======================================================================

@@ -1,9 +1,10 @@
-// The simulator's colour map: the colour of every triangle of a known field
-// read back from the screen (interior cells and all four borders), equal
-// colours across shared edges, the ramp with its saturation, the empty
-// range, the placement of cells with the simulator's arguments, and a
-// whole field of 41,616 triangles covering its rectangle.
+// The simulator's colour map: worked colours of triangles of a known field
+// read back from the screen (interior cells and all four borders), every
+// triangle on the ramp, equal colours across shared edges, the ramp with its
+// saturation, the empty range, the placement of cells with the simulator's
+// arguments, and a whole field of 41,616 triangles covering its rectangle.
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "g_color_map.h"
@@ -24,10 +25,11 @@ using Field = std::vector<double>;
 Field uniform_field(double value) { return Field(static_cast<size_t>(SIDE) * SIDE, value); }
 
 double& at(Field& field, int i, int j) { return field[static_cast<size_t>(i) * SIDE + j]; }
-double at(const Field& field, int i, int j) { return field[static_cast<size_t>(i) * SIDE + j]; }
 
 // A field of 41 levels between RAMP_MIN and RAMP_MAX, scattered so that
-// neighbouring cells differ.
+// neighbouring cells differ: cell (i, j) holds level k = (37 i + 91 j) mod 41,
+// the value 0.01 k - 0.2. Its neighbours' levels are k - 4 at i + 1, k + 4
+// at i - 1, k + 9 at j + 1 and k - 9 at j - 1 (mod 41).
 Field scattered_field() {
     Field field = uniform_field(0);
     for (int i = 0; i < SIDE; ++i)
@@ -37,22 +39,6 @@ Field scattered_field() {
 
 enum Edge { BOTTOM, RIGHT, TOP, LEFT };
 const char* const EDGE_NAMES[] = {"bottom", "right", "top", "left"};
-
-// The value of the triangle of cell (i, j) over `edge`: the mean with the
-// neighbour across it, or the cell's own value at the field's border.
-double triangle_value(const Field& field, int i, int j, Edge edge) {
-    static const int step[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    int ni = i + step[edge][0], nj = j + step[edge][1];
-    if (ni < 0 || ni >= SIDE || nj < 0 || nj >= SIDE) return at(field, i, j);
-    return 0.5 * at(field, i, j) + 0.5 * at(field, ni, nj);
-}
-
-G_COLOR ramp(double w, double max = RAMP_MAX, double min = RAMP_MIN) {
-    double r = (w - min) / (max - min);
-    return {static_cast<float>(r), 0.0f, static_cast<float>(1.0 - r), 1.0f};
-}
-
-Rgba on_screen(const G_COLOR& c) { return rgba(c.r, c.g, c.b, c.a); }
 
 // ------------------------------------------------- four cells magnified
 
@@ -112,28 +98,53 @@ class SimulatorColorMap : public SketraTest {};
 
 // ------------------------------------------------------ triangle colours
 
+// The expected colours, worked by hand. On the ramp -0.2..0.2 level k has
+// red k / 40 and blue 1 - k / 40; a triangle over an edge shared with a cell
+// of level k' takes the mean, red (k + k') / 80; one over the field's border
+// takes the cell's own level, red k / 40.
+struct TriangleCase {
+    int i, j;
+    Edge edge;
+    float red;  // blue is 1 - red, green 0
+};
+
 struct ViewCase {
     const char* name;
     View view;
+    std::vector<TriangleCase> triangles;
 };
 
 void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
 
 class ColorMapViews : public SketraTest, public ::testing::WithParamInterface<ViewCase> {};
 
-TEST_P(ColorMapViews, ColourEveryTriangleByTheMeanAcrossItsEdge) {
+TEST_P(ColorMapViews, ColourEachTriangleByTheMeanAcrossItsEdge) {
+    const ViewCase& c = GetParam();
+    c.view.select();
+    draw(scattered_field());
+    for (const TriangleCase& t : c.triangles) {
+        double x, y;
+        c.view.inside(t.i, t.j, t.edge, &x, &y);
+        EXPECT_TRUE(window_pixel_is(x, y, rgba(t.red, 0, 1 - t.red)))
+            << "cell (" << t.i << ", " << t.j << "), " << EDGE_NAMES[t.edge] << " triangle";
+    }
+}
+
+// Every triangle in view lies on the ramp: no green, red and blue adding up
+// to full intensity (within the rounding of both to 8 bits).
+TEST_P(ColorMapViews, ColourEveryTriangleOnTheRamp) {
     const View& view = GetParam().view;
-    const Field field = scattered_field();
     view.select();
-    draw(field);
+    draw(scattered_field());
     for (int i = view.first_i; i < view.first_i + VIEW_CELLS; ++i) {
         for (int j = view.first_j; j < view.first_j + VIEW_CELLS; ++j) {
             for (Edge edge : {BOTTOM, RIGHT, TOP, LEFT}) {
                 double x, y;
                 view.inside(i, j, edge, &x, &y);
-                EXPECT_TRUE(
-                    window_pixel_is(x, y, on_screen(ramp(triangle_value(field, i, j, edge)))))
-                    << "cell (" << i << ", " << j << "), " << EDGE_NAMES[edge] << " triangle";
+                const Rgba p = window_pixel(x, y);
+                EXPECT_TRUE(p.g == 0 && std::abs(p.r + p.b - 255) <= 1)
+                    << "cell (" << i << ", " << j << "), " << EDGE_NAMES[edge]
+                    << " triangle: " << p;
             }
         }
     }
@@ -166,14 +177,13 @@ TEST_P(ColorMapViews, GiveBothTrianglesOfASharedEdgeTheSameColour) {
 }
 
 TEST_P(ColorMapViews, LeaveTheAreaColourAtTheLastTriangle) {
-    const Field field = scattered_field();
     GetParam().view.select();
-    draw(field);
-    // The last triangle drawn is the left one of cell (101, 101).
-    const G_COLOR expected = ramp(triangle_value(field, SIDE - 1, SIDE - 1, LEFT));
-    EXPECT_EQ(g_current_area_color.r, expected.r);
+    draw(scattered_field());
+    // The last triangle drawn is the left one of cell (101, 101): level
+    // 128 * 101 mod 41 = 13 beside level 17 at (100, 101), red 30 / 80.
+    EXPECT_FLOAT_EQ(g_current_area_color.r, 0.375f);
     EXPECT_EQ(g_current_area_color.g, 0.0f);
-    EXPECT_EQ(g_current_area_color.b, expected.b);
+    EXPECT_FLOAT_EQ(g_current_area_color.b, 0.625f);
     EXPECT_EQ(g_current_area_color.a, 1.0f);
 }
 
@@ -181,10 +191,50 @@ INSTANTIATE_TEST_SUITE_P(
     SimulatorColorMap, ColorMapViews,
     ::testing::Values(
         // Column 0 and row 0: left and bottom triangles take the cell's own value.
-        ViewCase{"FirstColumnAndRow", {0, 0}},
+        // (0, 0) is level 0 beside 37 at (1, 0) and 9 at (0, 1); (1, 1) is level
+        // 5 beside 1 right, 9 left, 14 above and 37 below.
+        ViewCase{"FirstColumnAndRow",
+                 {0, 0},
+                 {{0, 0, BOTTOM, 0.0f},
+                  {0, 0, LEFT, 0.0f},
+                  {0, 0, RIGHT, 0.4625f},  // 37 / 80
+                  {0, 0, TOP, 0.1125f},    // 9 / 80
+                  {1, 1, BOTTOM, 0.525f},  // 42 / 80
+                  {1, 1, RIGHT, 0.075f},   // 6 / 80
+                  {1, 1, TOP, 0.2375f},    // 19 / 80
+                  {1, 1, LEFT, 0.175f}}},  // 14 / 80
         // Column 101 and row 101: right and top triangles take their own value.
-        ViewCase{"LastColumnAndRow", {98, 98}}, ViewCase{"Interior", {40, 60}},
-        ViewCase{"FirstColumnLastRow", {0, 98}}),
+        // (101, 101) is level 13 beside 17 left and 4 below; (99, 100) is level
+        // 12 beside 8 right, 16 left, 21 above and 3 below.
+        ViewCase{"LastColumnAndRow",
+                 {98, 98},
+                 {{101, 101, RIGHT, 0.325f},     // 13 / 40
+                  {101, 101, TOP, 0.325f},       // 13 / 40
+                  {101, 101, LEFT, 0.375f},      // 30 / 80
+                  {101, 101, BOTTOM, 0.2125f},   // 17 / 80
+                  {99, 100, RIGHT, 0.25f},       // 20 / 80
+                  {99, 100, LEFT, 0.35f},        // 28 / 80
+                  {99, 100, TOP, 0.4125f},       // 33 / 80
+                  {99, 100, BOTTOM, 0.1875f}}},  // 15 / 80
+        // (41, 62) is level 25 beside 21 right, 29 left, 34 above and 16 below.
+        ViewCase{"Interior",
+                 {40, 60},
+                 {{41, 62, RIGHT, 0.575f},      // 46 / 80
+                  {41, 62, LEFT, 0.675f},       // 54 / 80
+                  {41, 62, TOP, 0.7375f},       // 59 / 80
+                  {41, 62, BOTTOM, 0.5125f}}},  // 41 / 80
+        // (0, 101) is level 7 beside 3 right and 39 below; (1, 100) is level 35
+        // beside 31 right, 39 left, 3 above and 26 below.
+        ViewCase{"FirstColumnLastRow",
+                 {0, 98},
+                 {{0, 101, LEFT, 0.175f},        // 7 / 40
+                  {0, 101, TOP, 0.175f},         // 7 / 40
+                  {0, 101, RIGHT, 0.125f},       // 10 / 80
+                  {0, 101, BOTTOM, 0.575f},      // 46 / 80
+                  {1, 100, RIGHT, 0.825f},       // 66 / 80
+                  {1, 100, LEFT, 0.925f},        // 74 / 80
+                  {1, 100, TOP, 0.475f},         // 38 / 80
+                  {1, 100, BOTTOM, 0.7625f}}}),  // 61 / 80
     [](const ::testing::TestParamInfo<ViewCase>& info) { return info.param.name; });
 
 // --------------------------------------------------------------- the ramp
