@@ -230,23 +230,33 @@ int shelf_x = 0, shelf_y = 0, shelf_height = 0;
 G_ATLAS_VERTEX pending_quads[MAX_QUADS * VERTICES_PER_QUAD];
 size_t pending_count = 0;
 
-void create_atlas() {
-    atlas_texture = g_create_atlas_texture(nullptr);
-
-    atlas_program = g_create_program(G_ATLAS_VERTEX_SOURCE, G_ATLAS_FRAGMENT_SOURCE);
-    atlas_color_location = glGetUniformLocation(atlas_program, "color");
-    atlas_drawable_location = glGetUniformLocation(atlas_program, "drawable");
+// Creates a glyph program with its "color" and "drawable" locations and its
+// "atlas" sampler on the glyph unit (the current program is kept), and a
+// vertex array with a stream buffer of `buffer_size` bytes, both left bound
+// for the caller's vertex layout.
+void create_glyph_program(const char* vertex_source, const char* fragment_source,
+                          GLsizeiptr buffer_size, GLuint& program, GLint& color_location,
+                          GLint& drawable_location, GLuint& vao, GLuint& vbo) {
+    program = g_create_program(vertex_source, fragment_source);
+    color_location = glGetUniformLocation(program, "color");
+    drawable_location = glGetUniformLocation(program, "drawable");
     const GLuint previous_program = g_current_program;
-    g_use_program(atlas_program);
-    glUniform1i(glGetUniformLocation(atlas_program, "atlas"),
-                static_cast<GLint>(GLYPH_TEXTURE_UNIT));
+    g_use_program(program);
+    glUniform1i(glGetUniformLocation(program, "atlas"), static_cast<GLint>(GLYPH_TEXTURE_UNIT));
     g_use_program(previous_program);
 
-    glGenVertexArrays(1, &atlas_vao);
-    glBindVertexArray(atlas_vao);
-    glGenBuffers(1, &atlas_vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, atlas_vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof pending_quads, nullptr, GL_STREAM_DRAW);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, buffer_size, nullptr, GL_STREAM_DRAW);
+}
+
+void create_atlas() {
+    atlas_texture = g_create_atlas_texture(nullptr);
+    create_glyph_program(G_ATLAS_VERTEX_SOURCE, G_ATLAS_FRAGMENT_SOURCE, sizeof pending_quads,
+                         atlas_program, atlas_color_location, atlas_drawable_location, atlas_vao,
+                         atlas_vbo);
     g_set_atlas_vertex_attributes();
     glBindVertexArray(0);
 }
@@ -521,20 +531,9 @@ G_TURNED_VERTEX turned_quads[MAX_QUADS * VERTICES_PER_QUAD];
 bool text_batch = false;
 
 void create_turned_program() {
-    turned_program = g_create_program(TURNED_VERTEX_SOURCE, TURNED_FRAGMENT_SOURCE);
-    turned_color_location = glGetUniformLocation(turned_program, "color");
-    turned_drawable_location = glGetUniformLocation(turned_program, "drawable");
-    const GLuint previous_program = g_current_program;
-    g_use_program(turned_program);
-    glUniform1i(glGetUniformLocation(turned_program, "atlas"),
-                static_cast<GLint>(GLYPH_TEXTURE_UNIT));
-    g_use_program(previous_program);
-
-    glGenVertexArrays(1, &turned_vao);
-    glBindVertexArray(turned_vao);
-    glGenBuffers(1, &turned_vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, turned_vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof turned_quads, nullptr, GL_STREAM_DRAW);
+    create_glyph_program(TURNED_VERTEX_SOURCE, TURNED_FRAGMENT_SOURCE, sizeof turned_quads,
+                         turned_program, turned_color_location, turned_drawable_location,
+                         turned_vao, turned_vbo);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
