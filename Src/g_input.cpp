@@ -100,7 +100,7 @@ void g_mouse_func(int key, G_INPUT_STATE state, int x, int y) {
     g_keyboard_func(key, state);
 }
 
-void update_input_key_state() {
+void sketra::update_input_key_state() {
     for (int& state : input_key) state = (state & DOWN_BIT) ? G_HOLD : G_NONE;
     wheel_steps = 0;
     for (int& clicks : press_clicks) clicks = 0;

@@ -176,7 +176,7 @@ void g_quit() {
 }
 
 void g_poll_events() {
-    update_input_key_state();
+    sketra::update_input_key_state();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -186,10 +186,6 @@ G_INPUT_STATE g_key_state(int key);
 G_INPUT_STATE g_input_state(int key, int* x, int* y);
 void g_keyboard_func(int key, G_INPUT_STATE state);
 void g_mouse_func(int key, G_INPUT_STATE state, int x, int y);
-// Advances every key state by one poll (G_DOWN/G_HOLD -> G_HOLD, G_UP/G_NONE
-// -> G_NONE); g_poll_events calls it first. Its name carries no prefix but
-// is the library's own.
-void update_input_key_state();
 
 // ======================================================================
 // Scales

@@ -69,6 +69,10 @@ int g_mouse_button_map(uint8_t button);
 namespace sketra {
 extern int input_key[G_KEY_CODE_COUNT];
 extern int click_pos[2];
+// Advances every key state by one poll (G_DOWN/G_HOLD -> G_HOLD, G_UP/G_NONE
+// -> G_NONE) and clears the wheel steps and click counts; g_poll_events
+// calls it first.
+void update_input_key_state();
 }  // namespace sketra
 
 // From the pump: the pointer's position as SDL reports it (converted like a

@@ -24,7 +24,7 @@ void reset_input() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
-    update_input_key_state();
+    sketra::update_input_key_state();
 }
 
 // Window units to the SDL points an event carries (SDL reports points,

@@ -2,7 +2,7 @@
 # Lists the external symbols an archive defines and fails on every one that
 # could collide with a name of the program linking it: only the library's
 # prefixes (g_, G_, sketra_), its namespace (sketra::), the two transparency
-# capacities and update_input_key_state may leave it, besides what the C++
+# capacities may leave it, besides what the C++
 # runtime emits for them (std:: instantiations, vtables and typeinfo of G_
 # types, guard variables, inline operator new and delete from <new>,
 # DW.ref.__gxx_personality_v0) and AddressSanitizer's ODR indicators of the
@@ -28,7 +28,7 @@ entity_name() {
       -e 's/(.*$//' -e 's/.* //' -e 's/^__odr_asan\(_gen_\|[.]\)//'
 }
 
-allowed='^(g_|G_|sketra_|sketra::|std::|__gnu_cxx::|_ZN6sketra|DW[.]ref[.]__gxx_personality_v0$|TRIANGLE_BUFFER_SIZE$|TEMPORARY_TRIANGLE_BUFFER_SIZE$|update_input_key_state$)'
+allowed='^(g_|G_|sketra_|sketra::|std::|__gnu_cxx::|_ZN6sketra|DW[.]ref[.]__gxx_personality_v0$|TRIANGLE_BUFFER_SIZE$|TEMPORARY_TRIANGLE_BUFFER_SIZE$)'
 
 # One symbol a line, without address and type letter, then each line's
 # entity name beside it.
