@@ -67,7 +67,7 @@ Rgba colour_of(const G_COLOR& c) { return rgba(c.r, c.g, c.b, c.a); }
     int wrong = 0;
     std::ostringstream first;
     for (int k = 0; k < w * h; ++k) {
-        if (color_near(pixels[k], expected, tolerance)) continue;
+        if (color_within(pixels[k], expected, tolerance)) continue;
         if (wrong++ == 0)
             first << "first at pixel (" << x0 + 1 + k % w << ", " << y0 + 1 + k / w
                   << "): " << pixels[k];

@@ -122,7 +122,7 @@ CrossSection measure(double angle_degrees, const Rgba& colour) {
             const double along = dx * ux + dy * uy, across = dx * nx + dy * ny;
             if (std::fabs(along) > MEASURED_LENGTH / 2 || std::fabs(across) > 2 * LINE_WIDTH)
                 continue;
-            if (!color_near(pixels[static_cast<size_t>(row) * side + column], colour, 2)) continue;
+            if (!color_within(pixels[static_cast<size_t>(row) * side + column], colour, 2)) continue;
             ++count;
             offset_sum += across * sf;
         }

@@ -3,6 +3,7 @@
 // viewport would draw it, and the GL's scissor and viewport are what the
 // current selection needs after selection, text, the scale frame, a clear
 // and a change of the clipping switch.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -62,33 +63,34 @@ Picture grab() {
     return p;
 }
 
-bool inside_rect(const Picture& p, int column, int row) {
-    const int sf = static_cast<int>(g_screen_scale_factor);
-    const int x = p.left + column, y = p.top + row;
-    return x >= RECT_X * sf && x < (RECT_X + RECT_W) * sf && y >= RECT_Y * sf &&
-           y < (RECT_Y + RECT_H) * sf;
-}
-
 // NOTE: Mesa's llvmpipe draws wide points one pixel row past the bottom
 // of the scissor box (and of the viewport alike, so this is the picture
 // clipping by the viewport's edge gave too); `points` lets that row pass.
 ::testing::AssertionResult nothing_outside(const Picture& p, bool points = false) {
     const int sf = static_cast<int>(g_screen_scale_factor);
     const int row_below = (RECT_Y + RECT_H) * sf - p.top;
+    // The rectangle's columns and rows within the picture; every pixel of
+    // the picture outside that box is looked at.
+    const int first_column = RECT_X * sf - p.left, end_column = (RECT_X + RECT_W) * sf - p.left;
+    const int first_row = RECT_Y * sf - p.top, end_row = (RECT_Y + RECT_H) * sf - p.top;
+    const Rgba paper = background();
     int touched = 0;
     std::string first;
-    for (int row = 0; row < p.height; ++row)
+    for (int row = 0; row < p.height; ++row) {
+        if (points && row == row_below) continue;
+        const bool crosses_rect = row >= first_row && row < end_row;
         for (int column = 0; column < p.width; ++column) {
-            if (inside_rect(p, column, row)) continue;
-            if (points && row == row_below) continue;
-            const Rgba c = p.pixels[static_cast<size_t>(row) * p.width + column];
-            if (color_near(c, background(), 0)) continue;
+            if (crosses_rect && column == first_column) column = end_column;
+            if (column >= p.width) break;
+            const Rgba& c = p.pixels[static_cast<size_t>(row) * p.width + column];
+            if (c.r == paper.r && c.g == paper.g && c.b == paper.b && c.a == paper.a) continue;
             if (touched++ == 0) {
                 std::ostringstream os;
                 os << "drawable pixel (" << p.left + column << ", " << p.top + row << ") is " << c;
                 first = os.str();
             }
         }
+    }
     if (touched == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << touched << " pixels outside the rectangle are drawn; first: " << first;
@@ -96,6 +98,9 @@ bool inside_rect(const Picture& p, int column, int row) {
 
 // At most `allowed` pixels may differ.
 ::testing::AssertionResult same_picture(const Picture& a, const Picture& b, int allowed = 0) {
+    if (a.pixels.size() == b.pixels.size() &&
+        std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(Rgba)) == 0)
+        return ::testing::AssertionSuccess();
     int differ = 0;
     std::string first;
     for (size_t i = 0; i < a.pixels.size(); ++i) {
@@ -282,9 +287,10 @@ TEST_F(ScaleClipping, StraddlingPrimitivesStayInsideAndMatchTheRectangleAsViewpo
             // rasterizes the whole triangle instead, which may move a few
             // pixels along its other edges (seen on slanted wide lines).
             EXPECT_TRUE(same_picture(clipped, reference, c.is_3D ? 16 : 0));
-            int drawn = 0;
-            for (const Rgba& p : clipped.pixels) drawn += !color_near(p, background(), 0);
-            EXPECT_GT(drawn, 0) << "nothing drawn at all";
+            const Rgba paper = background();
+            EXPECT_TRUE(std::any_of(clipped.pixels.begin(), clipped.pixels.end(),
+                                    [&](const Rgba& p) { return !(p == paper); }))
+                << "nothing drawn at all";
             g_cls();
             g_sel_scale(SCALE);
             c.draw();

@@ -104,12 +104,15 @@ std::vector<Rgba> drawable_region(int px, int py, int width, int height) {
     return out;
 }
 
+bool color_within(const Rgba& actual, const Rgba& expected, int tolerance) {
+    return std::abs(actual.r - expected.r) <= tolerance &&
+           std::abs(actual.g - expected.g) <= tolerance &&
+           std::abs(actual.b - expected.b) <= tolerance &&
+           std::abs(actual.a - expected.a) <= tolerance;
+}
+
 ::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected, int tolerance) {
-    if (std::abs(actual.r - expected.r) <= tolerance &&
-        std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance &&
-        std::abs(actual.a - expected.a) <= tolerance)
-        return ::testing::AssertionSuccess();
+    if (color_within(actual, expected, tolerance)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "colour " << actual << " differs from expected "
                                          << expected << " by more than " << tolerance;
 }
@@ -127,7 +130,7 @@ std::vector<Rgba> drawable_region(int px, int py, int width, int height) {
 int count_pixels(int px, int py, int width, int height, const Rgba& colour, int tolerance) {
     int count = 0;
     for (const Rgba& c : drawable_region(px, py, width, height))
-        if (color_near(c, colour, tolerance)) ++count;
+        if (color_within(c, colour, tolerance)) ++count;
     return count;
 }
 

@@ -45,7 +45,10 @@ Rgba window_pixel(double x, double y);
 // Reads a whole rectangle of drawable pixels (top-left origin), row by row.
 std::vector<Rgba> drawable_region(int px, int py, int width, int height);
 
-// Every channel of `actual` within `tolerance` of `expected`.
+// Every channel of `actual` within `tolerance` of `expected`: color_within
+// for loops over many pixels, color_near (which names both colours when it
+// fails) for assertions.
+bool color_within(const Rgba& actual, const Rgba& expected, int tolerance);
 ::testing::AssertionResult color_near(const Rgba& actual, const Rgba& expected, int tolerance = 2);
 // The pixel at window point (x, y) has colour `expected` (within tolerance);
 // the failure message names the point and both colours.
