@@ -28,12 +28,6 @@ void segment(float x0, float y0, float x1, float y1) {
     g_emit_line({x0, y0, 0}, {x1, y1, 0});
 }
 
-std::string stdout_of(const std::function<void()>& call) {
-    ::testing::internal::CaptureStdout();
-    call();
-    return ::testing::internal::GetCapturedStdout();
-}
-
 std::string describe(const G_COLOR& c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
            ", " + std::to_string(c.a) + ")";

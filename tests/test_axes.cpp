@@ -255,14 +255,13 @@ TEST_F(AxesTest, CallsLeaveAttributesPenAndScaleAsTheyWere) {
 }
 
 TEST_F(AxesTest, WithoutA2DScaleNothingIsDrawn) {
-    EXPECT_CHILD_PRINTS(
-        {
-            g_current_scale_ptr = nullptr;
-            g_axes_2D("x", "y");
-            g_grid_2D(0);
-        },
-        "Call g_sel_scale with a 2D scale before g_axes_2D\n"
-        "Call g_sel_scale with a 2D scale before g_grid_2D\n");
+    EXPECT_EQ(stdout_of([] {
+                  g_current_scale_ptr = nullptr;
+                  g_axes_2D("x", "y");
+                  g_grid_2D(0);
+              }),
+              "Call g_sel_scale with a 2D scale before g_axes_2D\n"
+              "Call g_sel_scale with a 2D scale before g_grid_2D\n");
 }
 
 }  // namespace

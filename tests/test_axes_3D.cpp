@@ -101,13 +101,12 @@ TEST_F(Axes3DTest, LabelsAreDrawnOutsideTheBox) {
 }
 
 TEST_F(Axes3DTest, WithoutA3DScaleNothingIsDrawn) {
-    EXPECT_CHILD_PRINTS(
-        {
-            g_def_scale_2D(SCALE_3D + 1, 0, 1, 0, 1, 0, 0, 100, 100);
-            g_sel_scale(SCALE_3D + 1);
-            g_axes_3D("x", "y", "z");
-        },
-        "Call g_sel_scale with a 3D scale before g_axes_3D\n");
+    EXPECT_EQ(stdout_of([] {
+                  g_def_scale_2D(SCALE_3D + 1, 0, 1, 0, 1, 0, 0, 100, 100);
+                  g_sel_scale(SCALE_3D + 1);
+                  g_axes_3D("x", "y", "z");
+              }),
+              "Call g_sel_scale with a 3D scale before g_axes_3D\n");
 }
 
 }  // namespace

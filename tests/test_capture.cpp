@@ -259,13 +259,11 @@ class InvalidPatterns : public SavedFrames, public ::testing::WithParamInterface
 
 TEST_P(InvalidPatterns, PrintTheMessageAndWriteNothing) {
     std::string pattern = *GetParam() == '\0' ? "" : folder_.path() + "/" + GetParam();
-    EXPECT_EXIT_STDOUT(
-        {
-            g_save_frame(pattern.c_str());
-            g_finish();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), exactly(MSG_INVALID_PATTERN + "\n"));
+    EXPECT_EQ(stdout_of([&] {
+                  g_save_frame(pattern.c_str());
+                  g_finish();
+              }),
+              MSG_INVALID_PATTERN + "\n");
     EXPECT_TRUE(folder_.names().empty());
 }
 
@@ -482,12 +480,12 @@ class MovieMisuse : public SavedFrames, public ::testing::WithParamInterface<Mis
 TEST_P(MovieMisuse, PrintsOneLineAndRecordsNothing) {
     const MisuseCase& c = GetParam();
     std::string folder = folder_.path();
-    EXPECT_EXIT_STDOUT(
-        {
-            c.call(folder);
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), exactly(*c.message + "\n"));
+    EXPECT_EQ(stdout_of([&] { c.call(folder); }), *c.message + "\n");
+    // Only the first of two movies is recorded.
+    const std::vector<std::string> expected_files =
+        std::string(c.name) == "SecondStart" ? std::vector<std::string>{"m.mp4"}
+                                             : std::vector<std::string>{};
+    EXPECT_EQ(folder_.names(), expected_files);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -143,12 +143,11 @@ TEST_F(LogAxesTest, DecadesBeyondTheDoublesGetNoTicksAndNoMessage) {
 }
 
 TEST_F(LogAxesTest, A3DScaleIsRefused) {
-    EXPECT_CHILD_PRINTS(
-        {
-            g_def_scale_3D_fix(LOG_SCALE + 1, -1, 1, -1, 1, -1, 1, 0, 0, 400, 400);
-            g_log_axes(LOG_SCALE + 1, 1, 0);
-        },
-        "g_log_axes: the scale is not a 2D scale\n");
+    EXPECT_EQ(stdout_of([] {
+                  g_def_scale_3D_fix(LOG_SCALE + 1, -1, 1, -1, 1, -1, 1, 0, 0, 400, 400);
+                  g_log_axes(LOG_SCALE + 1, 1, 0);
+              }),
+              "g_log_axes: the scale is not a 2D scale\n");
 }
 
 // ---------------------------------------------------------------- legends

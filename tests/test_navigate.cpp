@@ -15,8 +15,6 @@ using namespace sketra_test;
 
 namespace {
 
-constexpr int LEFT_CLICK = 1;
-constexpr int RIGHT_CLICK = 3;
 const Rgba MARKER = rgba(0.0f, 0.0f, 1.0f);
 
 void reset_input() {
@@ -526,20 +524,18 @@ TEST_F(NavigateTest, EndlessZoomAndPanKeepFiniteOrderedRanges) {
 // -------------------------------------------------------------- refusals
 
 TEST_F(NavigateTest, NavigatingTheWrongKindOfScaleSaysSo) {
-    EXPECT_CHILD_PRINTS(
-        {
-            g_def_scale_3D_fix(14, -1, 1, -1, 1, -1, 1, 0, 0, 100, 100);
-            g_navigate_2D(14);
-        },
-        "g_navigate_2D: scale 14 is not a 2D scale; nothing done\n");
-    EXPECT_CHILD_PRINTS(g_navigate_2D(126),
-                        "g_navigate_2D: scale 126 is not a 2D scale; nothing done\n");
-    EXPECT_CHILD_PRINTS(
-        {
-            g_def_scale_2D(15, 0, 1, 0, 1, 0, 0, 100, 100);
-            g_navigate_3D(15);
-        },
-        "g_navigate_3D: scale 15 is not a 3D scale; nothing done\n");
+    EXPECT_EQ(stdout_of([] {
+                  g_def_scale_3D_fix(14, -1, 1, -1, 1, -1, 1, 0, 0, 100, 100);
+                  g_navigate_2D(14);
+              }),
+              "g_navigate_2D: scale 14 is not a 2D scale; nothing done\n");
+    EXPECT_EQ(stdout_of([] { g_navigate_2D(126); }),
+              "g_navigate_2D: scale 126 is not a 2D scale; nothing done\n");
+    EXPECT_EQ(stdout_of([] {
+                  g_def_scale_2D(15, 0, 1, 0, 1, 0, 0, 100, 100);
+                  g_navigate_3D(15);
+              }),
+              "g_navigate_3D: scale 15 is not a 3D scale; nothing done\n");
     EXPECT_EXIT(g_navigate_2D(128), ::testing::ExitedWithCode(0), "too large id number");
 }
 

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int KEY_A = 'a';
 constexpr int KEY_B = 'b';
-constexpr int KEY_C = 'c';
 constexpr const char* TITLE = "sketra wrapper test";
 
 void print_options() {

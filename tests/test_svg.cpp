@@ -651,13 +651,11 @@ class SvgInvalidPatterns : public SvgFigures, public ::testing::WithParamInterfa
 
 TEST_P(SvgInvalidPatterns, PrintTheMessageAndWriteNothing) {
     std::string pattern = *GetParam() == '\0' ? "" : folder_.path() + "/" + GetParam();
-    EXPECT_EXIT_STDOUT(
-        {
-            g_save_svg(pattern.c_str());
-            g_finish();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), exactly(MSG_INVALID_PATTERN + "\n"));
+    EXPECT_EQ(stdout_of([&] {
+                  g_save_svg(pattern.c_str());
+                  g_finish();
+              }),
+              MSG_INVALID_PATTERN + "\n");
     EXPECT_TRUE(folder_.names().empty());
 }
 

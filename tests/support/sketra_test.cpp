@@ -274,4 +274,10 @@ std::string escape_regex(const std::string& text) {
 
 std::string exactly(const std::string& text) { return "^" + escape_regex(text) + "$"; }
 
+std::string stdout_of(const std::function<void()>& call) {
+    ::testing::internal::CaptureStdout();
+    call();
+    return ::testing::internal::GetCapturedStdout();
+}
+
 }  // namespace sketra_test

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -131,6 +132,10 @@ protected:
         g_cls();
     }
 };
+
+// What `call` prints on standard output, run in this process (for messages
+// that leave the process running; exits need a child process).
+std::string stdout_of(const std::function<void()>& call);
 
 }  // namespace sketra_test
 
