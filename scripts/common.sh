@@ -9,11 +9,12 @@ SKETRA_FONT_RELATIVE_PATH=Library/Fonts/NotoSansCJKjp-Regular.otf
 
 # Building the library, the simulator and the examples, and running them on
 # a virtual display.
-SKETRA_PACKAGES=(
+SKETRA_BUILD_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libfreetype-dev libepoxy-dev libpng-dev libgl1-mesa-dri libegl1
-  xvfb x11-utils fonts-noto-cjk
+  libsdl2-dev libfreetype-dev libepoxy-dev libpng-dev
 )
+SKETRA_DISPLAY_PACKAGES=(libgl1-mesa-dri libegl1 xvfb x11-utils fonts-noto-cjk)
+SKETRA_PACKAGES=("${SKETRA_BUILD_PACKAGES[@]}" "${SKETRA_DISPLAY_PACKAGES[@]}")
 # What the test suite adds: GoogleTest, the window tools of the example and
 # simulator tests, ffmpeg for the movie tests and the examples' second font.
 SKETRA_TEST_PACKAGES=(libgtest-dev xdotool imagemagick ffmpeg fonts-dejavu-core)
@@ -25,8 +26,13 @@ say() { printf '%s\n' "$*"; }
 # Installs the Debian packages that are not installed yet (through sudo when
 # not root). Extra package names may be given as arguments.
 sketra_install_packages() {
+  sketra_install_only "${SKETRA_PACKAGES[@]}" "$@"
+}
+
+# Installs those of the named packages that are not installed yet.
+sketra_install_only() {
   local missing=() pkg
-  for pkg in "${SKETRA_PACKAGES[@]}" "$@"; do
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
