@@ -29,7 +29,35 @@ example_display_ready() {
 # directory whose Library/Fonts/NotoSansCJKjp-Regular.otf links to FONT,
 # and waits for its visible window. Sets EXAMPLE_PID, EXAMPLE_HOME and
 # EXAMPLE_WINDOW; returns 1 when no window shows up in time.
+# NOTE: now and then a program has been seen to run on without a visible
+# window for the whole wait while the same program showed it within a
+# second in every other run; the cause is not known yet. After a third of
+# the wait the driver writes what it sees of the program (its state, its
+# windows, its output) and starts it once more.
 example_start() {
+  local program="$1" font="$2"
+  local first=$((EXAMPLE_WINDOW_TIMEOUT / 3))
+  example_launch "$program" "$font"
+  local status=0
+  example_wait_window "$program" "$first" || status=$?
+  [ $status -eq 1 ] || return $status
+  example_say "$program showed no window within $first s; what it looks like:"
+  example_say "  state: $(cut -d' ' -f3 "/proc/$EXAMPLE_PID/stat" 2>/dev/null)," \
+    "waiting in: $(cat "/proc/$EXAMPLE_PID/wchan" 2>/dev/null)"
+  example_say "  its windows, visible or not: $(xdotool search --pid "$EXAMPLE_PID" 2>&1 | tr '\n' ' ')"
+  example_say "  its output so far:"
+  cat "$EXAMPLE_LOG" >&2
+  example_say "  starting it once more"
+  kill -9 "$EXAMPLE_PID" 2>/dev/null
+  wait "$EXAMPLE_PID" 2>/dev/null
+  rm -rf "$EXAMPLE_HOME"
+  example_launch "$program" "$font"
+  example_wait_window "$program" $((EXAMPLE_WINDOW_TIMEOUT - first))
+}
+
+# example_launch PROGRAM FONT: starts PROGRAM in the background with a fresh
+# private HOME holding FONT; sets EXAMPLE_PID, EXAMPLE_HOME and EXAMPLE_LOG.
+example_launch() {
   local program="$1" font="$2"
   EXAMPLE_HOME="$(mktemp -d /tmp/sketra-example-home-XXXXXX)"
   mkdir -p "$EXAMPLE_HOME/Library/Fonts"
@@ -37,19 +65,26 @@ example_start() {
   EXAMPLE_LOG="$EXAMPLE_HOME/output.txt"
   HOME="$EXAMPLE_HOME" "$program" >"$EXAMPLE_LOG" 2>&1 &
   EXAMPLE_PID=$!
+}
+
+# example_wait_window PROGRAM SECONDS: waits for the started program's
+# visible window and sets EXAMPLE_WINDOW; returns 1 when no window shows up
+# in time, 2 when the program ends first.
+example_wait_window() {
+  local program="$1" timeout="$2"
   EXAMPLE_WINDOW=""
-  local deadline=$((SECONDS + EXAMPLE_WINDOW_TIMEOUT))
+  local deadline=$((SECONDS + timeout))
   while [ $SECONDS -lt $deadline ]; do
     if ! kill -0 "$EXAMPLE_PID" 2>/dev/null; then
       example_say "$program ended before its window showed; its output:"
       cat "$EXAMPLE_LOG" >&2
-      return 1
+      return 2
     fi
     EXAMPLE_WINDOW=$(xdotool search --onlyvisible --pid "$EXAMPLE_PID" 2>/dev/null | head -n 1)
     [ -n "$EXAMPLE_WINDOW" ] && return 0
     sleep 0.2
   done
-  example_say "$program showed no window within $EXAMPLE_WINDOW_TIMEOUT s"
+  example_say "$program showed no window within $timeout s"
   return 1
 }
 
