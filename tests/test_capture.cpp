@@ -471,6 +471,7 @@ struct MisuseCase {
     const char* name;
     void (*call)(const std::string& folder);
     const std::string* message;
+    std::vector<std::string> files;  // what the folder holds afterwards
 };
 
 std::ostream& operator<<(std::ostream& os, const MisuseCase& c) { return os << c.name; }
@@ -481,27 +482,23 @@ TEST_P(MovieMisuse, PrintsOneLineAndRecordsNothing) {
     const MisuseCase& c = GetParam();
     std::string folder = folder_.path();
     EXPECT_EQ(stdout_of([&] { c.call(folder); }), *c.message + "\n");
-    // Only the first of two movies is recorded.
-    const std::vector<std::string> expected_files =
-        std::string(c.name) == "SecondStart" ? std::vector<std::string>{"m.mp4"}
-                                             : std::vector<std::string>{};
-    EXPECT_EQ(folder_.names(), expected_files);
+    EXPECT_EQ(folder_.names(), c.files);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Capture, MovieMisuse,
     ::testing::Values(
         MisuseCase{"NullPath", [](const std::string&) { g_start_movie(nullptr, 10); },
-                   &MSG_MOVIE_ARGUMENTS},
+                   &MSG_MOVIE_ARGUMENTS, {}},
         MisuseCase{"EmptyPath", [](const std::string&) { g_start_movie("", 10); },
-                   &MSG_MOVIE_ARGUMENTS},
+                   &MSG_MOVIE_ARGUMENTS, {}},
         MisuseCase{"ZeroRate",
                    [](const std::string& f) { g_start_movie((f + "/m.mp4").c_str(), 0); },
-                   &MSG_MOVIE_ARGUMENTS},
+                   &MSG_MOVIE_ARGUMENTS, {}},
         MisuseCase{"NegativeRate",
                    [](const std::string& f) { g_start_movie((f + "/m.mp4").c_str(), -5); },
-                   &MSG_MOVIE_ARGUMENTS},
-        MisuseCase{"StopWithoutMovie", [](const std::string&) { g_stop_movie(); }, &MSG_NO_MOVIE},
+                   &MSG_MOVIE_ARGUMENTS, {}},
+        MisuseCase{"StopWithoutMovie", [](const std::string&) { g_stop_movie(); }, &MSG_NO_MOVIE, {}},
         MisuseCase{"SecondStart",
                    [](const std::string& f) {
                        g_start_movie((f + "/m.mp4").c_str(), 10);
@@ -509,7 +506,8 @@ INSTANTIATE_TEST_SUITE_P(
                        g_finish();
                        g_stop_movie();
                    },
-                   &MSG_MOVIE_RUNNING}),
+                   &MSG_MOVIE_RUNNING,
+                   {"m.mp4"}}),  // only the first of the two movies is recorded
     [](const ::testing::TestParamInfo<MisuseCase>& info) { return info.param.name; });
 
 TEST(MovieBeforeStartUp, PrintsOneLine) {

@@ -83,7 +83,7 @@ Picture grab() {
             if (crosses_rect && column == first_column) column = end_column;
             if (column >= p.width) break;
             const Rgba& c = p.pixels[static_cast<size_t>(row) * p.width + column];
-            if (c.r == paper.r && c.g == paper.g && c.b == paper.b && c.a == paper.a) continue;
+            if (c == paper) continue;
             if (touched++ == 0) {
                 std::ostringstream os;
                 os << "drawable pixel (" << p.left + column << ", " << p.top + row << ") is " << c;
