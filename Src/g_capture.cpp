@@ -6,7 +6,9 @@
 // g_stop_movie to applications, and two hooks: g_capture_frame, which
 // g_finish (g_cls_finish) calls after the last drawing and before the swap
 // (it also lets g_svg write a requested vector figure), and g_capture_quit,
-// which g_quit (g_sdl_wrapper) calls to end a movie. The file name patterns
+// which g_quit (g_sdl_wrapper) calls to end a movie; a host (the Python
+// module) may ask it to keep each presented frame's pixels
+// (sketra::keep_presented_frame). The file name patterns
 // and the messages about them are shared with g_svg.
 //
 // Under the hood: when a frame file is asked for or a movie is running, the
@@ -421,11 +423,36 @@ void g_stop_movie() {
     finish_movie("g_stop_movie");
 }
 
+// --------------------------------------------------- the presented frame
+
+namespace {
+
+// Whether g_capture_frame keeps every presented frame for a host, and
+// whether g_frame_pixels holds the frame presented last.
+bool keep_presented = false;
+bool presented_kept = false;
+
+}  // namespace
+
+void sketra::keep_presented_frame(bool keep) {
+    keep_presented = keep;
+    if (!keep) presented_kept = false;
+}
+
+const uint8_t* sketra::presented_frame(int* width, int* height) {
+    if (!presented_kept || g_frame_pixels.empty()) return nullptr;
+    *width = g_frame_width;
+    *height = g_frame_height;
+    return g_frame_pixels.data();
+}
+
 // ----------------------------------------------------------------- hooks
 
 void g_capture_frame() {
-    if (g_frame_requested || g_movie.recording) {
+    presented_kept = false;
+    if (g_frame_requested || g_movie.recording || keep_presented) {
         read_back_buffer();
+        presented_kept = keep_presented;
         if (g_frame_requested) {
             g_frame_requested = false;
             write_frame_file(g_frame_path);

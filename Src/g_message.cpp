@@ -1,19 +1,32 @@
 // g_message: where the library's messages go and how each kind of failure
 // ends.
 //
-// Owns nothing but the sink: lines on standard output for misuse, text on
-// standard error for failures. Offers the sink (g_message, g_message_f,
-// g_error_f) and one ending per kind of failure: misuse that leaves nothing
-// to draw with (the message, then g_quit), an ending with a given exit
-// status (bad ids, a full triangle buffer, a failed start-up), exhausted
-// memory (two lines on standard error, then abort) and a broken internal
-// invariant (glibc's assertion line, then abort). Calls g_quit (g_sdl_wrapper)
-// and nothing else of the library, so every module may call it.
+// Owns the sink: the host's message handler (g_message_handler) and its
+// user pointer, the misuse escape a host may set, and the message being
+// delivered. Offers the sink (g_message, g_message_f, g_error_f for lines
+// that let the program go on; g_info_f for reports; g_fatal_message and
+// g_fatal_error_f for the text of an ending) and one ending per kind of
+// failure: misuse that leaves nothing to draw with (the message, then
+// g_quit), misuse refused with an exit status (bad ids, an empty 3D frame
+// box), an ending with a given exit status (a full triangle buffer, a
+// failed start-up), exhausted memory (two lines on standard error, then
+// abort) and a broken internal invariant (glibc's assertion line, then
+// abort). Calls g_quit (g_sdl_wrapper) and nothing else of the library, so
+// every module may call it.
+//
+// Under the hood: every message is formatted into one text, exactly the
+// bytes the library has always written, and handed to the handler without
+// its trailing newline, with its level. The default handler writes those
+// bytes to the stream the message belongs to (standard output for misuse
+// and reports, standard error for failures), so a program that sets no
+// handler prints exactly what it printed before. A fatal message reaches
+// the handler before the process ends.
 #include <errno.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "sketra_internal.h"
 
@@ -22,37 +35,153 @@ namespace {
 constexpr const char* MSG_OUT_OF_MEMORY = "failed to allocate memory\a\n";
 constexpr const char* MSG_WILL_ABORT = "SKETRA will abort\n";
 constexpr const char* MSG_CALL_SEL_SCALE = "Call g_sel_scale before ";
+// Room for a message formatted without a heap allocation: exhausted memory
+// and most lines fit; longer texts (shader logs) are formatted again on the
+// heap.
+constexpr size_t MESSAGE_ROOM = 1024;
+
+enum class G_STREAM { OUT, ERR };
+
+// ---------------------------------------------------------------- state
+
+G_MESSAGE_HANDLER g_handler = nullptr;  // null: the default handler
+void* g_handler_user = nullptr;
+void (*g_misuse_escape)(const char* message) = nullptr;
+
+// The message being delivered, as the default handler writes it: its text
+// and whether a newline ended it.
+const char* g_delivered_text = nullptr;
+bool g_delivered_newline = false;
+G_STREAM g_delivered_stream = G_STREAM::OUT;
+
+// Hands `bytes` (the message as written by default, normally ending in a
+// newline) to the handler: the text without its trailing newline, cut off
+// in place so that no memory is needed (exhausted memory comes here too).
+void deliver(int level, G_STREAM stream, char* bytes, size_t length) {
+    const char* saved_text = g_delivered_text;
+    const bool saved_newline = g_delivered_newline;
+    const G_STREAM saved_stream = g_delivered_stream;
+    const bool newline = length > 0 && bytes[length - 1] == '\n';
+    if (newline) bytes[length - 1] = '\0';
+    g_delivered_text = bytes;
+    g_delivered_newline = newline;
+    g_delivered_stream = stream;
+    if (g_handler == nullptr) {
+        sketra::default_message_handler(level, bytes, nullptr);
+    } else {
+        g_handler(level, bytes, g_handler_user);
+    }
+    if (newline) bytes[length - 1] = '\n';
+    g_delivered_text = saved_text;
+    g_delivered_newline = saved_newline;
+    g_delivered_stream = saved_stream;
+}
+
+void deliver_line(int level, G_STREAM stream, const char* line) {
+    std::string bytes = std::string(line) + '\n';
+    deliver(level, stream, &bytes[0], bytes.size());
+}
+
+void deliver_v(int level, G_STREAM stream, const char* format, va_list args) {
+    char room[MESSAGE_ROOM];
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(room, sizeof room, format, args);
+    if (length < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<size_t>(length) < sizeof room) {
+        deliver(level, stream, room, static_cast<size_t>(length));
+    } else {
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(&text[0], text.size(), format, again);
+        deliver(level, stream, &text[0], static_cast<size_t>(length));
+    }
+    va_end(again);
+}
+
+// A misuse found before anything was changed: a host that set an escape
+// takes it there (and may unwind to its own error); otherwise the line is
+// the fatal message of the ending that follows.
+void deliver_misuse(G_STREAM stream, const char* line) {
+    if (g_misuse_escape != nullptr) g_misuse_escape(line);
+    deliver_line(G_MESSAGE_FATAL, stream, line);
+}
 
 }  // namespace
 
+// ============================================================= handlers
+
+void g_message_handler(G_MESSAGE_HANDLER handler, void* user) {
+    g_handler = handler;
+    g_handler_user = handler != nullptr ? user : nullptr;
+}
+
+// Writes the message being delivered exactly as the library always has;
+// outside a delivery, the given text as one line on standard output.
+void sketra::default_message_handler(int, const char* message, void*) {
+    if (g_delivered_text == nullptr) {
+        if (message != nullptr) std::puts(message);
+        return;
+    }
+    FILE* stream = g_delivered_stream == G_STREAM::ERR ? stderr : stdout;
+    std::fputs(g_delivered_text, stream);
+    if (g_delivered_newline) std::fputc('\n', stream);
+}
+
+void sketra::set_misuse_escape(void (*escape)(const char* message)) { g_misuse_escape = escape; }
+
 // ================================================================== sink
 
-void g_message(const char* line) { std::puts(line); }
+void g_message(const char* line) { deliver_line(G_MESSAGE_WARNING, G_STREAM::OUT, line); }
 
 void g_message_f(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    deliver_v(G_MESSAGE_WARNING, G_STREAM::OUT, format, args);
     va_end(args);
 }
 
 void g_error_f(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    deliver_v(G_MESSAGE_WARNING, G_STREAM::ERR, format, args);
+    va_end(args);
+}
+
+void g_info_f(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    deliver_v(G_MESSAGE_INFO, G_STREAM::OUT, format, args);
+    va_end(args);
+}
+
+void g_fatal_message(const char* line) { deliver_line(G_MESSAGE_FATAL, G_STREAM::OUT, line); }
+
+void g_fatal_error_f(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    deliver_v(G_MESSAGE_FATAL, G_STREAM::ERR, format, args);
     va_end(args);
 }
 
 // =============================================================== endings
 
 void g_fail_misuse(const char* line) {
-    g_message(line);
+    deliver_misuse(G_STREAM::OUT, line);
     g_quit();
 }
 
 void g_fail_without_scale(const char* call) {
-    g_message_f("%s%s\n", MSG_CALL_SEL_SCALE, call);
+    const std::string line = std::string(MSG_CALL_SEL_SCALE) + call;
+    deliver_misuse(G_STREAM::OUT, line.c_str());
     g_quit();
+}
+
+void g_fail_misuse_exit(const char* line, bool on_stderr) {
+    deliver_misuse(on_stderr ? G_STREAM::ERR : G_STREAM::OUT, line);
+    g_fail_exit(0);
 }
 
 void g_fail_exit(int status) {
@@ -61,8 +190,11 @@ void g_fail_exit(int status) {
 }
 
 void g_fail_out_of_memory() {
-    std::fputs(MSG_OUT_OF_MEMORY, stderr);
-    std::fputs(MSG_WILL_ABORT, stderr);
+    // Formatted in place: the heap is what ran out.
+    char bytes[MESSAGE_ROOM];
+    const int length =
+        std::snprintf(bytes, sizeof bytes, "%s%s", MSG_OUT_OF_MEMORY, MSG_WILL_ABORT);
+    deliver(G_MESSAGE_FATAL, G_STREAM::ERR, bytes, static_cast<size_t>(length));
     std::abort();
 }
 
@@ -71,7 +203,7 @@ void g_fail_out_of_memory() {
 void g_fail_assertion(const char* assertion, const char* file, unsigned line,
                       const char* function) {
     const char* program = program_invocation_short_name;
-    std::fprintf(stderr, "%s%s%s:%u: %s: Assertion `%s' failed.\n", program,
-                 program[0] != '\0' ? ": " : "", file, line, function, assertion);
+    g_fatal_error_f("%s%s%s:%u: %s: Assertion `%s' failed.\n", program,
+                    program[0] != '\0' ? ": " : "", file, line, function, assertion);
     std::abort();
 }

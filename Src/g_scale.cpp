@@ -299,24 +299,15 @@ bool define_3D(int id, const G_DEF_SCALE& def) {
     return true;
 }
 
-[[noreturn]] void frame_box_error(const char* message) {
-    g_message(message);
-    g_fail_exit(0);
-}
+[[noreturn]] void frame_box_error(const char* message) { g_fail_misuse_exit(message, false); }
 
 }  // namespace
 
 // ====================================================================== ids
 
 void g_check_scale_id(int id) {
-    if (id >= G_SCALE_COUNT) {
-        g_error_f("too large id number\n");
-        g_fail_exit(0);
-    }
-    if (id < 0) {
-        g_error_f("negative id number\n");
-        g_fail_exit(0);
-    }
+    if (id >= G_SCALE_COUNT) g_fail_misuse_exit("too large id number", true);
+    if (id < 0) g_fail_misuse_exit("negative id number", true);
 }
 
 G_SCREEN g_make_screen(int x, int y, int width, int height) { return {x, y, width, height}; }

@@ -65,7 +65,7 @@ bool headless_requested() {
 // Start-up failures leave nothing to draw with: say what failed and stop
 // with a failure status instead of going on with a null window or context.
 [[noreturn]] void fail_start_up(const char* what) {
-    g_error_f("SKETRA: %s failed: %s\n", what, SDL_GetError());
+    g_fatal_error_f("SKETRA: %s failed: %s\n", what, SDL_GetError());
     SDL_Quit();
     g_fail_exit(1);
 }

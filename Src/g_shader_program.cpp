@@ -356,7 +356,7 @@ void report_log(GLuint object, G_GET_INT get_int, G_GET_LOG get_log, GLenum stat
     }
     log[0] = '\0';
     get_log(object, length, nullptr, log);
-    g_message_f("%s\n", log);
+    g_info_f("%s\n", log);
     std::free(log);
     GLint status = GL_FALSE;
     get_int(object, status_parameter, &status);

@@ -708,7 +708,7 @@ void g_text_init() {
 
     FT_Error error = FT_Init_FreeType(&library);
     if (error != 0) {
-        g_error_f("Unable to init Freetype. Abort.\nError : %d\n", error);
+        g_fatal_error_f("Unable to init Freetype. Abort.\nError : %d\n", error);
         g_quit();
     }
 

@@ -174,8 +174,9 @@ void prefetch_record(int32_t t) {
 }
 
 [[noreturn]] void report_buffer_full() {
-    g_error_f("too many triangles for triangle buffer\ntriangle buffer can recieve less than %d\n",
-              TRIANGLE_BUFFER_SIZE);
+    g_fatal_error_f(
+        "too many triangles for triangle buffer\ntriangle buffer can recieve less than %d\n",
+        TRIANGLE_BUFFER_SIZE);
     g_fail_exit(0);
 }
 

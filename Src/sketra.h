@@ -721,3 +721,30 @@ void g_surface_3D(const float* heights, const float* values, int nx, int ny, dou
 
 void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
                 const char* label);
+
+// ======================================================================
+// Messages
+// ======================================================================
+//
+// g_message_handler(handler, user): every message of the library goes to
+// `handler` from then on, as level, text and the given `user` pointer, in
+// place of the library's own output. The text is the message without its
+// trailing newline (a message may hold several lines, e.g. a shader log);
+// it is valid during the call only. g_message_handler(NULL, NULL) puts the
+// default handler back, which writes exactly what the library writes
+// without a handler: misuse lines and reports on standard output, failures
+// (bad scale ids, start-up and font failures, a full triangle buffer,
+// exhausted memory, a broken invariant) on standard error.
+//
+// Levels: G_MESSAGE_INFO for reports that are not about a fault (a shader
+// compiler's log); G_MESSAGE_WARNING for misuse and problems after which
+// the program goes on (an invalid setting ignored, nothing drawn, a file
+// that cannot be written); G_MESSAGE_FATAL for the message of an ending
+// (drawing without a scale, a sphere marker in 2D, a bad scale id, an empty
+// 3D frame box, a full triangle buffer, a failed start-up, exhausted
+// memory, a broken invariant). A fatal message reaches the handler first;
+// when the handler returns, the process ends as it would without one.
+// The handler runs on the library's thread, inside the call that printed.
+typedef void (*G_MESSAGE_HANDLER)(int level, const char* message, void* user);
+void g_message_handler(G_MESSAGE_HANDLER handler, void* user);
+enum { G_MESSAGE_INFO = 0, G_MESSAGE_WARNING = 1, G_MESSAGE_FATAL = 2 };

@@ -22,21 +22,35 @@
 // g_message: the message sink and the ending of each kind of failure
 // ======================================================================
 
+// Every message goes through the handler (g_message_handler) with a level;
+// the default handler writes the bytes given here to the stream named.
+//
 // One line on standard output, written with a line-terminating put: how
-// misuse is reported. The text carries no newline of its own.
+// misuse is reported (G_MESSAGE_WARNING). The text carries no newline of
+// its own.
 void g_message(const char* line);
-// Formatted text on standard output or standard error, written as is.
+// Formatted text on standard output or standard error, written as is
+// (G_MESSAGE_WARNING).
 void g_message_f(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void g_error_f(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Formatted text on standard output that reports no fault (G_MESSAGE_INFO).
+void g_info_f(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The message of an ending that the caller then brings about
+// (G_MESSAGE_FATAL): a line on standard output, or formatted text on
+// standard error.
+void g_fatal_message(const char* line);
+void g_fatal_error_f(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Misuse that leaves nothing sensible to draw with: the line, then g_quit.
 [[noreturn]] void g_fail_misuse(const char* line);
 // "Call g_sel_scale before <call>", then g_quit: `call` used without a
 // current scale.
 [[noreturn]] void g_fail_without_scale(const char* call);
+// Misuse refused with exit status 0 after its line (on standard error when
+// `on_stderr`): bad scale ids, an empty 3D frame box.
+[[noreturn]] void g_fail_misuse_exit(const char* line, bool on_stderr);
 // Ends the process with `status` (standard output flushed) once the caller
-// has printed its message: bad scale ids, a full triangle buffer, a failed
-// start-up.
+// has printed its message: a full triangle buffer, a failed start-up.
 [[noreturn]] void g_fail_exit(int status);
 // Exhausted memory, everywhere: "failed to allocate memory\a\n" and
 // "SKETRA will abort\n" on standard error, then abort.
@@ -46,6 +60,19 @@ void g_error_f(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // checked in every build type.
 [[noreturn]] void g_fail_assertion(const char* assertion, const char* file, unsigned line,
                                    const char* function);
+
+namespace sketra {
+// The library's own handler, for a host handler that wants a message
+// written as the library writes it: during a delivery, the message's exact
+// bytes on its stream; outside one, `message` as a line on standard output.
+void default_message_handler(int level, const char* message, void* user);
+// For a host that turns misuse into its own error (the Python module):
+// `escape` is called with the line of every misuse found before anything
+// was changed (g_fail_misuse, g_fail_without_scale, g_fail_misuse_exit),
+// before the handler, and may leave by throwing; when it returns, the
+// ending goes on as usual. Null (the default) for none.
+void set_misuse_escape(void (*escape)(const char* message));
+}  // namespace sketra
 
 // ======================================================================
 // g_sdl_wrapper: window, context, event pump, key and button mapping
@@ -513,3 +540,16 @@ void image_draw_table(const float* values, int nx, int ny, double x0, double y0,
 // batches (the batches must have been flushed) and returns its z; 0 in a 3D
 // scale.
 float g_take_2d_depth();
+
+// ======================================================================
+// g_capture: the presented frame kept for a host
+// ======================================================================
+
+namespace sketra {
+// While on, g_finish keeps the frame it presents (read back like a frame
+// file); off, the default, nothing is read for it.
+void keep_presented_frame(bool keep);
+// The frame g_finish presented last while the keep was on, RGBA rows
+// bottom-up, and its size in pixels; null when there is none.
+const uint8_t* presented_frame(int* width, int* height);
+}  // namespace sketra
