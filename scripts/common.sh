@@ -20,6 +20,10 @@ SKETRA_PACKAGES=("${SKETRA_BUILD_PACKAGES[@]}" "${SKETRA_DISPLAY_PACKAGES[@]}")
 SKETRA_TEST_PACKAGES=(libgtest-dev xdotool imagemagick ffmpeg fonts-dejavu-core)
 # The vector figure tests render SVG files and check that they are XML.
 SKETRA_TEST_PACKAGES+=(librsvg2-bin libxml2-utils)
+# The Python module (python/) is built with pybind11 for Debian's Python 3
+# and takes NumPy arrays; its tests run under pytest.
+SKETRA_BUILD_PACKAGES+=(pybind11-dev python3-dev python3-numpy)
+SKETRA_TEST_PACKAGES+=(python3-pytest)
 
 say() { printf '%s\n' "$*"; }
 

@@ -1,0 +1,916 @@
+// The Python module `sketra`: the library's public calls under their C names
+// without the g_ prefix (sketra.def_scale_2D, sketra.cls, ...), constants
+// without G_ (sketra.VIRIDIS, sketra.KEY_ESCAPE).
+//
+// Owns the host side of the messages: the Python callback set with
+// set_message_handler, the Python exception a message raised during a call
+// (kept until the call returns), and the warning categories. Calls the
+// public API (sketra.h) and three host hooks of the internal header: the
+// default message handler, the misuse escape and the kept presented frame.
+//
+// Under the hood: every bound call runs through `guarded`, which refuses
+// calls that need a window before init, and after the C call raises what a
+// message raised (a warnings filter set to "error", a failing callback).
+// Messages go to warnings.warn (SketraWarning, SketraInfo) or the callback.
+// Misuse the library finds before changing anything (drawing without a
+// scale, a bad scale id, an empty 3D frame box, a sphere marker in 2D)
+// unwinds to Python as sketra.MisuseError through the misuse escape instead
+// of ending the process; the other fatal endings (a failed start-up, a full
+// triangle buffer, exhausted memory) print the library's text (or give it to
+// the callback) and end the process as in C, Python's streams flushed first.
+// Arrays are taken as C-contiguous float64 (float32 for fields, uint8 for
+// pictures), without a copy when they already are; their shapes are checked
+// before anything is drawn. The GIL is held during calls (released while
+// sleep waits), so messages reach Python on the calling thread.
+//
+// Families are bound in one block each (bind_lifecycle, bind_scales, ...);
+// a new family adds its block and one line in the module definition.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "sketra_internal.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// ============================================================ call guard
+
+struct MisuseError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr const char* MSG_NOT_STARTED =
+    "sketra: call sketra.init (or sketra.init_core) before this call";
+constexpr const char* MSG_NO_FRAME_KEPT =
+    "sketra: no presented frame is kept; call sketra.keep_frames(True) (or init with "
+    "keep_frames=True) and then sketra.finish";
+
+// The Python exception a message raised during the current call: the first
+// one, raised when the call returns.
+PyObject* pending_type = nullptr;
+PyObject* pending_value = nullptr;
+PyObject* pending_traceback = nullptr;
+
+void keep_pending(py::error_already_set& error) {
+    if (pending_type != nullptr) return;  // the first one is raised; later ones dropped
+    error.restore();
+    PyErr_Fetch(&pending_type, &pending_value, &pending_traceback);
+}
+
+void drop_pending() {
+    Py_XDECREF(pending_type);
+    Py_XDECREF(pending_value);
+    Py_XDECREF(pending_traceback);
+    pending_type = pending_value = pending_traceback = nullptr;
+}
+
+void raise_pending() {
+    if (pending_type == nullptr) return;
+    PyErr_Restore(pending_type, pending_value, pending_traceback);
+    pending_type = pending_value = pending_traceback = nullptr;
+    throw py::error_already_set();
+}
+
+void require_window() {
+    if (g_window == nullptr) throw std::runtime_error(MSG_NOT_STARTED);
+}
+
+// Wraps a C call (or a captureless lambda) for Python: the window check
+// when the call draws or reads GL state, then the exception a message
+// raised during it.
+template <typename R, typename... A>
+auto guarded(R (*call)(A...), bool needs_window) {
+    return [call, needs_window](A... args) -> R {
+        if (needs_window) require_window();
+        try {
+            if constexpr (std::is_void_v<R>) {
+                call(std::forward<A>(args)...);
+                raise_pending();
+            } else {
+                R result = call(std::forward<A>(args)...);
+                raise_pending();
+                return result;
+            }
+        } catch (const MisuseError&) {
+            drop_pending();
+            throw;
+        }
+    };
+}
+
+// Binds a call that needs a started library (def) or none (def_free).
+template <typename F, typename... Extra>
+void def(py::module_& m, const char* name, F call, const char* doc, const Extra&... extra) {
+    m.def(name, guarded(+call, true), doc, extra...);
+}
+template <typename F, typename... Extra>
+void def_free(py::module_& m, const char* name, F call, const char* doc, const Extra&... extra) {
+    m.def(name, guarded(+call, false), doc, extra...);
+}
+
+// ================================================================ arrays
+
+// The address of the data the last array argument was read from; lets the
+// tests show that contiguous arrays of the right type are read in place.
+const void* last_array_data = nullptr;
+
+using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using FloatArray = py::array_t<float, py::array::c_style | py::array::forcecast>;
+using ByteArray = py::array_t<uint8_t, py::array::c_style | py::array::forcecast>;
+
+[[noreturn]] void shape_error(const std::string& what) { throw py::value_error("sketra: " + what); }
+
+std::string shape_of(const py::array& a) {
+    std::string s = "(";
+    for (py::ssize_t d = 0; d < a.ndim(); ++d) {
+        if (d > 0) s += ", ";
+        s += std::to_string(a.shape(d));
+    }
+    return s + (a.ndim() == 1 ? ",)" : ")");
+}
+
+template <typename T>
+const T* data_1D(const py::array_t<T, py::array::c_style | py::array::forcecast>& a,
+                 const char* name) {
+    if (a.ndim() != 1)
+        shape_error(std::string(name) + " must be one-dimensional, not of shape " + shape_of(a));
+    last_array_data = a.data();
+    return a.data();
+}
+
+// A field of ny rows of nx cells: shape (ny, nx), row j holding y index j.
+template <typename T>
+const T* data_2D(const py::array_t<T, py::array::c_style | py::array::forcecast>& a,
+                 const char* name, int min_side) {
+    if (a.ndim() != 2)
+        shape_error(std::string(name) + " must be two-dimensional (ny, nx), not of shape " +
+                    shape_of(a));
+    if (a.shape(0) < min_side || a.shape(1) < min_side)
+        shape_error(std::string(name) + " needs at least " + std::to_string(min_side) +
+                    " cells each way, not shape " + shape_of(a));
+    if (a.shape(0) > INT32_MAX || a.shape(1) > INT32_MAX)
+        shape_error(std::string(name) + " is too large");
+    last_array_data = a.data();
+    return a.data();
+}
+
+int side(const py::array& a, int axis) { return static_cast<int>(a.shape(axis)); }
+
+// ============================================================== messages
+
+PyObject* warning_category = nullptr;  // sketra.SketraWarning
+PyObject* info_category = nullptr;     // sketra.SketraInfo
+py::object* message_callback = nullptr;
+bool python_ending = false;  // set by Python's atexit: no Python from here on
+
+void flush_python_streams() {
+    PyObject* type;
+    PyObject* value;
+    PyObject* traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    for (const char* name : {"stdout", "stderr"}) {
+        PyObject* stream = PySys_GetObject(name);  // borrowed
+        if (stream == nullptr || stream == Py_None) continue;
+        PyObject* result = PyObject_CallMethod(stream, "flush", nullptr);
+        if (result == nullptr) PyErr_Clear();
+        Py_XDECREF(result);
+    }
+    PyErr_Restore(type, value, traceback);
+}
+
+// The library's handler while the module is loaded.
+void host_handler(int level, const char* message, void*) {
+    if (python_ending || !Py_IsInitialized()) {
+        sketra::default_message_handler(level, message, nullptr);
+        return;
+    }
+    py::gil_scoped_acquire gil;
+    if (level == G_MESSAGE_FATAL) {
+        // The process ends after this: the callback may look, or the
+        // library's own text is written; Python's buffered output first.
+        flush_python_streams();
+        if (message_callback != nullptr) {
+            try {
+                (*message_callback)(level, message);
+            } catch (py::error_already_set& error) {
+                error.discard_as_unraisable("sketra message callback");
+            }
+        } else {
+            sketra::default_message_handler(level, message, nullptr);
+        }
+        flush_python_streams();
+        std::fflush(nullptr);
+        return;
+    }
+    try {
+        if (message_callback != nullptr) {
+            (*message_callback)(level, message);
+        } else {
+            PyObject* category = level == G_MESSAGE_INFO ? info_category : warning_category;
+            if (PyErr_WarnEx(category, message, 1) != 0) throw py::error_already_set();
+        }
+    } catch (py::error_already_set& error) {
+        keep_pending(error);
+    }
+}
+
+[[noreturn]] void escape_misuse(const char* message) { throw MisuseError(message); }
+
+// A C exit inside a call (g_quit on Escape, a fatal ending) skips Python's
+// own end: its buffered output is written here.
+void flush_at_exit() {
+    if (python_ending || !Py_IsInitialized()) return;
+    PyGILState_STATE state = PyGILState_Ensure();
+    flush_python_streams();
+    PyGILState_Release(state);
+}
+
+void at_python_exit() {
+    g_message_handler(nullptr, nullptr);
+    sketra::set_misuse_escape(nullptr);
+    if (message_callback != nullptr) {
+        delete message_callback;
+        message_callback = nullptr;
+    }
+    drop_pending();
+    python_ending = true;
+}
+
+void bind_messages(py::module_& m) {
+    warning_category = PyErr_NewExceptionWithDoc(
+        "sketra.SketraWarning", "A message of the SKETRA library.", PyExc_UserWarning, nullptr);
+    info_category = PyErr_NewExceptionWithDoc(
+        "sketra.SketraInfo", "A report of the SKETRA library that is not about a fault.",
+        warning_category, nullptr);
+    if (warning_category == nullptr || info_category == nullptr) throw py::error_already_set();
+    m.attr("SketraWarning") = py::handle(warning_category);
+    m.attr("SketraInfo") = py::handle(info_category);
+    py::register_exception<MisuseError>(m, "MisuseError", PyExc_RuntimeError);
+
+    m.attr("MESSAGE_INFO") = static_cast<int>(G_MESSAGE_INFO);
+    m.attr("MESSAGE_WARNING") = static_cast<int>(G_MESSAGE_WARNING);
+    m.attr("MESSAGE_FATAL") = static_cast<int>(G_MESSAGE_FATAL);
+
+    m.def(
+        "set_message_handler",
+        [](py::object callback) {
+            if (!callback.is_none() && !PyCallable_Check(callback.ptr()))
+                throw py::type_error("sketra.set_message_handler: a callable or None");
+            delete message_callback;
+            message_callback = callback.is_none() ? nullptr : new py::object(callback);
+        },
+        "Every library message goes to callback(level, text) instead of warnings.warn; "
+        "None puts warnings back. Fatal messages come just before the process ends.",
+        py::arg("callback"));
+
+    g_message_handler(host_handler, nullptr);
+    sketra::set_misuse_escape(escape_misuse);
+    std::atexit(flush_at_exit);
+    py::module_::import("atexit").attr("register")(py::cpp_function(at_python_exit));
+}
+
+// ============================================================ lifecycle
+
+constexpr const char* HEADLESS_VARIABLE = "SKETRA_HEADLESS";
+
+void start(bool headless, bool keep_frames) {
+    if (headless) setenv(HEADLESS_VARIABLE, "1", 1);
+    if (keep_frames) sketra::keep_presented_frame(true);
+}
+
+py::array_t<uint8_t> frame_pixels() {
+    int width = 0;
+    int height = 0;
+    const uint8_t* pixels = sketra::presented_frame(&width, &height);
+    if (pixels == nullptr) throw std::runtime_error(MSG_NO_FRAME_KEPT);
+    py::array_t<uint8_t> out({height, width, 4});
+    uint8_t* to = out.mutable_data();
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(to + row * y, pixels + row * (height - 1 - y), row);
+    return out;
+}
+
+void bind_lifecycle(py::module_& m) {
+    def_free(m, "enable_highdpi", &g_enable_highdpi,
+             "Asks for a high-density drawable (before init).");
+    def_free(m, "set_antialiasing", &g_set_antialiasing,
+             "Multisampling level 0..4 (2^level samples), before init.", py::arg("level"));
+    def_free(
+        m, "init",
+        [](const char* title, int width, int height, bool headless, bool keep_frames) {
+            start(headless, keep_frames);
+            g_init(title, width, height);
+        },
+        "Opens the window and its OpenGL context. headless=True (or SKETRA_HEADLESS=1) draws "
+        "offscreen; keep_frames=True keeps each presented frame for frame_pixels.",
+        py::arg("title") = "SKETRA", py::arg("width") = 800, py::arg("height") = 600, py::kw_only(),
+        py::arg("headless") = false, py::arg("keep_frames") = false);
+    def_free(
+        m, "init_core",
+        [](const char* title, int width, int height, int x, int y, int transparent, float r,
+           float g, float b, int temporary_triangle_buffer_size, int triangle_buffer_size,
+           bool headless, bool keep_frames) {
+            start(headless, keep_frames);
+            g_init_core(title, width, height, x, y, transparent, r, g, b,
+                        temporary_triangle_buffer_size, triangle_buffer_size);
+        },
+        "init with the window position, transparency, background and triangle buffer sizes.",
+        py::arg("title"), py::arg("width"), py::arg("height"), py::arg("x"), py::arg("y"),
+        py::arg("transparent"), py::arg("r"), py::arg("g"), py::arg("b"),
+        py::arg("temporary_triangle_buffer_size") = 0, py::arg("triangle_buffer_size") = 0,
+        py::kw_only(), py::arg("headless") = false, py::arg("keep_frames") = false);
+    def(m, "scr_color", &g_scr_color, "The background colour g_cls clears to.", py::arg("r"),
+        py::arg("g"), py::arg("b"));
+    def(m, "cls", &g_cls, "Clears the whole drawable.");
+    def(m, "finish", &g_finish, "Draws what is pending, presents the frame and polls events.");
+    def(m, "poll_events", &g_poll_events, "Advances the key states and handles pending events.");
+    def(
+        m, "sleep",
+        [](double seconds) {
+            py::gil_scoped_release release;
+            g_sleep(seconds);
+        },
+        "Waits, handling resizes and quit requests; negative waits for a key or button release.",
+        py::arg("seconds"));
+    def_free(
+        m, "quit",
+        [] {
+            flush_python_streams();
+            g_quit();
+        },
+        "Ends the process with status 0 (a movie is finished first).");
+    def_free(
+        m, "keep_frames", [](bool keep) { sketra::keep_presented_frame(keep); },
+        "While on, finish keeps the presented frame for frame_pixels (off by default).",
+        py::arg("keep") = true);
+    def_free(m, "frame_pixels", &frame_pixels,
+             "The frame finish presented last, uint8 (height, width, 4) RGBA, row 0 at the top.");
+}
+
+// ================================================================ input
+
+constexpr struct {
+    const char* name;
+    int code;
+} KEY_CODES[] = {
+    {"LEFT_CLICK", 1},  {"MIDDLE_CLICK", 2}, {"RIGHT_CLICK", 3},  {"PAGE_UP", 4},
+    {"PAGE_DOWN", 5},   {"HOME", 6},         {"END", 7},          {"BACK_SPACE", 8},
+    {"TAB", 9},         {"INSERT", 11},      {"ENTER", 13},       {"ESCAPE", 27},
+    {"LEFT_ARROW", 28}, {"UP_ARROW", 29},    {"RIGHT_ARROW", 30}, {"DOWN_ARROW", 31},
+    {"SPACE", 32},      {"DELETE", 127},
+};
+constexpr int KEY_F1 = 14;
+constexpr int FUNCTION_KEYS = 12;
+
+bool valid_key(int key) { return key >= 0 && key < G_KEY_CODE_COUNT; }
+
+void bind_input(py::module_& m) {
+    py::enum_<G_INPUT_STATE>(m, "INPUT_STATE", py::arithmetic())
+        .value("NONE", G_NONE)
+        .value("DOWN", G_DOWN)
+        .value("UP", G_UP)
+        .value("HOLD", G_HOLD)
+        .export_values();
+    for (const auto& key : KEY_CODES) m.attr((std::string("KEY_") + key.name).c_str()) = key.code;
+    for (int f = 0; f < FUNCTION_KEYS; ++f)
+        m.attr(("KEY_F" + std::to_string(f + 1)).c_str()) = KEY_F1 + f;
+    // Letters and digits are the codes their keys give: 'a'..'z', '0'..'9'.
+    for (char c = 'a'; c <= 'z'; ++c)
+        m.attr((std::string("KEY_") + static_cast<char>(c - 'a' + 'A')).c_str()) = int{c};
+    for (char c = '0'; c <= '9'; ++c) m.attr((std::string("KEY_") + c).c_str()) = int{c};
+    m.attr("KEY_CODE_COUNT") = G_KEY_CODE_COUNT;
+
+    def(m, "key_state", &g_key_state, "The state of key code `key` at the last poll.",
+        py::arg("key"));
+    def(
+        m, "input_state",
+        [](int key) {
+            int x = 0;
+            int y = 0;
+            const G_INPUT_STATE state = g_input_state(key, &x, &y);
+            return py::make_tuple(state, x, y);
+        },
+        "(state, x, y): the key's state and, for mouse keys, the click position.", py::arg("key"));
+    def_free(
+        m, "key_code_string",
+        [](int key) {
+            if (!valid_key(key))
+                throw py::value_error("sketra.key_code_string: key codes are 0..127");
+            return std::string(g_key_code_string[key]);
+        },
+        "The name of key code `key` (\"Escape\", \"A\", ...).", py::arg("key"));
+    def(
+        m, "mouse_position",
+        [] {
+            int x = 0;
+            int y = 0;
+            g_mouse_position(&x, &y);
+            return py::make_tuple(x, y);
+        },
+        "(x, y): the pointer's last known position in window units.");
+    def(m, "mouse_wheel", &g_mouse_wheel, "Wheel steps the last poll received (away: positive).");
+    def(m, "mouse_clicks", &g_mouse_clicks, "Click count of the last press of mouse key 1..3.",
+        py::arg("key"));
+}
+
+// =============================================================== scales
+
+void bind_scales(py::module_& m) {
+    m.attr("SCALE_COUNT") = G_SCALE_COUNT;
+    def(m, "def_scale_2D", &g_def_scale_2D,
+        "Scale `id`: data box x_0..x_1, y_0..y_1 on the window rectangle (x_pos, y_pos, width, "
+        "height).",
+        py::arg("id"), py::arg("x_0"), py::arg("x_1"), py::arg("y_0"), py::arg("y_1"),
+        py::arg("x_pos"), py::arg("y_pos"), py::arg("width"), py::arg("height"));
+    def(m, "sel_scale", &g_sel_scale, "Makes scale `id` current.", py::arg("id"));
+    def(m, "clipping", &g_clipping, "Clipping to the current scale's rectangle on or off.",
+        py::arg("flag"));
+    def(m, "def_scale_3D", &g_def_scale_3D, "A 3D scale: data box, frame box and rectangle.",
+        py::arg("id"), py::arg("x_0"), py::arg("x_1"), py::arg("y_0"), py::arg("y_1"),
+        py::arg("z_0"), py::arg("z_1"), py::arg("x_0_f"), py::arg("x_1_f"), py::arg("y_0_f"),
+        py::arg("y_1_f"), py::arg("z_0_f"), py::arg("z_1_f"), py::arg("x_pos"), py::arg("y_pos"),
+        py::arg("width"), py::arg("height"));
+    def(m, "def_scale_3D_fix", &g_def_scale_3D_fix, "A 3D scale with the default frame box.",
+        py::arg("id"), py::arg("x_0"), py::arg("x_1"), py::arg("y_0"), py::arg("y_1"),
+        py::arg("z_0"), py::arg("z_1"), py::arg("x_pos"), py::arg("y_pos"), py::arg("width"),
+        py::arg("height"));
+    def(m, "vision", &g_vision, "Moves the camera of 3D scale `id`.", py::arg("id"),
+        py::arg("eye_x"), py::arg("eye_y"), py::arg("eye_z"), py::arg("up_x"), py::arg("up_y"),
+        py::arg("up_z"), py::arg("zoom"));
+    def(m, "boundary", &g_boundary, "Frames the current scale's rectangle in the line colour.");
+    def_free(
+        m, "in_scale", [](int id, double x, double y) { return g_in_scale(id, x, y) != 0; },
+        "Whether window point (x, y) lies in scale id's rectangle.", py::arg("id"), py::arg("x"),
+        py::arg("y"));
+    def_free(
+        m, "window_to_data_2D",
+        [](int id, double window_x, double window_y) -> py::object {
+            double x = 0.0;
+            double y = 0.0;
+            if (g_window_to_data_2D(id, window_x, window_y, &x, &y) == 0) return py::none();
+            return py::make_tuple(x, y);
+        },
+        "(x, y) shown by 2D scale id at a window point, or None.", py::arg("id"),
+        py::arg("window_x"), py::arg("window_y"));
+    def(m, "navigate_2D", &g_navigate_2D, "Pan, zoom and box zoom of 2D scale id (once a frame).",
+        py::arg("id"));
+    def(m, "navigate_3D", &g_navigate_3D, "Orbit and zoom of 3D scale id (once a frame).",
+        py::arg("id"));
+    m.attr("NAVIGATE_ZOOM_STEP") = G_NAVIGATE_ZOOM_STEP;
+    m.attr("ORBIT_DEGREES_PER_UNIT") = G_ORBIT_DEGREES_PER_UNIT;
+    m.attr("ORBIT_MAX_ELEVATION_DEGREES") = G_ORBIT_MAX_ELEVATION_DEGREES;
+    def(m, "log_axes", &g_log_axes, "Log (base 10) x and/or y axis for 2D scale id.", py::arg("id"),
+        py::arg("log_x"), py::arg("log_y"));
+    def_free(
+        m, "log_axis", [](int id, int axis) { return g_log_axis(id, axis) != 0; },
+        "Whether axis 0 (x) or 1 (y) of scale id is logarithmic.", py::arg("id"), py::arg("axis"));
+}
+
+// ======================================================== shared types
+
+void bind_types(py::module_& m) {
+    py::class_<G_COLOR>(m, "COLOR")
+        .def(py::init([](float r, float g, float b, float a) {
+                 return G_COLOR{r, g, b, a};
+             }),
+             py::arg("r"), py::arg("g"), py::arg("b"), py::arg("a") = 1.0f)
+        .def_readwrite("r", &G_COLOR::r)
+        .def_readwrite("g", &G_COLOR::g)
+        .def_readwrite("b", &G_COLOR::b)
+        .def_readwrite("a", &G_COLOR::a)
+        .def("__iter__",
+             [](const G_COLOR& c) { return py::iter(py::make_tuple(c.r, c.g, c.b, c.a)); })
+        .def("__eq__",
+             [](const G_COLOR& x, const G_COLOR& y) {
+                 return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+             })
+        .def("__repr__", [](const G_COLOR& c) {
+            return py::str("COLOR({}, {}, {}, {})").format(c.r, c.g, c.b, c.a);
+        });
+    py::class_<G_VECTOR>(m, "VECTOR")
+        .def(py::init([](float x, float y, float z) {
+                 return G_VECTOR{x, y, z};
+             }),
+             py::arg("x"), py::arg("y"), py::arg("z") = 0.0f)
+        .def_readwrite("x", &G_VECTOR::x)
+        .def_readwrite("y", &G_VECTOR::y)
+        .def_readwrite("z", &G_VECTOR::z)
+        .def("__iter__", [](const G_VECTOR& v) { return py::iter(py::make_tuple(v.x, v.y, v.z)); })
+        .def("__repr__",
+             [](const G_VECTOR& v) { return py::str("VECTOR({}, {}, {})").format(v.x, v.y, v.z); });
+}
+
+// =========================================================== attributes
+
+void bind_attributes(py::module_& m) {
+    m.attr("PRESET_COUNT") = G_PRESET_COUNT;
+    m.attr("LINE_TYPE_COUNT") = G_LINE_TYPE_COUNT;
+    def(m, "area_color", &g_area_color, "The fill colour of triangles.", py::arg("r"), py::arg("g"),
+        py::arg("b"), py::arg("a"));
+    def(m, "area_color_s", &g_area_color_s, "area_color from a COLOR.", py::arg("color"));
+    def(m, "def_area", &g_def_area, "Stores an area colour in preset slot id.", py::arg("id"),
+        py::arg("r"), py::arg("g"), py::arg("b"), py::arg("a"));
+    def(m, "sel_area", &g_sel_area, "Makes area preset id current.", py::arg("id"));
+    def(m, "line_color", &g_line_color, "The colour of lines.", py::arg("r"), py::arg("g"),
+        py::arg("b"), py::arg("a"));
+    def(m, "line_color_s", &g_line_color_s, "line_color from a COLOR.", py::arg("color"));
+    def(m, "line_width", &g_line_width, "The width of lines.", py::arg("width"));
+    def(m, "line_type", &g_line_type, "Stipple pattern 0..8 of lines.", py::arg("type"));
+    def(m, "def_line", &g_def_line, "Stores line attributes in preset slot id.", py::arg("id"),
+        py::arg("r"), py::arg("g"), py::arg("b"), py::arg("a"), py::arg("width"), py::arg("type"));
+    def(m, "sel_line", &g_sel_line, "Makes line preset id current.", py::arg("id"));
+    def(m, "marker_color", &g_marker_color, "The colour of markers.", py::arg("r"), py::arg("g"),
+        py::arg("b"), py::arg("a"));
+    def(m, "marker_color_s", &g_marker_color_s, "marker_color from a COLOR.", py::arg("color"));
+    def(m, "marker_size", &g_marker_size, "Marker size in window units.", py::arg("size"));
+    def(m, "marker_radius", &g_marker_radius, "Marker radius in data units.", py::arg("radius"));
+    def(m, "marker_type", &g_marker_type, "0 square, 1 disc, 2 sphere (3D).", py::arg("type"));
+    def(m, "def_marker", &g_def_marker, "Stores marker attributes in preset slot id.",
+        py::arg("id"), py::arg("r"), py::arg("g"), py::arg("b"), py::arg("a"), py::arg("size"),
+        py::arg("type"));
+    def(m, "sel_marker", &g_sel_marker, "Makes marker preset id current.", py::arg("id"));
+}
+
+// =========================================================== primitives
+
+void polyline_2D(const DoubleArray& x, const DoubleArray& y) {
+    const double* px = data_1D(x, "x");
+    const double* py_ = data_1D(y, "y");
+    if (x.shape(0) != y.shape(0))
+        shape_error("polyline_2D: x and y differ in length (" + std::to_string(x.shape(0)) +
+                    " and " + std::to_string(y.shape(0)) + ")");
+    const py::ssize_t n = x.shape(0);
+    if (n == 0) return;
+    g_move_2D(px[0], py_[0]);
+    for (py::ssize_t i = 1; i < n; ++i) g_plot_2D(px[i], py_[i]);
+}
+
+void bind_primitives(py::module_& m) {
+    def(m, "marker_2D", &g_marker_2D, "A marker at (x, y).", py::arg("x"), py::arg("y"));
+    def(m, "marker_3D", &g_marker_3D, "A marker at (x, y, z).", py::arg("x"), py::arg("y"),
+        py::arg("z"));
+    def(m, "marker_s", &g_marker_s, "A marker at a VECTOR.", py::arg("p"));
+    def(m, "move_2D", &g_move_2D, "Moves the pen to (x, y).", py::arg("x"), py::arg("y"));
+    def(m, "move_3D", &g_move_3D, "Moves the pen to (x, y, z).", py::arg("x"), py::arg("y"),
+        py::arg("z"));
+    def(m, "move_s", &g_move_s, "Moves the pen to a VECTOR.", py::arg("p"));
+    def(m, "plot_2D", &g_plot_2D, "A line from the pen to (x, y).", py::arg("x"), py::arg("y"));
+    def(m, "plot_3D", &g_plot_3D, "A line from the pen to (x, y, z).", py::arg("x"), py::arg("y"),
+        py::arg("z"));
+    def(m, "plot_s", &g_plot_s, "A line from the pen to a VECTOR.", py::arg("p"));
+    def(m, "polyline_2D", &polyline_2D,
+        "Module helper: move_2D to the first point, plot_2D through the others, in one call.",
+        py::arg("x"), py::arg("y"));
+    def(m, "triangle_2D", &g_triangle_2D, "A 2D triangle, wire frame and/or filled.",
+        py::arg("wire"), py::arg("fill"), py::arg("x0"), py::arg("y0"), py::arg("x1"),
+        py::arg("y1"), py::arg("x2"), py::arg("y2"));
+    def(m, "triangle_2D_s", &g_triangle_2D_s, "triangle_2D from VECTORs.", py::arg("wire"),
+        py::arg("fill"), py::arg("p0"), py::arg("p1"), py::arg("p2"));
+    def(m, "triangle_3D", &g_triangle_3D, "A flat 3D triangle.", py::arg("wire"), py::arg("fill"),
+        py::arg("x0"), py::arg("y0"), py::arg("z0"), py::arg("x1"), py::arg("y1"), py::arg("z1"),
+        py::arg("x2"), py::arg("y2"), py::arg("z2"));
+    def(m, "triangle_3D_s", &g_triangle_3D_s, "triangle_3D from VECTORs.", py::arg("wire"),
+        py::arg("fill"), py::arg("p0"), py::arg("p1"), py::arg("p2"));
+    def(m, "triangle_3D_core", &g_triangle_3D_core, "triangle_3D subdivided `level` times.",
+        py::arg("level"), py::arg("wire"), py::arg("fill"), py::arg("x0"), py::arg("y0"),
+        py::arg("z0"), py::arg("x1"), py::arg("y1"), py::arg("z1"), py::arg("x2"), py::arg("y2"),
+        py::arg("z2"));
+    def(m, "triangle_3D_core_s", &g_triangle_3D_core_s, "triangle_3D_core from VECTORs.",
+        py::arg("level"), py::arg("wire"), py::arg("fill"), py::arg("p0"), py::arg("p1"),
+        py::arg("p2"));
+    def(m, "triangle_3D_smooth", &g_triangle_3D_smooth, "A 3D triangle with corner normals.",
+        py::arg("wire"), py::arg("fill"), py::arg("x0"), py::arg("y0"), py::arg("z0"),
+        py::arg("x1"), py::arg("y1"), py::arg("z1"), py::arg("x2"), py::arg("y2"), py::arg("z2"),
+        py::arg("nx0"), py::arg("ny0"), py::arg("nz0"), py::arg("nx1"), py::arg("ny1"),
+        py::arg("nz1"), py::arg("nx2"), py::arg("ny2"), py::arg("nz2"));
+    def(m, "triangle_3D_smooth_s", &g_triangle_3D_smooth_s, "triangle_3D_smooth from VECTORs.",
+        py::arg("wire"), py::arg("fill"), py::arg("p0"), py::arg("p1"), py::arg("p2"),
+        py::arg("N0"), py::arg("N1"), py::arg("N2"));
+    def(m, "triangle_3D_smooth_core", &g_triangle_3D_smooth_core,
+        "triangle_3D_smooth subdivided `level` times.", py::arg("level"), py::arg("wire"),
+        py::arg("fill"), py::arg("x0"), py::arg("y0"), py::arg("z0"), py::arg("x1"), py::arg("y1"),
+        py::arg("z1"), py::arg("x2"), py::arg("y2"), py::arg("z2"), py::arg("nx0"), py::arg("ny0"),
+        py::arg("nz0"), py::arg("nx1"), py::arg("ny1"), py::arg("nz1"), py::arg("nx2"),
+        py::arg("ny2"), py::arg("nz2"));
+    def(m, "triangle_3D_smooth_core_s", &g_triangle_3D_smooth_core_s,
+        "triangle_3D_smooth_core from VECTORs.", py::arg("level"), py::arg("wire"), py::arg("fill"),
+        py::arg("p0"), py::arg("p1"), py::arg("p2"), py::arg("N0"), py::arg("N1"), py::arg("N2"));
+}
+
+// =============================================================== lights
+
+void bind_lights(py::module_& m) {
+    m.attr("LIGHT_COUNT") = G_LIGHT_COUNT;
+    def(m, "init_light_core", &g_init_light_core, "Light id from direction (x, y, z), power.",
+        py::arg("id"), py::arg("x"), py::arg("y"), py::arg("z"), py::arg("power"));
+    def(m, "init_light", &g_init_light, "Light id from direction (x, y, z).", py::arg("id"),
+        py::arg("x"), py::arg("y"), py::arg("z"));
+    def(m, "disable_light", &g_disable_light, "Switches light id off.", py::arg("id"));
+}
+
+// ================================================================= text
+
+// The printf-style calls take one formatted string, passed through "%s".
+constexpr const char* AS_IS = "%s";
+
+void bind_text(py::module_& m) {
+    py::class_<G_TEXT_EXTENT>(m, "TEXT_EXTENT")
+        .def_readonly("width", &G_TEXT_EXTENT::width)
+        .def_readonly("ascent", &G_TEXT_EXTENT::ascent)
+        .def_readonly("descent", &G_TEXT_EXTENT::descent)
+        .def("__repr__", [](const G_TEXT_EXTENT& e) {
+            return py::str("TEXT_EXTENT(width={}, ascent={}, descent={})")
+                .format(e.width, e.ascent, e.descent);
+        });
+    def(m, "text_font_core", &g_text_font_core, "Loads the font file at path.", py::arg("path"));
+    def(m, "text_size", &g_text_size, "Text size in window units.", py::arg("size"));
+    def(m, "text_color", &g_text_color, "The colour of text.", py::arg("r"), py::arg("g"),
+        py::arg("b"), py::arg("a"));
+    def(m, "text_color_s", &g_text_color_s, "text_color from a COLOR.", py::arg("color"));
+    def(
+        m, "text_standard",
+        [](double x, double y, const std::string& text) {
+            g_text_standard(x, y, AS_IS, text.c_str());
+        },
+        "Text at window point (x, y) (baseline start).", py::arg("x"), py::arg("y"),
+        py::arg("text"));
+    def(
+        m, "text_2D_virtual",
+        [](double x, double y, const std::string& text) {
+            g_text_2D_virtual(x, y, AS_IS, text.c_str());
+        },
+        "Text at data point (x, y) of the current scale.", py::arg("x"), py::arg("y"),
+        py::arg("text"));
+    def(
+        m, "text_3D_virtual",
+        [](double x, double y, double z, const std::string& text) {
+            g_text_3D_virtual(x, y, z, AS_IS, text.c_str());
+        },
+        "Text at data point (x, y, z) of the current scale.", py::arg("x"), py::arg("y"),
+        py::arg("z"), py::arg("text"));
+    def(m, "def_text", &g_def_text, "Stores text attributes in preset slot id.", py::arg("id"),
+        py::arg("r"), py::arg("g"), py::arg("b"), py::arg("a"), py::arg("size"));
+    def(m, "def_text_core", &g_def_text_core, "def_text with a font file.", py::arg("id"),
+        py::arg("font"), py::arg("r"), py::arg("g"), py::arg("b"), py::arg("a"), py::arg("size"));
+    def(m, "sel_text", &g_sel_text, "Makes text preset id current.", py::arg("id"));
+    def(m, "text_angle", &g_text_angle, "Turns later text counterclockwise (degrees).",
+        py::arg("degrees"));
+    def(
+        m, "text_measure",
+        [](const std::string& text) { return g_text_measure(AS_IS, text.c_str()); },
+        "The TEXT_EXTENT of text in the current font and size (window units).", py::arg("text"));
+}
+
+// ============================================== capture and vector figures
+
+void bind_capture(py::module_& m) {
+    def(m, "save_frame", &g_save_frame,
+        "The frame presented next is written as a PNG file (None cancels).",
+        py::arg("pattern").none(true));
+    def(m, "start_movie", &g_start_movie, "Records every presented frame to a movie (ffmpeg).",
+        py::arg("path"), py::arg("frames_per_second"));
+    def(m, "stop_movie", &g_stop_movie, "Ends the movie.");
+    def(m, "save_svg", &g_save_svg, "The frame presented next is also written as SVG.",
+        py::arg("pattern").none(true));
+}
+
+// ==================================================== ticks, axes, legends
+
+void bind_axes(py::module_& m) {
+    py::class_<G_TICK_FORMAT>(m, "TICK_FORMAT")
+        .def(py::init([](int decimals, int exponent) {
+                 return G_TICK_FORMAT{decimals, exponent};
+             }),
+             py::arg("decimals"), py::arg("exponent"))
+        .def_readwrite("decimals", &G_TICK_FORMAT::decimals)
+        .def_readwrite("exponent", &G_TICK_FORMAT::exponent)
+        .def("__repr__", [](const G_TICK_FORMAT& f) {
+            return py::str("TICK_FORMAT(decimals={}, exponent={})").format(f.decimals, f.exponent);
+        });
+    def_free(
+        m, "ticks",
+        [](double lo, double hi, int count, int max_ticks) {
+            if (max_ticks < 1) max_ticks = 1;  // the call itself reports "no room"
+            py::array_t<double> out(max_ticks);
+            const int n = g_ticks(lo, hi, count, out.mutable_data(), max_ticks);
+            out.resize({n});
+            return out;
+        },
+        "About `count` round tick values between lo and hi, as a float64 array.", py::arg("lo"),
+        py::arg("hi"), py::arg("count") = 5, py::arg("max_ticks") = 256);
+    def_free(
+        m, "tick_format",
+        [](const DoubleArray& ticks) {
+            const double* values = data_1D(ticks, "ticks");
+            return g_tick_format(values, static_cast<int>(ticks.shape(0)));
+        },
+        "How one axis shows these tick values (TICK_FORMAT).", py::arg("ticks"));
+    def_free(
+        m, "tick_label",
+        [](double value, G_TICK_FORMAT format) {
+            char label[64];
+            g_tick_label(value, format, label, sizeof label);
+            return std::string(label);
+        },
+        "One tick label in a TICK_FORMAT.", py::arg("value"), py::arg("format"));
+    def(m, "axes_2D", &g_axes_2D, "Frame, ticks and labels of the current 2D scale.",
+        py::arg("x_label").none(true) = py::none(), py::arg("y_label").none(true) = py::none());
+    def(m, "axes_3D", &g_axes_3D, "Wire box, ticks and labels of the current 3D scale.",
+        py::arg("x_label").none(true) = py::none(), py::arg("y_label").none(true) = py::none(),
+        py::arg("z_label").none(true) = py::none());
+    def(m, "grid_2D", &g_grid_2D, "Grid lines at the major (and minor) ticks.",
+        py::arg("minor") = 0);
+    def(
+        m, "title", [](const std::string& text) { g_title(AS_IS, text.c_str()); },
+        "Text centred above the current scale's rectangle.", py::arg("text"));
+
+    m.attr("LEGEND_TOP_LEFT") = static_cast<int>(G_LEGEND_TOP_LEFT);
+    m.attr("LEGEND_TOP_RIGHT") = static_cast<int>(G_LEGEND_TOP_RIGHT);
+    m.attr("LEGEND_BOTTOM_LEFT") = static_cast<int>(G_LEGEND_BOTTOM_LEFT);
+    m.attr("LEGEND_BOTTOM_RIGHT") = static_cast<int>(G_LEGEND_BOTTOM_RIGHT);
+    def(m, "legend_line", &g_legend_line, "A legend entry in the current line style.",
+        py::arg("name"));
+    def(m, "legend_marker", &g_legend_marker, "A legend entry in the current marker style.",
+        py::arg("name"));
+    def(m, "legend_area", &g_legend_area, "A legend entry in the current area colour.",
+        py::arg("name"));
+    def(m, "legend", &g_legend, "Draws the entries in a corner of the current scale.",
+        py::arg("corner"));
+}
+
+// =================================== colour maps, images, surfaces, colour bars
+
+void bind_colormaps(py::module_& m) {
+    m.attr("VIRIDIS") = static_cast<int>(G_VIRIDIS);
+    m.attr("MAGMA") = static_cast<int>(G_MAGMA);
+    m.attr("INFERNO") = static_cast<int>(G_INFERNO);
+    m.attr("PLASMA") = static_cast<int>(G_PLASMA);
+    m.attr("CIVIDIS") = static_cast<int>(G_CIVIDIS);
+    m.attr("TURBO") = static_cast<int>(G_TURBO);
+    m.attr("COOLWARM") = static_cast<int>(G_COOLWARM);
+    m.attr("GREY") = static_cast<int>(G_GREY);
+    m.attr("COLORMAP_COUNT") = G_COLORMAP_COUNT;
+    m.attr("COLORMAP_ENTRIES") = G_COLORMAP_ENTRIES;
+
+    def_free(m, "colormap", &g_colormap, "The COLOR of value in map between vmin and vmax.",
+             py::arg("map"), py::arg("value"), py::arg("vmin"), py::arg("vmax"));
+    def(
+        m, "image_2D",
+        [](const FloatArray& values, double x0, double y0, double x1, double y1, int map,
+           double vmin, double vmax) {
+            const float* v = data_2D(values, "values", 1);
+            g_image_2D(v, side(values, 1), side(values, 0), x0, y0, x1, y1, map, vmin, vmax);
+        },
+        "Draws a field of shape (ny, nx) (values[j, i] is cell i of row j) over (x0, y0)-(x1, "
+        "y1) in a colour map.",
+        py::arg("values"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
+        py::arg("map") = static_cast<int>(G_VIRIDIS), py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+    def(
+        m, "image_table_2D",
+        [](const FloatArray& values, double x0, double y0, double x1, double y1,
+           const FloatArray& table, double vmin, double vmax) {
+            const float* v = data_2D(values, "values", 1);
+            if (table.ndim() != 2 || table.shape(0) != G_COLORMAP_ENTRIES || table.shape(1) != 4)
+                shape_error("image_table_2D: the table must have shape (256, 4), not " +
+                            shape_of(table));
+            static_assert(sizeof(G_COLOR) == 4 * sizeof(float), "a table row is one G_COLOR");
+            g_image_table_2D(v, side(values, 1), side(values, 0), x0, y0, x1, y1,
+                             reinterpret_cast<const G_COLOR*>(table.data()), vmin, vmax);
+        },
+        "image_2D with a (256, 4) RGBA float table in place of a map.", py::arg("values"),
+        py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"), py::arg("table"),
+        py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+    def(
+        m, "image_rgba_2D",
+        [](const ByteArray& rgba, double x0, double y0, double x1, double y1) {
+            if (rgba.ndim() != 3 || rgba.shape(2) != 4)
+                shape_error("image_rgba_2D: the picture must have shape (height, width, 4), not " +
+                            shape_of(rgba));
+            if (rgba.shape(0) < 1 || rgba.shape(1) < 1)
+                shape_error("image_rgba_2D: the picture is empty");
+            last_array_data = rgba.data();
+            g_image_rgba_2D(rgba.data(), side(rgba, 1), side(rgba, 0), x0, y0, x1, y1);
+        },
+        "An RGBA uint8 picture of shape (height, width, 4), row 0 at y0.", py::arg("rgba"),
+        py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"));
+    def(m, "image_smooth", &g_image_smooth, "Bilinear (1) or flat (0) field images.",
+        py::arg("flag"));
+    def(
+        m, "surface_3D",
+        [](const FloatArray& heights, const py::object& values, double x0, double y0, double x1,
+           double y1, int map, double vmin, double vmax) {
+            const float* h = data_2D(heights, "heights", 2);
+            const float* v = nullptr;
+            FloatArray colour_values;
+            if (!values.is_none()) {
+                colour_values = FloatArray::ensure(values);
+                if (!colour_values) throw py::error_already_set();
+                v = data_2D(colour_values, "values", 2);
+                if (colour_values.shape(0) != heights.shape(0) ||
+                    colour_values.shape(1) != heights.shape(1))
+                    shape_error("surface_3D: values of shape " + shape_of(colour_values) +
+                                " for heights of shape " + shape_of(heights));
+                last_array_data = h;
+            }
+            g_surface_3D(h, v, side(heights, 1), side(heights, 0), x0, y0, x1, y1, map, vmin, vmax);
+        },
+        "The surface z = heights[j, i] over the grid (ny, nx >= 2), coloured by height or by "
+        "values of the same shape.",
+        py::arg("heights"), py::arg("values").none(true), py::arg("x0"), py::arg("y0"),
+        py::arg("x1"), py::arg("y1"), py::arg("map") = static_cast<int>(G_VIRIDIS),
+        py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+    def(m, "colorbar", &g_colorbar, "A colour bar in window units, ticked, with a label.",
+        py::arg("map"), py::arg("vmin"), py::arg("vmax"), py::arg("x"), py::arg("y"),
+        py::arg("width"), py::arg("height"), py::arg("label").none(true) = py::none());
+}
+
+// ============================================================ module state
+
+// Read-only library state as module attributes (sketra.window_width, ...),
+// read at each access.
+py::object module_state(const std::string& name) {
+    if (name == "window_width") return py::int_(g_window_width);
+    if (name == "window_height") return py::int_(g_window_height);
+    if (name == "sketra_width") return py::int_(sketra_width);
+    if (name == "sketra_height") return py::int_(sketra_height);
+    if (name == "screen_scale_factor") return py::float_(g_screen_scale_factor);
+    if (name == "highdpi_enabled") return py::bool_(g_highdpi_enabled);
+    if (name == "antialiasing_level") return py::int_(g_antialiasing_level);
+    if (name == "current_scale_id") return py::int_(g_current_scale_id);
+    if (name == "clipping_enabled") return py::bool_(g_clipping_enabled != 0);
+    if (name == "frame_number") return py::int_(g_frame_number);
+    if (name == "current_line_color") return py::cast(g_current_line_color);
+    if (name == "current_area_color") return py::cast(g_current_area_color);
+    if (name == "current_marker_color") return py::cast(g_current_marker_color);
+    if (name == "current_text_color") return py::cast(g_current_text_color);
+    if (name == "current_line_size") return py::float_(g_current_line_size);
+    if (name == "current_marker_size") return py::float_(g_current_marker_size);
+    if (name == "current_marker_type") return py::int_(g_current_marker_type);
+    if (name == "current_text_size") return py::float_(g_current_text_size);
+    if (name == "current_text_angle") return py::float_(g_current_text_angle);
+    throw py::attribute_error("module 'sketra' has no attribute '" + name + "'");
+}
+
+// The bench's C++ side: the same frames as the Python loops of
+// bench/python/bench_python.py, driven from C++ in the same process.
+void bench_field_frame(const FloatArray& field, int map, double vmin, double vmax) {
+    const float* v = data_2D(field, "field", 1);
+    g_cls();
+    g_sel_scale(0);
+    g_image_2D(v, side(field, 1), side(field, 0), 0, 0, side(field, 1), side(field, 0), map, vmin,
+               vmax);
+    g_finish();
+}
+
+void bench_line_frame(const DoubleArray& x, const DoubleArray& y) {
+    const double* px = data_1D(x, "x");
+    const double* py_ = data_1D(y, "y");
+    if (x.shape(0) != y.shape(0) || x.shape(0) == 0) shape_error("bench: x and y differ in length");
+    g_cls();
+    g_sel_scale(0);
+    g_move_2D(px[0], py_[0]);
+    for (py::ssize_t i = 1; i < x.shape(0); ++i) g_plot_2D(px[i], py_[i]);
+    g_finish();
+}
+
+void bind_test_hooks(py::module_& m) {
+    m.def(
+        "_last_array_address", [] { return reinterpret_cast<uintptr_t>(last_array_data); },
+        "Test hook: the address of the data the last array argument was read from.");
+    def(m, "_bench_field_frame", &bench_field_frame,
+        "Bench hook: cls, sel_scale(0), image_2D of the field over its own size, finish.",
+        py::arg("field"), py::arg("map"), py::arg("vmin"), py::arg("vmax"));
+    def(m, "_bench_line_frame", &bench_line_frame,
+        "Bench hook: cls, sel_scale(0), the polyline through x, y, finish.", py::arg("x"),
+        py::arg("y"));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(sketra, m) {
+    m.doc() = "SKETRA, the 2D/3D scientific plotting library, from Python.";
+    bind_messages(m);
+    bind_types(m);
+    bind_lifecycle(m);
+    bind_input(m);
+    bind_scales(m);
+    bind_attributes(m);
+    bind_primitives(m);
+    bind_lights(m);
+    bind_text(m);
+    bind_capture(m);
+    bind_axes(m);
+    bind_colormaps(m);
+    bind_test_hooks(m);
+    m.attr("__getattr__") = py::cpp_function(&module_state, py::arg("name"));
+}
