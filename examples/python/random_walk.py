@@ -27,7 +27,7 @@ for frame in frames():
     lo, hi = float(y.min()), float(y.max())
 
     sketra.cls()
-    sketra.def_scale_2D(0, 0, POINTS, lo, hi, 80, 40, WIDTH - 120, HEIGHT - 100)
+    sketra.def_scale_2D(0, 0, POINTS, lo, hi, 80, 40, WIDTH - 160, HEIGHT - 100)
     sketra.sel_scale(0)
     sketra.line_color(0.1, 0.3, 0.8, 1)
     sketra.line_width(1)
