@@ -333,6 +333,9 @@ void bind_lifecycle(py::module_& m) {
         py::arg("g"), py::arg("b"));
     def(m, "cls", &g_cls, "Clears the whole drawable.");
     def(m, "finish", &g_finish, "Draws what is pending, presents the frame and polls events.");
+    def(m, "swap_buffers", &g_swap_buffers, "Presents the back buffer (finish does this).");
+    def(m, "update_drawable_size", &g_update_drawable_size,
+        "Reads the drawable size and screen scale factor again (the event pump does this).");
     def(m, "poll_events", &g_poll_events, "Advances the key states and handles pending events.");
     def(
         m, "sleep",
@@ -418,6 +421,12 @@ void bind_input(py::module_& m) {
             return py::make_tuple(x, y);
         },
         "(x, y): the pointer's last known position in window units.");
+    def(m, "keyboard_func", &g_keyboard_func,
+        "Records a key event as the event pump does (state DOWN or UP).", py::arg("key"),
+        py::arg("state"));
+    def(m, "mouse_func", &g_mouse_func,
+        "Records a mouse-button event at SDL point (x, y) as the event pump does.", py::arg("key"),
+        py::arg("state"), py::arg("x"), py::arg("y"));
     def(m, "mouse_wheel", &g_mouse_wheel, "Wheel steps the last poll received (away: positive).");
     def(m, "mouse_clicks", &g_mouse_clicks, "Click count of the last press of mouse key 1..3.",
         py::arg("key"));

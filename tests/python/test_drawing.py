@@ -194,6 +194,24 @@ def test_ticks_come_back_as_a_float64_array(library):
     assert sketra.tick_label(0.5, fmt) == "0.50"
 
 
+def test_recorded_key_and_button_events_read_back_as_python_values(library):
+    sketra.poll_events()
+    sketra.poll_events()
+    assert sketra.key_state(sketra.KEY_A) == sketra.NONE
+    sketra.keyboard_func(sketra.KEY_A, sketra.DOWN)
+    sketra.mouse_func(sketra.KEY_LEFT_CLICK, sketra.DOWN, 120, 45)
+    assert sketra.key_state(sketra.KEY_A) == sketra.DOWN
+    assert sketra.input_state(sketra.KEY_LEFT_CLICK) == (sketra.DOWN, 120, 45)
+    sketra.poll_events()
+    assert sketra.key_state(sketra.KEY_A) == sketra.HOLD
+    sketra.keyboard_func(sketra.KEY_A, sketra.UP)
+    sketra.mouse_func(sketra.KEY_LEFT_CLICK, sketra.UP, 120, 45)
+    assert sketra.key_state(sketra.KEY_A) == sketra.UP
+    sketra.poll_events()
+    assert sketra.key_state(sketra.KEY_A) == sketra.NONE
+    assert sketra.input_state(sketra.KEY_LEFT_CLICK)[0] == sketra.NONE
+
+
 def test_key_and_mouse_state_are_python_values(library):
     assert sketra.key_state(sketra.KEY_ESCAPE) == sketra.NONE
     assert sketra.input_state(sketra.KEY_LEFT_CLICK)[0] == sketra.NONE

@@ -142,3 +142,16 @@ def test_a_fatal_ending_reaches_the_callback_before_the_process_ends():
     assert child.returncode == 0
     assert child.stdout == "python output before the end"
     assert child.stderr == f"[{sketra.MESSAGE_FATAL}] {FULL_TEXT}|"
+
+
+def test_quit_ends_the_process_with_status_0_after_pythons_own_output():
+    child = run_child(
+        """
+        import sketra
+        sketra.init("child", 200, 100, headless=True)
+        print("written before quit", end="")
+        sketra.quit()
+        print("not reached")
+        """
+    )
+    assert (child.returncode, child.stdout, child.stderr) == (0, "written before quit", "")
