@@ -54,14 +54,29 @@ const char* g_delivered_text = nullptr;
 bool g_delivered_newline = false;
 G_STREAM g_delivered_stream = G_STREAM::OUT;
 
+// The message being delivered is put back as it was when the delivery ends,
+// also when a host's handler leaves by throwing.
+struct DELIVERY {
+    char* newline;  // where the trailing newline was cut off, or null
+    const char* text;
+    bool had_newline;
+    G_STREAM stream;
+
+    ~DELIVERY() {
+        if (newline != nullptr) *newline = '\n';
+        g_delivered_text = text;
+        g_delivered_newline = had_newline;
+        g_delivered_stream = stream;
+    }
+};
+
 // Hands `bytes` (the message as written by default, normally ending in a
 // newline) to the handler: the text without its trailing newline, cut off
 // in place so that no memory is needed (exhausted memory comes here too).
 void deliver(int level, G_STREAM stream, char* bytes, size_t length) {
-    const char* saved_text = g_delivered_text;
-    const bool saved_newline = g_delivered_newline;
-    const G_STREAM saved_stream = g_delivered_stream;
     const bool newline = length > 0 && bytes[length - 1] == '\n';
+    const DELIVERY restore = {newline ? &bytes[length - 1] : nullptr, g_delivered_text,
+                              g_delivered_newline, g_delivered_stream};
     if (newline) bytes[length - 1] = '\0';
     g_delivered_text = bytes;
     g_delivered_newline = newline;
@@ -71,10 +86,6 @@ void deliver(int level, G_STREAM stream, char* bytes, size_t length) {
     } else {
         g_handler(level, bytes, g_handler_user);
     }
-    if (newline) bytes[length - 1] = '\n';
-    g_delivered_text = saved_text;
-    g_delivered_newline = saved_newline;
-    g_delivered_stream = saved_stream;
 }
 
 void deliver_line(int level, G_STREAM stream, const char* line) {

@@ -197,6 +197,26 @@ TEST_F(MessageHandler, TheDefaultHandlerRestoredWritesTheLibrarysBytes) {
     EXPECT_TRUE(received.empty()) << received.size() << " messages after the handler was reset";
 }
 
+void throw_on_message(int, const char* message, void*) { throw std::runtime_error(message); }
+
+// A host's handler may leave by throwing (a binding's own error): the
+// message it left is not kept half-delivered, and the default written
+// afterwards is whole.
+TEST_F(MessageHandler, AHandlerThatThrowsLeavesTheSinkWhole) {
+    g_message_handler(throw_on_message, nullptr);
+    std::string caught;
+    try {
+        g_def_area(-3, 0, 0, 0, 1);
+    } catch (const std::runtime_error& e) {
+        caught = e.what();
+    }
+    EXPECT_EQ(caught, "g_def_area: preset id -3 is outside 0..127; call ignored");
+    g_message_handler(nullptr, nullptr);
+    EXPECT_EQ(stdout_of([] { g_line_type(9); }), "Invlid line type.\n");
+    EXPECT_EQ(stdout_of([] { g_def_area(-3, 0, 0, 0, 1); }),
+              "g_def_area: preset id -3 is outside 0..127; call ignored\n");
+}
+
 TEST(DefaultHandler, FailuresThatLetTheProgramGoOnAreWrittenOnStandardError) {
     EXPECT_EXIT(
         {
