@@ -173,9 +173,9 @@ TEST_F(MessageHandler, AShaderLogIsInformationAndItsFailureAWarning) {
     EXPECT_EQ(received[1], (Received{G_MESSAGE_WARNING, "Compile Failed."}));
 }
 
-// The user pointer comes back as given, and several messages arrive in
-// order, one per line printed.
-TEST_F(MessageHandler, MessagesArriveInOrderWithTheUserPointer) {
+// Several messages arrive in order, one per line printed, each with the
+// user pointer given (the collector's list).
+TEST_F(MessageHandler, MessagesArriveInOrderOnePerLine) {
     g_set_antialiasing(7);
     const std::vector<Received> expected = {
         {G_MESSAGE_WARNING, "g_set_antialiasing must be called before g_init(_core)"}};
