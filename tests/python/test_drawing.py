@@ -171,15 +171,53 @@ def test_a_legend_draws_a_framed_box_with_a_sample_in_its_corner(frame):
     assert rows.max() < HEIGHT / 2 and cols.min() > WIDTH / 2
 
 
-def test_a_lit_3D_triangle_and_surface_are_drawn_in_their_scale(frame):
+def draw_3D_triangle_and_read_the_centre():
+    sketra.cls()
     sketra.def_scale_3D_fix(2, -1, 1, -1, 1, -1, 1, 0, 0, WIDTH, HEIGHT)
     sketra.sel_scale(2)
     sketra.area_color(1, 0, 0, 1)
+    # Facing the default camera, around the middle of the window.
     sketra.triangle_3D(0, 1, -1, -1, 0, 1, -1, 0, 0, 1, 0)
+    return tuple(int(c) for c in present()[HEIGHT // 2, WIDTH // 2])
+
+
+def test_a_lit_3D_triangle_is_red_at_the_centre_and_darker_without_its_light(frame):
+    lit = draw_3D_triangle_and_read_the_centre()
+    assert lit[0] > 150 and lit[1] < 60 and lit[2] < 60, lit
+    sketra.disable_light(0)
+    try:
+        unlit = draw_3D_triangle_and_read_the_centre()
+    finally:
+        sketra.init_light(0, 0, 0, 1)
+    assert unlit[0] < lit[0] - 30, (lit, unlit)
+
+
+def test_a_flat_surface_covers_its_square_in_its_map_colour(frame):
+    sketra.def_scale_3D_fix(2, -1, 1, -1, 1, -1, 1, 0, 0, WIDTH, HEIGHT)
+    sketra.sel_scale(2)
     heights = np.zeros((4, 4), dtype=np.float32)
-    sketra.surface_3D(heights, None, -1, -1, 1, 1, sketra.GREY, -1, 1)
+    values = np.ones((4, 4), dtype=np.float32)
+    sketra.surface_3D(heights, values, -0.5, -0.5, 0.5, 0.5, sketra.GREY, 0, 1)
     pixels = present()
-    assert count(pixels, WHITE) < WIDTH * HEIGHT - 1000
+    centre = tuple(int(c) for c in pixels[HEIGHT // 2, WIDTH // 2])
+    assert centre != WHITE and centre[0] == centre[1] == centre[2], centre
+    assert near(tuple(pixels[5, 5]), WHITE)
+
+
+def test_a_log_axis_puts_each_decade_at_its_share_of_the_width(frame):
+    sketra.def_scale_2D(1, 0, 4, 0, 1, 0, 0, WIDTH, HEIGHT)  # x from 1 to 10^4
+    sketra.log_axes(1, 1, 0)
+    assert sketra.log_axis(1, 0) and not sketra.log_axis(1, 1)
+    sketra.sel_scale(1)
+    sketra.marker_color(1, 0, 0, 1)
+    sketra.marker_size(10)
+    sketra.marker_2D(100, 0.5)  # decade 2 of 4: half the width
+    sketra.marker_2D(10, 0.25)  # decade 1: a quarter
+    pixels = present()
+    assert near(at(pixels, WIDTH / 2, HEIGHT / 2), RED)
+    assert near(at(pixels, WIDTH / 4, HEIGHT / 4), RED)
+    assert near(at(pixels, WIDTH / 2, HEIGHT / 4), WHITE)
+    sketra.def_scale_2D(1, 0, 1, 0, 1, 0, 0, WIDTH, HEIGHT)  # linear again
 
 
 def test_ticks_come_back_as_a_float64_array(library):
