@@ -165,7 +165,7 @@ extern int sketra_height;
 extern float g_screen_scale_factor;  // drawable pixels per window unit
 extern float g_retina_scale_factor;  // the same ratio at start-up; never updated
 extern bool g_highdpi_enabled;
-extern int g_antialiasing_level;
+extern int g_antialiasing_level;  // lowered at start-up to the highest level the display offers
 
 void g_enable_highdpi();
 void g_set_antialiasing(int level);
