@@ -41,6 +41,12 @@ constexpr float X_TICK_SPACING = 100.0f;
 constexpr float Y_TICK_SPACING = 60.0f;
 constexpr float LABEL_SPACING_EM = 0.5f;  // least room between labels, in ems
 constexpr int MIN_TICKS = 2;
+// An axis this long (window units, along the axis) shows at least three,
+// or four, labelled major ticks when their labels fit.
+constexpr float THREE_LABELS_FROM = 150.0f;
+constexpr float FOUR_LABELS_FROM = 300.0f;
+// Labelling every n-th major tick is tried up to this n.
+constexpr int MAX_LABEL_STRIDE = 5;
 constexpr int MAX_TARGET_TICKS = 12;
 constexpr int MAX_AXIS_TICKS = 64;
 // A superscript: its size and how far its baseline is raised, as fractions
@@ -310,14 +316,36 @@ void thin(Axis& a, float room) {
     }
 }
 
+// The least number of labelled major ticks for an axis `length` long.
+int least_labelled(float length) {
+    return length >= FOUR_LABELS_FROM ? 4 : length >= THREE_LABELS_FROM ? 3 : MIN_TICKS;
+}
+
+int labelled(const Axis& a) {
+    return static_cast<int>(
+        std::count_if(a.labels.begin(), a.labels.end(), [](const Label& l) { return l.shown; }));
+}
+
 void layout_axis(Axis& a, const G_SCREEN& r, float room) {
     const float size = a.vertical ? static_cast<float>(r.height) : static_cast<float>(r.width);
     const float spacing = a.vertical ? Y_TICK_SPACING : X_TICK_SPACING;
     int count = static_cast<int>(std::lround(size / spacing));
     count = std::min(std::max(count, MIN_TICKS), MAX_TARGET_TICKS);
-    // Ticks may lie outside the range; ask for more until two lie inside.
-    for (choose_ticks(a, count); a.major.size() < 2 && count < 2 * MAX_TARGET_TICKS;)
-        choose_ticks(a, ++count);
+    // Ticks may lie outside the range (the labelling covers the data with
+    // ticks beyond its ends): ask for more until enough are labelled inside,
+    // or, where no count gives that many (a log axis over a few decades),
+    // until two are.
+    const int least = least_labelled(size);
+    int two_labelled = -1;
+    for (choose_ticks(a, count);; choose_ticks(a, ++count)) {
+        if (two_labelled < 0 && labelled(a) >= MIN_TICKS) two_labelled = count;
+        if (labelled(a) >= least || count >= 2 * MAX_TARGET_TICKS) break;
+    }
+    const int enough = labelled(a) >= least ? count : -1;
+    if (enough < 0 && two_labelled >= 0) {
+        count = two_labelled;
+        choose_ticks(a, count);
+    }
     place_labels(a, r);
     while (crowded(a, room) && count > MIN_TICKS) {
         choose_ticks(a, count - 1);
@@ -328,6 +356,27 @@ void layout_axis(Axis& a, const G_SCREEN& r, float room) {
     choose_ticks(a, count);
     place_labels(a, r);
     thin(a, room);
+    if (labelled(a) >= least || enough < 0 || a.log) return;
+    // No labelling of fewer ticks fits `least` labels: the ticks of the
+    // first one that had them stay, and every n-th of them is labelled
+    // (multiples of n steps, so that the labels are as round as the ticks),
+    // else as many as thinning leaves.
+    Axis dense = a;
+    choose_ticks(dense, enough);
+    place_labels(dense, r);
+    if (dense.major.size() < 2) return;
+    const double step = dense.major[1] - dense.major[0];
+    for (int n = 2; n <= MAX_LABEL_STRIDE; ++n) {
+        for (size_t i = 0; i < dense.labels.size(); ++i)
+            dense.labels[i].shown = std::llround(dense.major[i] / step) % n == 0;
+        if (labelled(dense) >= least && !crowded(dense, room)) {
+            a = dense;
+            return;
+        }
+    }
+    for (Label& l : dense.labels) l.shown = true;
+    thin(dense, room);
+    if (labelled(dense) >= least) a = dense;
 }
 
 bool make_layout(Layout& out) {
