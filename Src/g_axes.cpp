@@ -806,16 +806,26 @@ struct Axis3 {
     Label3 title;
 };
 
+// Lays out the ticks and labels of an axis. A label that would touch one
+// of `taken` (the labels of the axes laid out before, which meet this one
+// at a corner or pass close by on the screen) is left out; its tick stays.
 void layout_axis_3D(const G_SCALE& scale, const Box3& box, Axis3& axis, const char* name,
-                    float room) {
+                    float room, const std::vector<Label3>& taken) {
     const Edge3& e = axis.edge;
     const int a = e.axis;
     const double lo = std::min(box.lo[a], box.hi[a]), hi = std::max(box.lo[a], box.hi[a]);
     const float length = std::hypot(e.to.x - e.from.x, e.to.y - e.from.y);
-    int count = std::min(std::max(static_cast<int>(length / TICK_SPACING_3D), MIN_TICKS),
-                         MAX_TARGET_TICKS_3D);
+    const int base = std::min(std::max(static_cast<int>(length / TICK_SPACING_3D), MIN_TICKS),
+                              MAX_TARGET_TICKS_3D);
     G_TICK_FORMAT format = {0, 0};
-    for (;; --count) {
+    // Lays the axis out for about `count` ticks; true when two neighbouring
+    // labels come closer than `room`.
+    auto is_taken = [&](const Label3& l) {
+        for (const Label3& k : taken)
+            if (overlap(l.box, k.box, room)) return true;
+        return false;
+    };
+    auto lay_out = [&](int count) {
         double values[MAX_AXIS_TICKS];
         const int n = g_ticks(lo, hi, count, values, MAX_AXIS_TICKS);
         axis.ticks.clear();
@@ -834,14 +844,24 @@ void layout_axis_3D(const G_SCALE& scale, const Box3& box, Axis3& axis, const ch
             axis.tick_points.push_back(q);
             LabelText t = {};
             g_tick_label(v, format, t.base, LABEL_SIZE);
-            axis.labels.push_back(
-                place_outward(t, q.x, q.y, e.outward, TICK_LENGTH + TICK_LABEL_GAP));
+            const Label3 l = place_outward(t, q.x, q.y, e.outward, TICK_LENGTH + TICK_LABEL_GAP);
+            if (is_taken(l)) continue;
+            axis.labels.push_back(l);
             const size_t k = axis.labels.size();
             if (k > 1 && overlap(axis.labels[k - 2].box, axis.labels[k - 1].box, room))
                 clash = true;
         }
-        if (!clash || count <= MIN_TICKS) break;
-    }
+        return clash;
+    };
+    // Ticks may lie beyond the data's ends, and labels may be left out at a
+    // corner: more ticks are asked for until enough labels are drawn, then
+    // fewer while labels clash.
+    const size_t least = static_cast<size_t>(least_labelled(length));
+    int count = base;
+    bool clash = lay_out(count);
+    while (axis.labels.size() < least && count < 2 * MAX_TARGET_TICKS_3D) clash = lay_out(++count);
+    if (axis.labels.size() < least) clash = lay_out(count = base);
+    while (clash && count > MIN_TICKS) clash = lay_out(--count);
     // The axis' name (with the labels' common power of ten) beyond the
     // labels, at the edge's middle.
     float beyond = TICK_LENGTH + TICK_LABEL_GAP;
@@ -873,10 +893,12 @@ bool make_layout_3D(const char* const names[3], Axis3 axes[3]) {
                               (box.lo[2] + box.hi[2]) / 2};
     const Point2 centre = project(*scale, middle);
     const float room = LABEL_SPACING_EM * std::max(g_text_measure("M").width, 1.0f);
+    std::vector<Label3> taken;
     for (int a = 0; a < 3; ++a) {
         axes[a] = {};
         axes[a].edge = choose_edge(*scale, box, a, visible, centre);
-        layout_axis_3D(*scale, box, axes[a], names[a], room);
+        layout_axis_3D(*scale, box, axes[a], names[a], room, taken);
+        taken.insert(taken.end(), axes[a].labels.begin(), axes[a].labels.end());
     }
     return true;
 }
@@ -884,6 +906,23 @@ bool make_layout_3D(const char* const names[3], Axis3 axes[3]) {
 }  // namespace
 
 namespace sketra {
+
+bool axes_3D_layout(G_AXES_3D_LAYOUT& out) {
+    out = {};
+    const char* const names[3] = {"", "", ""};
+    Axis3 axes[3];
+    if (!make_layout_3D(names, axes)) return false;
+    for (int a = 0; a < 3; ++a) {
+        const Edge3& e = axes[a].edge;
+        out.edge_length[a] = std::hypot(e.to.x - e.from.x, e.to.y - e.from.y);
+        out.ticks[a] = axes[a].ticks;
+        for (const Label3& l : axes[a].labels) {
+            out.boxes[a].push_back(l.box);
+            out.texts[a].push_back(l.text.base);
+        }
+    }
+    return true;
+}
 
 bool axes_3D_edges(int sides[3][2]) {
     const char* const names[3] = {"", "", ""};

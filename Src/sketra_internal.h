@@ -384,6 +384,18 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
 // z, for z those of x and y. False without a current 3D scale.
 bool axes_3D_edges(int sides[3][2]);
 
+// What g_axes_3D would draw for the current 3D scale, per axis (x, y, z):
+// the length of the edge that carries the ticks (window units), the major
+// tick values and the window box and text of every tick label. False (and
+// an empty layout) without a current 3D scale.
+struct G_AXES_3D_LAYOUT {
+    float edge_length[3];
+    std::vector<double> ticks[3];
+    std::vector<G_LABEL_BOX> boxes[3];
+    std::vector<std::string> texts[3];
+};
+bool axes_3D_layout(G_AXES_3D_LAYOUT& out);
+
 }  // namespace sketra
 
 // ======================================================================
