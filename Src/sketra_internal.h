@@ -525,3 +525,16 @@ void image_draw_table(const float* values, int nx, int ny, double x0, double y0,
 // batches (the batches must have been flushed) and returns its z; 0 in a 3D
 // scale.
 float g_take_2d_depth();
+
+// ======================================================================
+// g_surface: shading that keeps the colour map readable
+// ======================================================================
+
+namespace sketra {
+// The amount set by g_surface_shading (G_DEFAULT_SURFACE_SHADING at load).
+extern double surface_shading;
+// Surface corners carry SURFACE_SHADING_MARK + amount in their normal's w,
+// every other lit triangle 0; the lighting program and the vector figure
+// (g_svg) shade a corner with w above half the mark as a surface.
+constexpr float SURFACE_SHADING_MARK = 1.0f;
+}  // namespace sketra
