@@ -41,6 +41,12 @@ constexpr float X_TICK_SPACING = 100.0f;
 constexpr float Y_TICK_SPACING = 60.0f;
 constexpr float LABEL_SPACING_EM = 0.5f;  // least room between labels, in ems
 constexpr int MIN_TICKS = 2;
+// An axis this long (window units, along the axis) shows at least three,
+// or four, labelled major ticks when their labels fit.
+constexpr float THREE_LABELS_FROM = 150.0f;
+constexpr float FOUR_LABELS_FROM = 300.0f;
+// Labelling every n-th major tick is tried up to this n.
+constexpr int MAX_LABEL_STRIDE = 5;
 constexpr int MAX_TARGET_TICKS = 12;
 constexpr int MAX_AXIS_TICKS = 64;
 // A superscript: its size and how far its baseline is raised, as fractions
@@ -310,14 +316,36 @@ void thin(Axis& a, float room) {
     }
 }
 
+// The least number of labelled major ticks for an axis `length` long.
+int least_labelled(float length) {
+    return length >= FOUR_LABELS_FROM ? 4 : length >= THREE_LABELS_FROM ? 3 : MIN_TICKS;
+}
+
+int labelled(const Axis& a) {
+    return static_cast<int>(
+        std::count_if(a.labels.begin(), a.labels.end(), [](const Label& l) { return l.shown; }));
+}
+
 void layout_axis(Axis& a, const G_SCREEN& r, float room) {
     const float size = a.vertical ? static_cast<float>(r.height) : static_cast<float>(r.width);
     const float spacing = a.vertical ? Y_TICK_SPACING : X_TICK_SPACING;
     int count = static_cast<int>(std::lround(size / spacing));
     count = std::min(std::max(count, MIN_TICKS), MAX_TARGET_TICKS);
-    // Ticks may lie outside the range; ask for more until two lie inside.
-    for (choose_ticks(a, count); a.major.size() < 2 && count < 2 * MAX_TARGET_TICKS;)
-        choose_ticks(a, ++count);
+    // Ticks may lie outside the range (the labelling covers the data with
+    // ticks beyond its ends): ask for more until enough are labelled inside,
+    // or, where no count gives that many (a log axis over a few decades),
+    // until two are.
+    const int least = least_labelled(size);
+    int two_labelled = -1;
+    for (choose_ticks(a, count);; choose_ticks(a, ++count)) {
+        if (two_labelled < 0 && labelled(a) >= MIN_TICKS) two_labelled = count;
+        if (labelled(a) >= least || count >= 2 * MAX_TARGET_TICKS) break;
+    }
+    const int enough = labelled(a) >= least ? count : -1;
+    if (enough < 0 && two_labelled >= 0) {
+        count = two_labelled;
+        choose_ticks(a, count);
+    }
     place_labels(a, r);
     while (crowded(a, room) && count > MIN_TICKS) {
         choose_ticks(a, count - 1);
@@ -328,6 +356,27 @@ void layout_axis(Axis& a, const G_SCREEN& r, float room) {
     choose_ticks(a, count);
     place_labels(a, r);
     thin(a, room);
+    if (labelled(a) >= least || enough < 0 || a.log) return;
+    // No labelling of fewer ticks fits `least` labels: the ticks of the
+    // first one that had them stay, and every n-th of them is labelled
+    // (multiples of n steps, so that the labels are as round as the ticks),
+    // else as many as thinning leaves.
+    Axis dense = a;
+    choose_ticks(dense, enough);
+    place_labels(dense, r);
+    if (dense.major.size() < 2) return;
+    const double step = dense.major[1] - dense.major[0];
+    for (int n = 2; n <= MAX_LABEL_STRIDE; ++n) {
+        for (size_t i = 0; i < dense.labels.size(); ++i)
+            dense.labels[i].shown = std::llround(dense.major[i] / step) % n == 0;
+        if (labelled(dense) >= least && !crowded(dense, room)) {
+            a = dense;
+            return;
+        }
+    }
+    for (Label& l : dense.labels) l.shown = true;
+    thin(dense, room);
+    if (labelled(dense) >= least) a = dense;
 }
 
 bool make_layout(Layout& out) {
@@ -757,16 +806,26 @@ struct Axis3 {
     Label3 title;
 };
 
+// Lays out the ticks and labels of an axis. A label that would touch one
+// of `taken` (the labels of the axes laid out before, which meet this one
+// at a corner or pass close by on the screen) is left out; its tick stays.
 void layout_axis_3D(const G_SCALE& scale, const Box3& box, Axis3& axis, const char* name,
-                    float room) {
+                    float room, const std::vector<Label3>& taken) {
     const Edge3& e = axis.edge;
     const int a = e.axis;
     const double lo = std::min(box.lo[a], box.hi[a]), hi = std::max(box.lo[a], box.hi[a]);
     const float length = std::hypot(e.to.x - e.from.x, e.to.y - e.from.y);
-    int count = std::min(std::max(static_cast<int>(length / TICK_SPACING_3D), MIN_TICKS),
-                         MAX_TARGET_TICKS_3D);
+    const int base = std::min(std::max(static_cast<int>(length / TICK_SPACING_3D), MIN_TICKS),
+                              MAX_TARGET_TICKS_3D);
     G_TICK_FORMAT format = {0, 0};
-    for (;; --count) {
+    // Lays the axis out for about `count` ticks; true when two neighbouring
+    // labels come closer than `room`.
+    auto is_taken = [&](const Label3& l) {
+        for (const Label3& k : taken)
+            if (overlap(l.box, k.box, room)) return true;
+        return false;
+    };
+    auto lay_out = [&](int count) {
         double values[MAX_AXIS_TICKS];
         const int n = g_ticks(lo, hi, count, values, MAX_AXIS_TICKS);
         axis.ticks.clear();
@@ -785,14 +844,24 @@ void layout_axis_3D(const G_SCALE& scale, const Box3& box, Axis3& axis, const ch
             axis.tick_points.push_back(q);
             LabelText t = {};
             g_tick_label(v, format, t.base, LABEL_SIZE);
-            axis.labels.push_back(
-                place_outward(t, q.x, q.y, e.outward, TICK_LENGTH + TICK_LABEL_GAP));
+            const Label3 l = place_outward(t, q.x, q.y, e.outward, TICK_LENGTH + TICK_LABEL_GAP);
+            if (is_taken(l)) continue;
+            axis.labels.push_back(l);
             const size_t k = axis.labels.size();
             if (k > 1 && overlap(axis.labels[k - 2].box, axis.labels[k - 1].box, room))
                 clash = true;
         }
-        if (!clash || count <= MIN_TICKS) break;
-    }
+        return clash;
+    };
+    // Ticks may lie beyond the data's ends, and labels may be left out at a
+    // corner: more ticks are asked for until enough labels are drawn, then
+    // fewer while labels clash.
+    const size_t least = static_cast<size_t>(least_labelled(length));
+    int count = base;
+    bool clash = lay_out(count);
+    while (axis.labels.size() < least && count < 2 * MAX_TARGET_TICKS_3D) clash = lay_out(++count);
+    if (axis.labels.size() < least) clash = lay_out(count = base);
+    while (clash && count > MIN_TICKS) clash = lay_out(--count);
     // The axis' name (with the labels' common power of ten) beyond the
     // labels, at the edge's middle.
     float beyond = TICK_LENGTH + TICK_LABEL_GAP;
@@ -824,10 +893,12 @@ bool make_layout_3D(const char* const names[3], Axis3 axes[3]) {
                               (box.lo[2] + box.hi[2]) / 2};
     const Point2 centre = project(*scale, middle);
     const float room = LABEL_SPACING_EM * std::max(g_text_measure("M").width, 1.0f);
+    std::vector<Label3> taken;
     for (int a = 0; a < 3; ++a) {
         axes[a] = {};
         axes[a].edge = choose_edge(*scale, box, a, visible, centre);
-        layout_axis_3D(*scale, box, axes[a], names[a], room);
+        layout_axis_3D(*scale, box, axes[a], names[a], room, taken);
+        taken.insert(taken.end(), axes[a].labels.begin(), axes[a].labels.end());
     }
     return true;
 }
@@ -835,6 +906,23 @@ bool make_layout_3D(const char* const names[3], Axis3 axes[3]) {
 }  // namespace
 
 namespace sketra {
+
+bool axes_3D_layout(G_AXES_3D_LAYOUT& out) {
+    out = {};
+    const char* const names[3] = {"", "", ""};
+    Axis3 axes[3];
+    if (!make_layout_3D(names, axes)) return false;
+    for (int a = 0; a < 3; ++a) {
+        const Edge3& e = axes[a].edge;
+        out.edge_length[a] = std::hypot(e.to.x - e.from.x, e.to.y - e.from.y);
+        out.ticks[a] = axes[a].ticks;
+        for (const Label3& l : axes[a].labels) {
+            out.boxes[a].push_back(l.box);
+            out.texts[a].push_back(l.text.base);
+        }
+    }
+    return true;
+}
 
 bool axes_3D_edges(int sides[3][2]) {
     const char* const names[3] = {"", "", ""};

@@ -12,13 +12,14 @@
 // and the messages about them are shared with g_svg.
 //
 // Under the hood: when a frame file is asked for or a movie is running, the
-// back buffer is read once with glReadPixels (rows bottom-up, RGBA). A frame
-// file is written through libpng's simplified API as 8-bit RGB, the picture
-// the window shows, with a negative row stride so that libpng turns the rows
-// top-down. A movie is ffmpeg started with posix_spawnp (an argument list,
-// no shell) reading raw top-down RGBA frames of the drawable's size at start
-// from its standard input; SIGPIPE is ignored only while a frame is written,
-// so a dead ffmpeg ends the movie with a message instead of the program.
+// back buffer is read once with glReadPixels (rows bottom-up, RGBA), through
+// a single-sampled copy when it is multisampled. A frame file is written
+// through libpng's simplified API as 8-bit RGB, the picture the window
+// shows, with a negative row stride so that libpng turns the rows top-down.
+// A movie is ffmpeg started with posix_spawnp (an argument list, no shell)
+// reading raw top-down RGBA frames of the drawable's size at start from its
+// standard input; SIGPIPE is ignored only while a frame is written, so a
+// dead ffmpeg ends the movie with a message instead of the program.
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
@@ -165,8 +166,49 @@ void g_report_cannot_write(const char* caller, const std::string& path, const st
 
 namespace {
 
+// A single-sampled copy of a multisampled back buffer, kept between frames.
+struct G_RESOLVE_TARGET {
+    GLuint framebuffer, renderbuffer;
+    int width, height;
+};
+G_RESOLVE_TARGET g_resolve = {0, 0, 0, 0};
+
+// WARNING: glReadPixels from a multisampled default framebuffer returns
+// one sample per pixel (Mesa), not the smoothed colour the window shows
+// after the swap. The back buffer is therefore resolved into a
+// single-sampled framebuffer by a blit, and that is read. Returns false
+// when the back buffer is single-sampled and can be read as it is.
+bool resolve_back_buffer(int width, int height) {
+    GLint sample_buffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+    if (sample_buffers == 0) return false;
+    if (g_resolve.framebuffer == 0) {
+        glGenFramebuffers(1, &g_resolve.framebuffer);
+        glGenRenderbuffers(1, &g_resolve.renderbuffer);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g_resolve.framebuffer);
+    if (g_resolve.width != width || g_resolve.height != height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, g_resolve.renderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  g_resolve.renderbuffer);
+        g_resolve.width = width;
+        g_resolve.height = height;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    // The blit obeys the scissor rectangle of the current scale.
+    g_scissor_suspend();
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    g_scissor_restore();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_resolve.framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    return true;
+}
+
 // Reads the whole drawable from the back buffer, after everything has been
-// drawn; the pack alignment is put back as it was.
+// drawn; the pack alignment and the framebuffer bindings are put back.
 void read_back_buffer() {
     g_frame_width = sketra_width;
     g_frame_height = sketra_height;
@@ -175,9 +217,11 @@ void read_back_buffer() {
     GLint alignment = 0;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    if (!resolve_back_buffer(g_frame_width, g_frame_height)) glReadBuffer(GL_BACK);
     glReadPixels(0, 0, g_frame_width, g_frame_height, GL_RGBA, GL_UNSIGNED_BYTE,
                  g_frame_pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
 }
 

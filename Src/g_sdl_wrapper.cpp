@@ -54,6 +54,8 @@ constexpr int MIN_WINDOW_UNITS = 1;
 constexpr const char* MSG_WINDOW_TOO_SMALL =
     "g_init(_core): the window needs a width and height of at least 1; %d x %d becomes %d x %d";
 constexpr size_t MESSAGE_LENGTH = 128;
+constexpr const char* MSG_ANTIALIASING_LOWERED =
+    "g_init(_core): antialiasing level %d is not available on this display; level %d is used";
 
 int at_least_one_unit(int units) { return units < MIN_WINDOW_UNITS ? MIN_WINDOW_UNITS : units; }
 
@@ -68,6 +70,25 @@ bool headless_requested() {
     g_fatal_error_f("SKETRA: %s failed: %s\n", what, SDL_GetError());
     SDL_Quit();
     g_fail_exit(1);
+}
+
+// Level 0 turns multisampling off again after a level the display refused.
+void ask_for_multisampling(int level) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, level != 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, level != 0 ? 1 << level : 0);
+}
+
+// Makes g_window and g_context; on failure leaves neither and returns the
+// name of the step that failed (SDL_GetError says why).
+const char* create_window_and_context(const char* title, int x, int y, int width, int height,
+                                      Uint32 flags) {
+    g_window = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (g_window == nullptr) return "SDL_CreateWindow";
+    g_context = SDL_GL_CreateContext(g_window);
+    if (g_context != nullptr) return nullptr;
+    SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+    return "SDL_GL_CreateContext (OpenGL 3.3 core)";
 }
 
 void read_drawable_size() {
@@ -128,10 +149,7 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    if (g_antialiasing_level != 0) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 1 << g_antialiasing_level);
-    }
+    if (g_antialiasing_level != 0) ask_for_multisampling(g_antialiasing_level);
 
     if (width < MIN_WINDOW_UNITS || height < MIN_WINDOW_UNITS) {
         char message[MESSAGE_LENGTH];
@@ -152,10 +170,22 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
         flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     }
 
-    g_window = SDL_CreateWindow(title, x, y, width, height, flags);
-    if (g_window == nullptr) fail_start_up("SDL_CreateWindow");
-    g_context = SDL_GL_CreateContext(g_window);
-    if (g_context == nullptr) fail_start_up("SDL_GL_CreateContext (OpenGL 3.3 core)");
+    // A display offers only some sample counts (Mesa's software driver at
+    // most 4): the level steps down until the window and its context can be
+    // made, and one line names the level used.
+    int level = g_antialiasing_level;
+    const char* failed;
+    while ((failed = create_window_and_context(title, x, y, width, height, flags)) != nullptr) {
+        if (level == 0) fail_start_up(failed);
+        ask_for_multisampling(--level);
+    }
+    if (level != g_antialiasing_level) {
+        char message[MESSAGE_LENGTH];
+        std::snprintf(message, sizeof message, MSG_ANTIALIASING_LOWERED, g_antialiasing_level,
+                      level);
+        g_message(message);
+        g_antialiasing_level = level;
+    }
     SDL_GL_SetSwapInterval(1);
 
     read_drawable_size();
@@ -290,16 +320,12 @@ int g_keycode_map(SDL_Keycode keycode) {
         case 9:
         case 10:
         case 13:
-        case 27:
-            return keycode;
-        default:
-            return 0;
+        case 27: return keycode;
+        default: return 0;
     }
 }
 
-int g_mouse_button_map(uint8_t button) {
-    return (button >= 1 && button <= 3) ? button : 0;
-}
+int g_mouse_button_map(uint8_t button) { return (button >= 1 && button <= 3) ? button : 0; }
 
 void g_keyboard_event(SDL_Keysym keysym, G_INPUT_STATE state) {
     int code = g_scancode_map(keysym.scancode);

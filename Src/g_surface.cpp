@@ -6,8 +6,12 @@
 // and hands them to the triangle module's router (g_set_triangle), so they
 // go straight into the triangle batch or, with transparency on, into the
 // sorted translucent buffer like any 3D triangle. Calls g_colormap for the
-// colours and g_triangle for the routing.
+// colours and g_triangle for the routing. Owns the shading amount
+// (g_surface_shading): the lighting program recognises surface corners by
+// the amount their normals carry in w (1 + amount; other triangles carry 0)
+// and shades them so that the colour map stays readable.
 #include <cmath>
+#include <cstdio>
 
 #include "sketra_internal.h"
 
@@ -22,6 +26,10 @@ const char* const MSG_BAD_MAP =
 const char* const MSG_NOT_3D = "g_surface_3D: needs a 3D scale; nothing drawn";
 const char* const MSG_BAD_BOUNDS =
     "g_surface_3D: vmin and vmax must be finite and different; the map's middle colour is used";
+
+const char* const MSG_BAD_SHADING =
+    "g_surface_shading: the amount must be a number from 0 to 1; it stays %g";
+constexpr size_t MESSAGE_LENGTH = 96;
 
 // Records built here carry no size; the triangle programs read x, y, z only.
 constexpr float RECORD_VERTEX_SIZE = 0.0f;
@@ -88,7 +96,7 @@ void set_corner(G_VERTEX& v, const G_GRID& g, const G_PAINT& paint, int i, int j
     v.normal[0] = n.x;
     v.normal[1] = n.y;
     v.normal[2] = n.z;
-    v.normal[3] = 0.0f;
+    v.normal[3] = static_cast<float>(sketra::SURFACE_SHADING_MARK + sketra::surface_shading);
 }
 
 void emit(const G_GRID& g, const G_PAINT& paint, const int (&corners)[3][2]) {
@@ -102,6 +110,18 @@ void emit(const G_GRID& g, const G_PAINT& paint, const int (&corners)[3][2]) {
 }
 
 }  // namespace
+
+double sketra::surface_shading = G_DEFAULT_SURFACE_SHADING;
+
+void g_surface_shading(double amount) {
+    if (!(amount >= 0.0 && amount <= 1.0)) {
+        char message[MESSAGE_LENGTH];
+        std::snprintf(message, sizeof message, MSG_BAD_SHADING, sketra::surface_shading);
+        g_message(message);
+        return;
+    }
+    sketra::surface_shading = amount;
+}
 
 void g_surface_3D(const float* heights, const float* values, int nx, int ny, double x0, double y0,
                   double x1, double y1, int map, double vmin, double vmax) {

@@ -4,10 +4,11 @@
 // g_tick_format and g_tick_label (one shared label format per axis). The
 // axes layer (g_axes) calls these; so may any program, without a window.
 //
-// Under the hood: g_ticks scores every labelling "k ticks, every j-th
-// multiple of q times a power of ten, starting at a multiple of that step"
-// by simplicity
-// (earlier nice numbers, fewer skipped multiples, zero among the ticks),
+// Under the hood: g_ticks is the extended Wilkinson algorithm (Talbot, Lin
+// and Hanrahan, 2010). It scores every labelling "k ticks, every j-th
+// multiple of q times a power of ten, starting at any such multiple" by
+// simplicity (earlier nice numbers, fewer skipped multiples, zero among the
+// ticks),
 // coverage (ticks close to the data's ends), density (close to the asked
 // count) and legibility (taken as constant), and keeps the best. The search
 // runs from the simplest candidates outward and stops each loop as soon as
@@ -129,13 +130,15 @@ bool search(double lo, double hi, int m, int most, Labelling& best) {
                     if (min_start > max_start) continue;
                     // Starts that doubles cannot count one by one.
                     if (max_start - min_start > MAX_STARTS) break;
-                    // Only whole multiples of the step start a labelling, so
-                    // that every tick is a multiple of the step.
-                    for (double start = std::ceil(min_start / j) * j; start <= max_start;
-                         start += j) {
+                    // Any multiple of q x 10^z starts a labelling (with
+                    // j > 1 the ticks need not be multiples of the step);
+                    // zero is among the ticks only when the multiples that
+                    // the ticks take include 0.
+                    for (double start = min_start; start <= max_start; start += 1.0) {
                         const double first = start * (step / j);
                         const double last = first + step * (k - 1);
-                        const bool has_zero = start <= 0.0 && start + (k - 1) * j >= 0.0;
+                        const bool has_zero = start <= 0.0 && start + (k - 1) * j >= 0.0 &&
+                                              std::fmod(start, j) == 0.0;
                         const double s = simplicity(n, j, has_zero);
                         const double c = coverage(lo, hi, first, last);
                         const double d = density(k, m, lo, hi, first, last);

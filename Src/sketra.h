@@ -165,7 +165,7 @@ extern int sketra_height;
 extern float g_screen_scale_factor;  // drawable pixels per window unit
 extern float g_retina_scale_factor;  // the same ratio at start-up; never updated
 extern bool g_highdpi_enabled;
-extern int g_antialiasing_level;
+extern int g_antialiasing_level;  // lowered at start-up to the highest level the display offers
 
 void g_enable_highdpi();
 void g_set_antialiasing(int level);
@@ -718,6 +718,15 @@ void g_image_smooth(int flag);
 
 void g_surface_3D(const float* heights, const float* values, int nx, int ny, double x0, double y0,
                   double x1, double y1, int map, double vmin, double vmax);
+
+// Surface shading: how strongly the lights shade the surfaces drawn from
+// then on, from 0 (each point exactly its map colour) to 1 (brightness from
+// black where a surface turns away from every light to the full colour
+// where it faces one). The colour is only scaled, plus a weak highlight, so
+// it keeps the map's hue and the colour bar stays readable. An amount
+// outside 0..1 prints one line and changes nothing.
+constexpr double G_DEFAULT_SURFACE_SHADING = 0.4;
+void g_surface_shading(double amount);  // 0..1, G_DEFAULT_SURFACE_SHADING at start
 
 void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
                 const char* label);

@@ -411,6 +411,18 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
 // z, for z those of x and y. False without a current 3D scale.
 bool axes_3D_edges(int sides[3][2]);
 
+// What g_axes_3D would draw for the current 3D scale, per axis (x, y, z):
+// the length of the edge that carries the ticks (window units), the major
+// tick values and the window box and text of every tick label. False (and
+// an empty layout) without a current 3D scale.
+struct G_AXES_3D_LAYOUT {
+    float edge_length[3];
+    std::vector<double> ticks[3];
+    std::vector<G_LABEL_BOX> boxes[3];
+    std::vector<std::string> texts[3];
+};
+bool axes_3D_layout(G_AXES_3D_LAYOUT& out);
+
 }  // namespace sketra
 
 // ======================================================================
@@ -552,4 +564,17 @@ void keep_presented_frame(bool keep);
 // The frame g_finish presented last while the keep was on, RGBA rows
 // bottom-up, and its size in pixels; null when there is none.
 const uint8_t* presented_frame(int* width, int* height);
+}  // namespace sketra
+
+// ======================================================================
+// g_surface: shading that keeps the colour map readable
+// ======================================================================
+
+namespace sketra {
+// The amount set by g_surface_shading (G_DEFAULT_SURFACE_SHADING at load).
+extern double surface_shading;
+// Surface corners carry SURFACE_SHADING_MARK + amount in their normal's w,
+// every other lit triangle 0; the lighting program and the vector figure
+// (g_svg) shade a corner with w above half the mark as a surface.
+constexpr float SURFACE_SHADING_MARK = 1.0f;
 }  // namespace sketra

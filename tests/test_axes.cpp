@@ -104,6 +104,104 @@ TEST_F(AxesTest, TickCountFollowsTheRectangleSize) {
     EXPECT_GT(large.y_ticks.size(), small.y_ticks.size() + 2);
 }
 
+// ------------------------------------------------ labelled ticks per axis
+
+// The tick labels of a layout on each axis: those below the rectangle (x)
+// and those left of it (y); the common power of ten is not a tick label.
+struct TickLabels {
+    std::vector<size_t> x, y;
+};
+
+TickLabels tick_labels(const sketra::G_AXES_LAYOUT& layout, float left, float bottom) {
+    TickLabels out;
+    for (size_t i = 0; i < layout.boxes.size(); ++i) {
+        if (layout.texts[i].rfind("\xC3\x97", 0) == 0) continue;
+        if (layout.boxes[i].top >= bottom) out.x.push_back(i);
+        if (layout.boxes[i].right <= left) out.y.push_back(i);
+    }
+    return out;
+}
+
+// Text-coloured (blue) drawable pixels inside a label box given in window
+// units.
+int ink_in_box(const sketra::G_LABEL_BOX& b) {
+    const float f = g_screen_scale_factor;
+    const int x0 = static_cast<int>(std::floor(b.left * f)) - 1;
+    const int y0 = static_cast<int>(std::floor(b.top * f)) - 1;
+    const int x1 = static_cast<int>(std::ceil(b.right * f)) + 1;
+    const int y1 = static_cast<int>(std::ceil(b.bottom * f)) + 1;
+    int ink = 0;
+    for (const Rgba& p : drawable_region(x0, y0, x1 - x0, y1 - y0))
+        if (p.b > 150 && p.r < 120 && p.g < 120) ++ink;
+    return ink;
+}
+
+struct LengthCase {
+    float length;  // window units along the axis
+    size_t least;  // labelled major ticks it shows at least
+};
+
+const LengthCase LENGTHS[] = {{150, 3}, {190, 3}, {300, 4}, {600, 4}};
+
+// Ranges whose labels fit at text size 16, among them ones whose simplest
+// labelling has ticks beyond both ends of the data (two inside only).
+const Range COUNT_RANGES[] = {
+    {"unit", 0, 1, 0, 1},
+    {"negative offset", -2.70081, -0.945321, -2.70081, -0.945321},
+    {"tens", -60.5, -12.3, -60.5, -12.3},
+    {"inner", 0.13, 0.87, 0.13, 0.87},
+    {"percent", 3, 97, 3, 97},
+};
+
+// An axis of 150 window units or more shows at least three labelled major
+// ticks, one of 300 or more at least four, at screen scale factors 1 and 2
+// and with the y axis up or down; every label counted is drawn where the
+// layout puts it.
+TEST_F(AxesTest, LongerAxesShowAtLeastThreeOrFourLabelledTicks) {
+    for (float factor : {1.0f, 2.0f}) {
+        if (factor != 1.0f) {
+            resize_window(static_cast<int>(WINDOW_WIDTH * factor),
+                          static_cast<int>(WINDOW_HEIGHT * factor));
+            g_swap_buffers();
+        }
+        ASSERT_EQ(g_screen_scale_factor, factor);
+        for (const LengthCase& c : LENGTHS)
+            for (const Range& range : COUNT_RANGES)
+                for (bool y_down : {false, true})
+                    for (bool tall : {false, true}) {
+                        // A wide rectangle measures the x axis, a tall one
+                        // the y axis; the other side is 150 long.
+                        const float width = tall ? 150 : c.length;
+                        const float height = tall ? c.length : 150;
+                        const float left = 120, top = tall ? 0 : 40;
+                        SCOPED_TRACE(::testing::Message()
+                                     << range.name << ", factor " << factor << ", "
+                                     << (tall ? "y" : "x") << " axis " << c.length
+                                     << (y_down ? ", y down" : ", y up"));
+                        g_def_scale_2D(SCALE_ID, range.x0, range.x1, y_down ? range.y1 : range.y0,
+                                       y_down ? range.y0 : range.y1, left, top, width, height);
+                        g_sel_scale(SCALE_ID);
+                        sketra::G_AXES_LAYOUT layout;
+                        ASSERT_TRUE(sketra::axes_2D_layout("", "", layout));
+                        const TickLabels labels = tick_labels(layout, left, top + height);
+                        std::string texts;
+                        for (const std::string& t : layout.texts) texts += " " + t;
+                        EXPECT_GE((tall ? labels.y : labels.x).size(), c.least)
+                            << "labels:" << texts;
+                        g_cls();
+                        g_axes_2D("", "");
+                        g_vertex_buffer_flush();
+                        for (size_t i : tall ? labels.y : labels.x) {
+                            const sketra::G_LABEL_BOX& b = layout.boxes[i];
+                            if (b.bottom > WINDOW_HEIGHT) continue;  // below the window
+                            EXPECT_GT(ink_in_box(b), 0) << describe(layout, i);
+                        }
+                    }
+    }
+    resize_window(WINDOW_WIDTH, WINDOW_HEIGHT);
+    g_swap_buffers();
+}
+
 TEST_F(AxesTest, TicksGridAndLabelInkLieAtTheirPixels) {
     // x 0..10 over 600 units from 100; y -1..1 over 400 units up from 450.
     g_def_scale_2D(SCALE_ID, 0, 10, -1, 1, 100, 50, 600, 400);

@@ -2,6 +2,8 @@
 // box, ticks drawn there and labels outside the box, and the exit-free
 // refusal without a 3D scale.
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "sketra_test.h"
@@ -97,6 +99,88 @@ TEST_F(Axes3DTest, LabelsAreDrawnOutsideTheBox) {
         }
     EXPECT_GT(blue, 200) << "labels drawn";
     EXPECT_EQ(blue_inside, 0);
+    g_text_size(24);
+}
+
+std::string describe_box(const sketra::G_AXES_3D_LAYOUT& layout, int axis, size_t i) {
+    const sketra::G_LABEL_BOX& b = layout.boxes[axis][i];
+    return std::string("xyz")[axis] + std::string(" label '") + layout.texts[axis][i] + "' [" +
+           std::to_string(b.left) + ", " + std::to_string(b.top) + " .. " +
+           std::to_string(b.right) + ", " + std::to_string(b.bottom) + "]";
+}
+
+bool boxes_overlap(const sketra::G_LABEL_BOX& a, const sketra::G_LABEL_BOX& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// More cameras: high above, close to the floor, and looking along an
+// edge's diagonal.
+const CameraCase MORE_CAMERAS[] = {
+    {"high above", 1, 2, {}, {}, {}},
+    {"near the floor", -3, 1, {}, {}, {}},
+    {"down a diagonal", 3, 0.5, {}, {}, {}},
+};
+
+// An axis whose edge is 150 window units long or more shows at least three
+// labelled ticks, 300 or more at least four; no
+// two tick labels (of one axis or of two axes meeting at a corner) touch,
+// and each label's ink lies in its box.
+TEST_F(Axes3DTest, TickLabelsAreEnoughAndNeverOverlap) {
+    std::vector<CameraCase> cameras(std::begin(CAMERAS), std::end(CAMERAS));
+    cameras.insert(cameras.end(), std::begin(MORE_CAMERAS), std::end(MORE_CAMERAS));
+    for (float text_size : {16.0f, 24.0f})
+        for (const CameraCase& c : cameras) {
+            const double eye_z = std::string(c.name) == "high above"       ? 6
+                                 : std::string(c.name) == "near the floor" ? 0.4
+                                                                           : 2.5;
+            SCOPED_TRACE(::testing::Message() << c.name << ", text size " << text_size);
+            g_text_size(text_size);
+            g_vision(SCALE_3D, c.eye_x, c.eye_y, eye_z, 0, 0, 1, 1);
+            g_sel_scale(SCALE_3D);
+            sketra::G_AXES_3D_LAYOUT layout;
+            ASSERT_TRUE(sketra::axes_3D_layout(layout));
+            std::vector<std::pair<int, size_t>> all;
+            for (int a = 0; a < 3; ++a) {
+                const float length = layout.edge_length[a];
+                const size_t least = length >= 300 ? 4 : length >= 150 ? 3 : 2;
+                std::string texts;
+                for (const std::string& t : layout.texts[a]) texts += " " + t;
+                EXPECT_GE(layout.boxes[a].size(), least)
+                    << "xyz"[a] << " axis " << length << " long, labels:" << texts;
+                for (size_t i = 0; i < layout.boxes[a].size(); ++i) all.push_back({a, i});
+            }
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t j = i + 1; j < all.size(); ++j)
+                    EXPECT_FALSE(boxes_overlap(layout.boxes[all[i].first][all[i].second],
+                                               layout.boxes[all[j].first][all[j].second]))
+                        << describe_box(layout, all[i].first, all[i].second) << " overlaps "
+                        << describe_box(layout, all[j].first, all[j].second);
+
+            g_cls();
+            g_axes_3D("", "", "");
+            g_vertex_buffer_flush();
+            const std::vector<Rgba> pixels = drawable_region(0, 0, 800, 600);
+            std::vector<int> ink(all.size(), 0);
+            int stray = 0;
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x) {
+                    const Rgba& p = pixels[static_cast<size_t>(y) * 800 + x];
+                    if (!(p.b > 150 && p.r < 120 && p.g < 120)) continue;
+                    bool found = false;
+                    for (size_t k = 0; k < all.size(); ++k) {
+                        const sketra::G_LABEL_BOX& b = layout.boxes[all[k].first][all[k].second];
+                        if (x + 0.5 >= b.left - 1 && x + 0.5 <= b.right + 1 &&
+                            y + 0.5 >= b.top - 1 && y + 0.5 <= b.bottom + 1) {
+                            found = true;
+                            ++ink[k];
+                        }
+                    }
+                    if (!found) ++stray;
+                }
+            EXPECT_EQ(stray, 0) << "text pixels outside every label box";
+            for (size_t k = 0; k < all.size(); ++k)
+                EXPECT_GT(ink[k], 0) << describe_box(layout, all[k].first, all[k].second);
+        }
     g_text_size(24);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "capture_files.h"
 #include "sketra_test.h"
 
 using namespace sketra;
@@ -22,11 +23,12 @@ void print_start_up_state() {
     SDL_GetWindowSize(g_window, &w, &h);
     g_cls();
     Rgba bg = drawable_pixel(sketra_width / 2, sketra_height / 2);
-    std::printf("transparent %d, sizes %d %d, window '%s' %dx%d (units %dx%d) at (%d, %d), "
-                "background %d %d %d\n",
-                g_enable_transparent, TEMPORARY_TRIANGLE_BUFFER_SIZE, TRIANGLE_BUFFER_SIZE,
-                SDL_GetWindowTitle(g_window), w, h, g_window_width, g_window_height, x, y, bg.r,
-                bg.g, bg.b);
+    std::printf(
+        "transparent %d, sizes %d %d, window '%s' %dx%d (units %dx%d) at (%d, %d), "
+        "background %d %d %d\n",
+        g_enable_transparent, TEMPORARY_TRIANGLE_BUFFER_SIZE, TRIANGLE_BUFFER_SIZE,
+        SDL_GetWindowTitle(g_window), w, h, g_window_width, g_window_height, x, y, bg.r, bg.g,
+        bg.b);
 }
 
 std::string colour_text(const G_COLOR& c) {
@@ -153,8 +155,8 @@ const std::string BAD_SIZE =
 INSTANTIATE_TEST_SUITE_P(
     Init, StartUpDeathTest,
     ::testing::Values(
-        StartUpCase{"PositionSizeAndBackground", "placed", 640, 480, 120, 80, 0, 0.2f, 0.4f,
-                    0.6f, 0, 0,
+        StartUpCase{"PositionSizeAndBackground", "placed", 640, 480, 120, 80, 0, 0.2f, 0.4f, 0.6f,
+                    0, 0,
                     "transparent 0, sizes 0 0, window 'placed' 640x480 (units 640x480) at (120, "
                     "80), background 51 102 153\n"},
         StartUpCase{"TransparentZeroMeansDefault", "t", 320, 240, 0, 0, 1, 1, 1, 1, 0, 500,
@@ -209,5 +211,172 @@ TEST(InitDeathTest, SecondStartUpPrintsOneLineAndChangesNothing) {
             "transparent 0, sizes 0 0, window 'first' 800x600 (units 800x600) at (0, 60), "
             "background 242 242 242\n");
 }
+
+// ------------------------------------------------------------ multisampling
+
+// The two ways a child process starts: on the window system (the test's
+// display) or headless on SDL's offscreen driver.
+struct DisplayCase {
+    const char* name;
+    bool headless;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+
+void use_display(const DisplayCase& c) {
+    if (!c.headless) return;
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SKETRA_HEADLESS", "1", 1);
+}
+
+// The line start-up prints when it has to lower the antialiasing level.
+std::string lowered_level_line(int asked, int used) {
+    return "g_init(_core): antialiasing level " + std::to_string(asked) +
+           " is not available on this display; level " + std::to_string(used) + " is used\n";
+}
+
+// Starts the library at the highest antialiasing level; returns what
+// start-up printed.
+std::string start_at_level_four() {
+    return stdout_of([] {
+        g_set_antialiasing(4);
+        start_library();
+    });
+}
+
+// The back buffer as the window shows it after the swap: resolved to one
+// sample per pixel by a blit into a framebuffer of the test's own. Rows
+// top-down, RGBA, as a Picture holds them.
+std::vector<uint8_t> shown_pixels() {
+    const int w = sketra_width, h = sketra_height;
+    GLuint framebuffer = 0, renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              renderbuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    std::vector<uint8_t> bottom_up(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    std::vector<uint8_t> top_down(bottom_up.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::copy_n(&bottom_up[(h - 1 - y) * row], row, &top_down[y * row]);
+    return top_down;
+}
+
+// The children below return what went wrong ("" when all is well); the
+// child prints it on standard error, where the parent shows it, and ends
+// with status 1.
+[[noreturn]] void end_child(const std::string& problems) {
+    std::fflush(stdout);
+    if (problems.empty()) std::exit(0);
+    std::fprintf(stderr, "%s\n", problems.c_str());
+    std::exit(1);
+}
+
+// Software GL offers at most 4 samples per pixel: level 4 (16 samples)
+// falls back to the highest level the display offers, says so in one line
+// and runs with a multisampled context of that level.
+std::string fall_back_from_level_four() {
+    std::string printed = start_at_level_four();
+    const int used = g_antialiasing_level;
+    std::string expected = used == 4 ? std::string() : lowered_level_line(4, used);
+    GLint buffers = -1;
+    GLint samples = -1;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    g_cls();
+    g_finish();
+    std::string problems;
+    if (printed != expected) problems += "printed '" + printed + "', expected '" + expected + "'; ";
+    if (used < 1) problems += "the level fell to 0 on a display that offers multisampling; ";
+    if (buffers != 1 || samples < (1 << used))
+        problems += "level " + std::to_string(used) + " but " + std::to_string(buffers) +
+                    " sample buffers with " + std::to_string(samples) + " samples";
+    return problems;
+}
+
+// A slanted line drawn at the highest level shows smoothed (intermediate
+// grey) pixels along its edges in the window; the saved frame shows the
+// same pixels.
+std::string save_a_smoothed_line(const std::string& path) {
+    start_at_level_four();
+    g_def_scale_2D(1, 0, 1, 0, 1, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    g_sel_scale(1);
+    g_cls();
+    g_line_width(1);
+    g_line_color(0, 0, 0, 1);
+    g_move_2D(0.1, 0.2);
+    g_plot_2D(0.9, 0.45);
+    draw_pending();
+    std::vector<uint8_t> shown = shown_pixels();
+    g_save_frame(path.c_str());
+    g_finish();
+
+    Picture saved = read_png(path);
+    std::string problems;
+    if (g_antialiasing_level < 1) problems += "no multisampling; ";
+    ::testing::AssertionResult same = same_pixels(saved, shown, sketra_width, sketra_height);
+    if (!same)
+        problems +=
+            std::string("the saved frame is not what the window shows: ") + same.message() + "; ";
+    // Greys strictly between the line's black and the background.
+    const int light = background().r;
+    int intermediate = 0;
+    for (size_t i = 0; i + 3 < saved.rgba.size(); i += 4) {
+        int r = saved.rgba[i];
+        if (r > 10 && r < light - 10 && saved.rgba[i + 1] == r && saved.rgba[i + 2] == r)
+            ++intermediate;
+    }
+    // The line runs 640 pixels across; each column holds at least one
+    // partly covered pixel.
+    constexpr int SMOOTHED_AT_LEAST = 300;
+    if (intermediate < SMOOTHED_AT_LEAST)
+        problems += "only " + std::to_string(intermediate) + " smoothed pixels in the saved frame";
+    return problems;
+}
+
+class MultisamplingDeathTest : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(MultisamplingDeathTest, UnavailableLevelFallsBackWithOneLine) {
+    const DisplayCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            use_display(c);
+            end_child(fall_back_from_level_four());
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(MultisamplingDeathTest, SavedFrameShowsTheSmoothedPicture) {
+    const DisplayCase& c = GetParam();
+    ScratchFolder folder;
+    std::string path = folder.file("smooth.png");
+    EXPECT_EXIT(
+        {
+            use_display(c);
+            end_child(save_a_smoothed_line(path));
+        },
+        ::testing::ExitedWithCode(0), "");
+    folder.remove();
+}
+
+INSTANTIATE_TEST_SUITE_P(Init, MultisamplingDeathTest,
+                         ::testing::Values(DisplayCase{"Window", false},
+                                           DisplayCase{"Headless", true}),
+                         [](const ::testing::TestParamInfo<DisplayCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Surfaces: the records g_surface_3D queues (corners, central-difference
 // normals of a plane and a paraboloid, colours by height or by a second
 // field), the translucent route, and the calls that draw nothing.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -45,7 +46,7 @@ const G_VERTEX* vertex_at(const std::vector<G_VERTEX>& vs, float x, float y) {
     const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
     const double ex = nx / length, ey = ny / length, ez = nz / length;
     if (std::fabs(v->normal[0] - ex) < 1e-6 && std::fabs(v->normal[1] - ey) < 1e-6 &&
-        std::fabs(v->normal[2] - ez) < 1e-6 && v->normal[3] == 0.0f)
+        std::fabs(v->normal[2] - ez) < 1e-6)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "normal " << show(v->normal[0], v->normal[1], v->normal[2]) << ", expected "
@@ -161,6 +162,174 @@ TEST_F(Surface, LitSurfaceIsDrawnInItsColours) {
     const Rgba c = window_pixel(300, 300);
     EXPECT_FALSE(color_near(c, background(), 8)) << c;
     EXPECT_GT(c.g, c.r) << c;
+}
+
+// ------------------------------------------------------------- shading
+
+// A dome z = sqrt(1.2^2 - r^2) (0 outside) over (-1.5, -1.5)-(1.5, 1.5),
+// coloured with one value throughout, seen from the side and above: its
+// normals turn through every direction from facing the eye to turned away
+// from the headlight.
+void draw_dome(double value) {
+    g_def_scale_3D_fix(SCALE_3D, -1.5, 1.5, -1.5, 1.5, -0.2, 1.4, 150, 50, 500, 500);
+    g_vision(SCALE_3D, 2.5, -3, 2, 0, 0, 1, 1);
+    g_sel_scale(SCALE_3D);
+    constexpr int N = 61;
+    std::vector<float> z(N * N), v(N * N, static_cast<float>(value));
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            const double x = -1.5 + 3.0 * i / (N - 1), y = -1.5 + 3.0 * j / (N - 1);
+            z[j * N + i] = static_cast<float>(std::sqrt(std::max(0.0, 1.44 - x * x - y * y)));
+        }
+    g_surface_3D(z.data(), v.data(), N, N, -1.5, -1.5, 1.5, 1.5, G_VIRIDIS, 0, 1);
+    g_vertex_buffer_flush();
+}
+
+// Hue in degrees and value (the largest channel, 0..255) of a colour.
+double hue_of(const Rgba& c) {
+    const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    if (hi == lo) return 0.0;
+    const double d = hi - lo;
+    double h = hi == c.r   ? std::fmod((c.g - c.b) / d, 6.0)
+               : hi == c.g ? (c.b - c.r) / d + 2.0
+                           : (c.r - c.g) / d + 4.0;
+    h *= 60.0;
+    return h < 0.0 ? h + 360.0 : h;
+}
+
+double hue_distance(double a, double b) {
+    const double d = std::fabs(a - b);
+    return std::min(d, 360.0 - d);
+}
+
+int value_of(const Rgba& c) { return std::max({c.r, c.g, c.b}); }
+
+// The drawable pixels that are not the background.
+std::vector<Rgba> surface_pixels() {
+    std::vector<Rgba> out;
+    for (const Rgba& p : drawable_region(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT))
+        if (!(p == background())) out.push_back(p);
+    return out;
+}
+
+class SurfaceShading : public Surface {
+protected:
+    void TearDown() override {
+        Surface::TearDown();
+        g_surface_shading(G_DEFAULT_SURFACE_SHADING);
+    }
+};
+
+struct MapColourCase {
+    const char* name;
+    double value;  // into viridis over 0..1
+    void (*lights)();
+};
+
+// At the default amount every pixel keeps the map colour's hue (within
+// 8 degrees, the rounding of dark colours included) and a brightness from
+// 60 % of the map colour's to 0.1 above it: flanks are darkened, never
+// black, and highlights are faint, never white. Some pixels reach the
+// darkest and some the full colour, so the dome shows its shape.
+TEST_F(SurfaceShading, EveryNormalKeepsTheMapColourRecognisable) {
+    const MapColourCase cases[] = {
+        {"dark blue, headlight", 0.1, [] {}},
+        {"teal, headlight", 0.5, [] {}},
+        {"yellow-green, headlight", 0.9, [] {}},
+        {"teal, two lights", 0.5, [] { g_init_light_core(1, 1, 1, 0.5f, 0.8f); }},
+        {"teal, side light only", 0.5,
+         [] {
+             g_disable_light(0);
+             g_init_light(1, 1, 0, 0);
+         }},
+    };
+    for (const MapColourCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore_start_up_state();
+        g_cls();
+        c.lights();
+        draw_dome(c.value);
+        const Rgba map = [&] {
+            const G_COLOR m = g_colormap(G_VIRIDIS, c.value, 0, 1);
+            return rgba(m.r, m.g, m.b);
+        }();
+        const std::vector<Rgba> pixels = surface_pixels();
+        ASSERT_GT(pixels.size(), 50000u) << "the dome is drawn";
+        int darkest = 255, brightest = 0, wrong = 0;
+        Rgba first_wrong = {};
+        for (const Rgba& p : pixels) {
+            darkest = std::min(darkest, value_of(p));
+            brightest = std::max(brightest, value_of(p));
+            const bool hue_kept = hue_distance(hue_of(p), hue_of(map)) <= 8.0;
+            const bool bright_enough = value_of(p) >= 0.6 * value_of(map) - 2;
+            const bool not_washed = value_of(p) <= value_of(map) + 0.1 * 255 + 2;
+            if (!(hue_kept && bright_enough && not_washed) && wrong++ == 0) first_wrong = p;
+        }
+        EXPECT_EQ(wrong, 0) << "pixels unlike the map colour " << map << ", first " << first_wrong;
+        EXPECT_LT(darkest, 0.8 * value_of(map)) << "flanks are darkened";
+        EXPECT_GE(brightest, value_of(map) - 2) << "lit parts show the full colour";
+    }
+}
+
+TEST_F(SurfaceShading, AmountZeroGivesExactlyTheMapColour) {
+    g_surface_shading(0);
+    g_init_light_core(1, 1, 1, 0.5f, 0.8f);
+    draw_dome(0.3);
+    const G_COLOR m = g_colormap(G_VIRIDIS, 0.3, 0, 1);
+    const Rgba map = rgba(m.r, m.g, m.b);
+    const std::vector<Rgba> pixels = surface_pixels();
+    ASSERT_GT(pixels.size(), 50000u);
+    int other = 0;
+    Rgba first = {};
+    for (const Rgba& p : pixels)
+        if (!(p == map) && other++ == 0) first = p;
+    EXPECT_EQ(other, 0) << "pixels other than " << map << ", first " << first;
+}
+
+// A lit triangle keeps the lighting it had, whatever the surfaces drawn
+// with it: 0.4 x (0.2, 0.3, 0.4) diffuse plus 0.4 specular from a 0.4
+// headlight facing it, and the same pixels with any shading amount.
+TEST_F(SurfaceShading, OtherLitTrianglesKeepTheirPixels) {
+    auto draw_triangles = [] {
+        g_def_scale_3D_fix(SCALE_3D, -1, 1, -1, 1, -1, 1, 200, 100, 400, 400);
+        g_vision(SCALE_3D, 0, 0, 10, 0, 1, 0, 1);
+        g_sel_scale(SCALE_3D);
+        g_area_color(0.2f, 0.3f, 0.4f, 1);
+        g_triangle_3D(0, 1, -0.8, -0.8, 0, 0.8, -0.8, 0, 0, 0.8, 0);
+        g_triangle_3D_smooth(0, 1, -0.9, -0.9, 0.1, -0.5, -0.9, 0.1, -0.9, -0.5, 0.1, 1, 0, 1, 0, 1,
+                             1, -1, 0, 1);
+        g_vertex_buffer_flush();
+    };
+    g_init_light_core(0, 0, 0, 1, 0.4f);
+    draw_triangles();
+    EXPECT_TRUE(window_pixel_is(400, 300, rgba(0.48f, 0.52f, 0.56f), 1));
+    const std::vector<Rgba> alone = drawable_region(200, 100, 400, 400);
+    for (double amount : {0.0, G_DEFAULT_SURFACE_SHADING, 1.0}) {
+        SCOPED_TRACE(::testing::Message() << "amount " << amount);
+        g_cls();
+        g_surface_shading(amount);
+        const float z[4] = {0, 0, 0, 0};
+        g_def_scale_3D_fix(SCALE_3D + 2, -1, 1, -1, 1, -1, 1, 0, 0, 150, 150);
+        g_vision(SCALE_3D + 2, 0, 0, 10, 0, 1, 0, 1);
+        g_sel_scale(SCALE_3D + 2);
+        g_surface_3D(z, nullptr, 2, 2, -1, -1, 1, 1, G_VIRIDIS, 0, 1);
+        draw_triangles();
+        const std::vector<Rgba> with_surface = drawable_region(200, 100, 400, 400);
+        int differing = 0;
+        for (size_t i = 0; i < alone.size(); ++i) differing += alone[i] == with_surface[i] ? 0 : 1;
+        EXPECT_EQ(differing, 0) << "triangle pixels changed";
+        EXPECT_FALSE(window_pixel_is(75, 75, background(), 4)) << "the surface is drawn";
+    }
+}
+
+TEST_F(SurfaceShading, AmountsOutsideZeroToOneAreRefused) {
+    g_surface_shading(0.25);
+    for (double bad : {-0.1, 1.5, static_cast<double>(NAN)}) {
+        EXPECT_EQ(stdout_of([&] { g_surface_shading(bad); }),
+                  "g_surface_shading: the amount must be a number from 0 to 1; it stays 0.25\n")
+            << bad;
+        EXPECT_EQ(sketra::surface_shading, 0.25);
+    }
 }
 
 struct BadSurface {

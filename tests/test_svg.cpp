@@ -235,6 +235,26 @@ void scene_3d() {
     g_text_3D_virtual(1, 1, -0.9, "corner");
 }
 
+// A shaded surface (one map colour throughout, so that only the shading
+// varies): a dome seen from the side under two lights.
+void scene_surface() {
+    g_scr_color(0.95f, 0.95f, 0.95f);
+    g_cls();
+    g_def_scale_3D_fix(2, -1.5, 1.5, -1.5, 1.5, -0.2, 1.4, 100, 20, 600, 560);
+    g_vision(2, 2.5, -3, 2, 0, 0, 1, 1);
+    g_sel_scale(2);
+    g_init_light(0, 0.3, 0.4, 1);
+    g_init_light_core(1, -1, 0.2, 0.3, 0.4f);
+    constexpr int N = 41;
+    std::vector<float> z(N * N), v(N * N, 0.6f);
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            const double x = -1.5 + 3.0 * i / (N - 1), y = -1.5 + 3.0 * j / (N - 1);
+            z[j * N + i] = static_cast<float>(std::sqrt(std::max(0.0, 1.44 - x * x - y * y)));
+        }
+    g_surface_3D(z.data(), v.data(), N, N, -1.5, -1.5, 1.5, 1.5, G_VIRIDIS, 0, 1);
+}
+
 struct SceneCase {
     const char* name;
     void (*draw)();
@@ -263,7 +283,8 @@ TEST_P(SvgScenes, FigureLooksLikeTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Svg, SvgScenes,
                          ::testing::Values(SceneCase{"Plot2D", scene_2d, 0.99},
                                            SceneCase{"MirroredAndUnclipped", scene_mirrored, 0.99},
-                                           SceneCase{"Lit3D", scene_3d, 0.97}),
+                                           SceneCase{"Lit3D", scene_3d, 0.97},
+                                           SceneCase{"ShadedSurface", scene_surface, 0.995}),
                          [](const ::testing::TestParamInfo<SceneCase>& info) {
                              return info.param.name;
                          });
