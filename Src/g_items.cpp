@@ -212,70 +212,98 @@ bool may_decimate(const G_ITEM_VIEW& v, int n) {
            n > DECIMATION_POINTS_PER_COLUMN * v.columns;
 }
 
-// The M4 points of one pixel column, by index in the data.
+// The M4 points of one pixel column: indices in the data and mapped y.
 struct G_COLUMN {
-    int64_t column;
     int i_first, i_low, i_high, i_last;
-    G_VECTOR first, low, high, last;
+    float low, high;
 };
 
 // Scratch kept between calls: the decimated line (a NaN x marks a break).
 std::vector<G_VECTOR> decimated;
 
-void close_column(const G_COLUMN& c) {
-    decimated.push_back(c.first);
-    const bool low_first = c.i_low < c.i_high;
-    const int i_a = low_first ? c.i_low : c.i_high, i_b = low_first ? c.i_high : c.i_low;
-    const G_VECTOR& a = low_first ? c.low : c.high;
-    const G_VECTOR& b = low_first ? c.high : c.low;
-    if (i_a != c.i_first) decimated.push_back(a);
-    if (i_b != i_a && i_b != c.i_first) decimated.push_back(b);
-    if (c.i_last != i_b && c.i_last != c.i_first) decimated.push_back(c.last);
+// Point i as the line draws it (it is known to map).
+G_VECTOR mapped(const G_ITEM_VIEW& v, const double* x, const double* y, int i) {
+    G_VECTOR p = {};
+    map_point(v, x[i], y[i], p);
+    return p;
+}
+
+void close_column(const G_ITEM_VIEW& v, const double* x, const double* y, const G_COLUMN& c) {
+    decimated.push_back(mapped(v, x, y, c.i_first));
+    const int i_a = std::min(c.i_low, c.i_high), i_b = std::max(c.i_low, c.i_high);
+    if (i_a != c.i_first) decimated.push_back(mapped(v, x, y, i_a));
+    if (i_b != i_a && i_b != c.i_first) decimated.push_back(mapped(v, x, y, i_b));
+    if (c.i_last != i_b && c.i_last != c.i_first) decimated.push_back(mapped(v, x, y, c.i_last));
+}
+
+// log10 on a log axis; NaN (left out, with the pen's message) where there
+// is none.
+template <bool LOG>
+inline double axis_value(double u, bool is_x) {
+    if (!LOG) return u;
+    if (u > 0.0) return std::log10(u);
+    if (u - u == 0.0) is_x ? left_out(u, 1.0) : left_out(1.0, u);
+    return NAN;
 }
 
 // Decimates the line into `decimated`; false, leaving it unusable, when x
-// decreases somewhere (the caller then draws the whole line).
+// decreases somewhere (the caller then draws the whole line). Pixel columns
+// follow the mapped x as the GL receives it (rounded to float); as x never
+// decreases, a point usually stays in the column of the one before, which
+// one comparison tells.
+template <bool LOG_X, bool LOG_Y>
 bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
     decimated.clear();
     G_COLUMN c = {};
     bool open = false;
+    double column_left = 0.0, column_right = -1.0;  // the open column's pixel bounds
     double previous_x = -INFINITY;
     const double scale = v.sx * v.px_per_ndc_x;
     const double offset = (v.tx + 1.0) * v.px_per_ndc_x + v.px_x;
     constexpr double FAR_COLUMN = 1e15;  // beyond every drawable, inside int64
     const G_VECTOR gap = {NAN, NAN, 0.0f};
     for (int i = 0; i < n; ++i) {
-        double xi = x[i], yi = y[i];
+        const double xi = x[i];
         if (xi < previous_x) return false;
-        if (!std::isnan(xi)) previous_x = xi;
-        G_VECTOR p;
-        if (!map_point(v, xi, yi, p)) {
-            if (open) close_column(c);
-            if (open) decimated.push_back(gap);
+        if (xi == xi) previous_x = xi;
+        const double mx = axis_value<LOG_X>(xi, true);
+        const double my = axis_value<LOG_Y>(y[i], false);
+        if (!(mx - mx == 0.0 && my - my == 0.0)) {
+            if (open) {
+                close_column(v, x, y, c);
+                decimated.push_back(gap);
+            }
             open = false;
             continue;
         }
-        const double px = std::clamp(scale * p.x + offset, -FAR_COLUMN, FAR_COLUMN);
-        const int64_t column = static_cast<int64_t>(std::floor(px));
-        if (!open || column != c.column) {
-            if (open) close_column(c);
-            c = {column, i, i, i, i, p, p, p, p};
+        const float fy = static_cast<float>(my);
+        const double px = scale * static_cast<float>(mx) + offset;
+        if (!open || !(px >= column_left && px < column_right)) {
+            if (open) close_column(v, x, y, c);
+            column_left = std::floor(std::clamp(px, -FAR_COLUMN, FAR_COLUMN));
+            column_right = column_left + 1.0;
+            c = {i, i, i, i, fy, fy};
             open = true;
             continue;
         }
-        if (p.y < c.low.y) {
-            c.low = p;
+        if (fy < c.low) {
+            c.low = fy;
             c.i_low = i;
         }
-        if (p.y > c.high.y) {
-            c.high = p;
+        if (fy > c.high) {
+            c.high = fy;
             c.i_high = i;
         }
-        c.last = p;
         c.i_last = i;
     }
-    if (open) close_column(c);
+    if (open) close_column(v, x, y, c);
     return true;
+}
+
+bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
+    if (v.log_x)
+        return v.log_y ? decimate<true, true>(v, x, y, n) : decimate<true, false>(v, x, y, n);
+    return v.log_y ? decimate<false, true>(v, x, y, n) : decimate<false, false>(v, x, y, n);
 }
 
 void draw_points(const std::vector<G_VECTOR>& points, const G_ITEM_VIEW& v) {
