@@ -63,13 +63,13 @@ constexpr double STIPPLE_PERIOD_UNITS = 32.0;
 // window units.
 struct G_ITEM_VIEW {
     bool log_x, log_y;
-    double sx, tx, sy, ty;    // ndc = s * u + t
-    double px_x, px_y;        // drawable pixel at ndc -1 (left, bottom)
-    double px_per_ndc_x;      // drawable pixels per ndc unit
-    double units_x, units_y;  // window units per ndc unit
-    double pixels_per_unit;   // drawable pixels per window unit
-    double bottom;            // scale y at the rectangle's bottom edge
-    int columns;              // the rectangle's width in drawable pixels
+    double sx, tx, sy, ty;              // ndc = s * u + t
+    double px_x, px_y;                  // drawable pixel at ndc -1 (left, bottom)
+    double px_per_ndc_x, px_per_ndc_y;  // drawable pixels per ndc unit
+    double units_x, units_y;            // window units per ndc unit
+    double pixels_per_unit;             // drawable pixels per window unit
+    double bottom;                      // scale y at the rectangle's bottom edge
+    int columns;                        // the rectangle's width in drawable pixels
 };
 
 void report(const char* call, const char* what) {
@@ -105,6 +105,7 @@ bool begin_item(const char* call, int n, std::initializer_list<const void*> need
     view.px_x = rect.x;
     view.px_y = rect.y;
     view.px_per_ndc_x = rect.width / 2.0;
+    view.px_per_ndc_y = rect.height / 2.0;
     view.units_x = scale.screen.width / 2.0;
     view.units_y = scale.screen.height / 2.0;
     view.pixels_per_unit = static_cast<double>(rect.width) / std::max(scale.screen.width, 1);
@@ -362,6 +363,51 @@ private:
     std::vector<float> sizes_v_;
 };
 
+// Opaque square markers of one colour and a whole number of pixels across
+// cover exactly the pixels an earlier marker on the same pixels covered:
+// such a marker changes nothing and is left out. Which pixels a marker
+// covers is decided only where no pixel centre lies within
+// COVER_MARGIN_PIXELS of its square's edge (the GL snaps positions to a
+// sub-pixel grid); a marker near that edge is always drawn. While a figure
+// is recorded every marker is drawn, so the figure keeps them all.
+constexpr double COVER_MARGIN_PIXELS = 1.0 / 64.0;
+std::vector<uint8_t> covered_pixels;  // scratch kept between calls
+
+class G_COVERED {
+public:
+    explicit G_COVERED(const G_ITEM_VIEW& v) : v_(v) {
+        const double side = static_cast<double>(g_current_marker_size) * g_screen_scale_factor;
+        on_ = !sketra::record.active && g_current_marker_type == 0 &&
+              g_current_marker_size_type == 0 && g_current_marker_color.a >= 1.0f && side >= 1.0 &&
+              side == std::floor(side) && sketra_width > 0 && sketra_height > 0;
+        if (!on_) return;
+        half_ = side / 2 + 0.5;
+        covered_pixels.assign(static_cast<size_t>(sketra_width) * sketra_height, 0);
+    }
+
+    // False when the marker at p would cover only pixels covered already.
+    bool first_at(const G_VECTOR& p) {
+        if (!on_) return true;
+        const double px = v_.px_x + (v_.sx * p.x + v_.tx + 1.0) * v_.px_per_ndc_x - half_;
+        const double py = v_.px_y + (v_.sy * p.y + v_.ty + 1.0) * v_.px_per_ndc_y - half_;
+        const double i = std::ceil(px), j = std::ceil(py);
+        if (i - px < COVER_MARGIN_PIXELS || i - px > 1.0 - COVER_MARGIN_PIXELS ||
+            j - py < COVER_MARGIN_PIXELS || j - py > 1.0 - COVER_MARGIN_PIXELS)
+            return true;
+        if (!(i >= 0 && i < sketra_width && j >= 0 && j < sketra_height)) return true;
+        uint8_t& seen =
+            covered_pixels[static_cast<size_t>(j) * sketra_width + static_cast<size_t>(i)];
+        if (seen != 0) return false;
+        seen = 1;
+        return true;
+    }
+
+private:
+    const G_ITEM_VIEW& v_;
+    bool on_ = false;
+    double half_ = 0.0;
+};
+
 // ======================================================================
 // Rectangles and segments
 // ======================================================================
@@ -414,9 +460,11 @@ void g_scatter_2D(const char* label, const double* x, const double* y, int n) {
     if (!begin_item("g_scatter_2D", n, {x, y}, v)) return;
     {
         G_MARKERS markers(false, false);
+        G_COVERED covered(v);
         for (int i = 0; i < n; ++i) {
             G_VECTOR p;
-            if (map_point(v, x[i], y[i], p)) markers.add(p, g_current_marker_color, 0.0f);
+            if (map_point(v, x[i], y[i], p) && covered.first_at(p))
+                markers.add(p, g_current_marker_color, 0.0f);
         }
     }
     add_legend(sketra::G_LEGEND_STYLE::MARKER, label);

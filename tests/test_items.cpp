@@ -202,6 +202,7 @@ TEST_F(ItemsTest, ScatterIsPixelIdenticalToMarkers) {
         const char* name;
         int type;
         float alpha;
+        float size;
     };
     std::vector<double> x, y;
     uint32_t seed = 99;
@@ -211,8 +212,15 @@ TEST_F(ItemsTest, ScatterIsPixelIdenticalToMarkers) {
         seed = seed * 1664525u + 1013904223u;
         y.push_back((seed >> 8) / 16777216.0 * 11 - 0.5);
     }
-    for (const Style& s : {Style{"squares", 0, 1.0f}, Style{"translucent discs", 1, 0.3f}}) {
+    // A dense cluster too, where most squares fall on pixels covered before.
+    for (int i = 0; i < 20000; ++i) {
+        x.push_back(4 + 0.05 * (i % 37) + x[i] / 40);
+        y.push_back(4 + 0.05 * (i % 41) + y[i] / 40);
+    }
+    for (const Style& s : {Style{"squares", 0, 1.0f, 6}, Style{"odd squares", 0, 1.0f, 3},
+                           Style{"translucent discs", 1, 0.3f, 6}, Style{"discs", 1, 1.0f, 5}}) {
         g_marker_type(s.type);
+        g_marker_size(s.size);
         g_marker_color(0.1f, 0.4f, 0.9f, s.alpha);
         const std::vector<Rgba> each = picture([&] {
             for (size_t i = 0; i < x.size(); ++i) g_marker_2D(x[i], y[i]);
