@@ -77,11 +77,11 @@ int main() {
         g_line_color(0.85f, 0.25f, 0.1f, 1);
         g_line_width(2);
         g_stairs_2D("normal density", edges.data(), expected.data(), bins);
+        g_text_size(14);
+        g_legend(G_LEGEND_TOP_LEFT);
         g_line_color(0, 0, 0, 1);
         g_line_width(1.5f);
-        g_text_size(14);
         g_axes_2D("value", "count per bin");
-        g_legend(G_LEGEND_TOP_LEFT);
         g_text_size(17);
         g_title("Histogram, automatic bins");
 
@@ -102,10 +102,10 @@ int main() {
         g_line_width(1.5f);
         g_error_bars_2D("standard error", group_x.data(), group_mean.data(), group_error.data(),
                         nullptr, GROUP_COUNT);
-        g_line_color(0, 0, 0, 1);
         g_text_size(14);
-        g_axes_2D("day", "value");
         g_legend(G_LEGEND_TOP_LEFT);
+        g_line_color(0, 0, 0, 1);
+        g_axes_2D("day", "value");
         g_text_size(17);
         g_title("Groups and a daily series");
         g_finish();
