@@ -2,13 +2,14 @@
 // axes (1,000,000 and 10,000,000 points), the same frame through the pen
 // (one g_plot_2D per point), and scatter against per-point markers.
 //
-// The long lines' floor is the raw-GL floor drawing every point: the same
-// frame (clear, axes, swap) with every segment of the line written as
-// 48-byte vertices into a raw batch and drawn with the library's line
-// program. Beside them, each row's name carries matplotlib's time for the
-// same figure (800 x 600 pixels, one line of width 1 with axes, Agg,
-// Figure.canvas.draw), measured once per run by /usr/bin/python3 in a child
-// process; the target for the 1,000,000-point line is a tenth of it.
+// The 1,000,000-point line is measured against matplotlib drawing the same
+// figure (800 x 600 pixels, one line of width 1 with axes, Agg,
+// Figure.canvas.draw timed inside /usr/bin/python3, which each round starts
+// afresh; its start and imports are not counted), target a tenth of it.
+// The long lines' other floor is the raw-GL floor drawing every point: the
+// same frame (clear, axes, swap) with every segment written as 48-byte
+// vertices into a raw batch and drawn with the library's line program. The
+// 10,000,000-point row names matplotlib's time, measured once per run.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -164,6 +165,12 @@ double matplotlib_ms(int n) {
     return ms;
 }
 
+Sample matplotlib_frame(int n) {
+    Sample s;
+    s.value = matplotlib_ms(n);
+    return s;
+}
+
 std::string ms_text(double ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", ms);
@@ -173,7 +180,6 @@ std::string ms_text(double ms) {
 }  // namespace
 
 std::vector<Result> items_suite(int rounds) {
-    const double mpl_1m = matplotlib_ms(MILLION);
     const double mpl_10m = matplotlib_ms(TEN_MILLION);
     g_init("items bench", 800, 600);
     g_text_color(0, 0, 0, 1);
@@ -190,16 +196,19 @@ std::vector<Result> items_suite(int rounds) {
         std::vector<Result> r = measure(rows, rounds);
         results.insert(results.end(), r.begin(), r.end());
     };
-    run(million, {{"line, 1,000,000 points, with axes: g_lines_2D (matplotlib Agg " +
-                       ms_text(mpl_1m) + " ms, target <= " + ms_text(mpl_1m / 10) + " ms)",
-                   "ms/frame", [&million] { return item_frame(million); },
-                   [&million] { return floor_frame(million, lines); }, 0.0, floor_name},
-                  {"line, 1,000,000 points, with axes: g_move_2D/g_plot_2D per point", "ms/frame",
-                   [&million] { return pen_frame(million); },
-                   [&million] { return floor_frame(million, lines); }, 0.0, floor_name}});
+    run(million,
+        {{"line, 1,000,000 points, with axes: g_lines_2D against matplotlib", "ms/frame",
+          [&million] { return item_frame(million); }, [] { return matplotlib_frame(MILLION); }, 0.1,
+          "matplotlib (Agg) drawing the same figure"},
+         {"line, 1,000,000 points, with axes: g_lines_2D", "ms/frame",
+          [&million] { return item_frame(million); },
+          [&million] { return floor_frame(million, lines); }, 0.0, floor_name},
+         {"line, 1,000,000 points, with axes: g_move_2D/g_plot_2D per point", "ms/frame",
+          [&million] { return pen_frame(million); },
+          [&million] { return floor_frame(million, lines); }, 0.0, floor_name}});
     run(ten_million,
         {{"line, 10,000,000 points, with axes: g_lines_2D (matplotlib Agg " + ms_text(mpl_10m) +
-              " ms, target <= 100 ms)",
+              " ms; target <= 100 ms)",
           "ms/frame", [&ten_million] { return item_frame(ten_million); },
           [&ten_million] { return floor_frame(ten_million, lines); }, 0.0, floor_name}});
     run(scatter,

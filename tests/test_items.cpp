@@ -526,8 +526,10 @@ TEST_F(ItemsTest, NoPointsDrawNothingQuietly) {
 
 TEST_F(ItemsTest, ItemsReachVectorFigures) {
     ScratchFolder folder;
-    const std::string svg = folder.file("items.svg");
+    const std::string svg = folder.file("items.svg"), png = folder.file("items.png");
+    const std::string rendered = folder.file("rendered.png");
     g_save_svg(svg.c_str());
+    g_save_frame(png.c_str());
     g_cls();
     g_sel_scale(ITEM_SCALE);
     std::vector<double> x(50000), y = shape_of(0, 50000);
@@ -537,13 +539,22 @@ TEST_F(ItemsTest, ItemsReachVectorFigures) {
     const double bx[] = {2, 5}, bh[] = {3, 4}, sx[] = {1, 9}, sy[] = {9, 9};
     g_bars_2D(nullptr, bx, bh, 2, 1);
     g_scatter_2D(nullptr, sx, sy, 2);
+    // A dashed line of short segments along y = 9.5: its pattern runs on.
+    std::vector<double> dx, dy;
+    for (int i = 0; i <= 80; ++i) {
+        dx.push_back(0.5 + 0.1 * i);
+        dy.push_back(9.5);
+    }
+    g_line_type(3);
+    g_line_width(2);
+    g_lines_2D(nullptr, dx.data(), dy.data(), static_cast<int>(dx.size()));
     g_finish();
     std::ifstream in(svg);
     std::stringstream text;
     text << in.rdbuf();
     const std::string s = text.str();
     ASSERT_FALSE(s.empty());
-    int rects = 0, polygons = 0, segments = 0;
+    int polygons = 0, rects = 0, segments = 0;
     for (size_t at = s.find("<rect"); at != std::string::npos; at = s.find("<rect", at + 1))
         ++rects;
     for (size_t at = s.find("<polygon"); at != std::string::npos; at = s.find("<polygon", at + 1))
@@ -551,9 +562,27 @@ TEST_F(ItemsTest, ItemsReachVectorFigures) {
     for (char ch : s) segments += ch == 'L';
     EXPECT_EQ(polygons, 4) << "two bars of two triangles";
     EXPECT_GE(rects, 2 + 1) << "two square markers and the background";
-    // The decimated line and the bars' outlines: a few points per column.
+    // The decimated line, the bars' outlines and the dashed line: a few
+    // points per column.
     EXPECT_GT(segments, SIDE);
-    EXPECT_LT(segments, 4 * SIDE + 100);
+    EXPECT_LT(segments, 4 * SIDE + 200);
+
+    // The dashes lie where the screen shows them.
+    CommandResult r = run_command({"rsvg-convert", "-w", std::to_string(sketra_width), "-h",
+                                   std::to_string(sketra_height), "-o", rendered, svg});
+    ASSERT_EQ(r.status, 0) << "rsvg-convert could not render " << svg;
+    const Picture screen = read_png(png), figure = read_png(rendered);
+    ASSERT_TRUE(screen.error.empty() && figure.error.empty()) << screen.error << figure.error;
+    const int row = static_cast<int>(wy(9.5));
+    int inked = 0, agree = 0;
+    for (int col = static_cast<int>(wx(1)); col < static_cast<int>(wx(8)); ++col) {
+        const bool a = color_within(screen.at(col, row), BLACK, 60);
+        const bool b = color_within(figure.at(col, row), BLACK, 60);
+        inked += a || b;
+        agree += a == b && a;
+    }
+    EXPECT_GT(inked, 100);
+    EXPECT_GE(agree, inked * 9 / 10) << agree << " of " << inked << " dash pixels agree";
 }
 
 }  // namespace
