@@ -1,6 +1,7 @@
 // Plot items over arrays: a long line drawn with g_lines_2D in a frame with
 // axes (1,000,000 and 10,000,000 points), the same frame through the pen
-// (one g_plot_2D per point), and scatter against per-point markers.
+// (one g_plot_2D per point), a dashed line (drawn whole) and scatter
+// against their per-point calls.
 //
 // The 1,000,000-point line is measured against matplotlib drawing the same
 // figure (800 x 600 pixels, one line of width 1 with axes, Agg,
@@ -26,6 +27,7 @@ constexpr int MILLION = 1000000;
 constexpr int TEN_MILLION = 10000000;
 constexpr int SCATTER_POINTS = 1000000;
 constexpr float SCATTER_SIZE = 3.0f;
+constexpr int DASHED_POINTS = 100000;
 
 struct Data {
     std::vector<double> x, y;
@@ -108,6 +110,26 @@ Sample floor_frame(const Data& d, RawBatch& batch) {
         }
         batch.draw();
         end_frame();
+    });
+}
+
+// A dashed line is never decimated: the array call against one g_plot_2D
+// per point, both drawing every segment.
+Sample dashed_line(const Data& d, bool whole) {
+    return time_units(static_cast<double>(d.x.size() - 1), 1e9, [&d, whole] {
+        g_sel_scale(PLOT);
+        g_line_color(0.1f, 0.3f, 0.8f, 1);
+        g_line_width(1);
+        g_line_type(2);
+        if (whole) {
+            g_lines_2D(nullptr, d.x.data(), d.y.data(), static_cast<int>(d.x.size()));
+        } else {
+            g_move_2D(d.x[0], d.y[0]);
+            for (size_t i = 1; i < d.x.size(); ++i) g_plot_2D(d.x[i], d.y[i]);
+        }
+        g_vertex_buffer_flush();
+        glFinish();
+        g_line_type(0);
     });
 }
 
@@ -211,6 +233,11 @@ std::vector<Result> items_suite(int rounds) {
               " ms; target <= 100 ms)",
           "ms/frame", [&ten_million] { return item_frame(ten_million); },
           [&ten_million] { return floor_frame(ten_million, lines); }, 0.0, floor_name}});
+    const Data dashed = random_walk(DASHED_POINTS);
+    run(dashed,
+        {{"dashed line drawn whole, 100,000 points: g_lines_2D", "ns/segment",
+          [&dashed] { return dashed_line(dashed, true); },
+          [&dashed] { return dashed_line(dashed, false); }, 1.0, "g_move_2D/g_plot_2D per point"}});
     run(scatter,
         {{"scatter, 1,000,000 square markers: g_scatter_2D", "ns/marker",
           [&scatter] { return scatter_frame(scatter, true); },
