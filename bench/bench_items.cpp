@@ -28,6 +28,7 @@ constexpr int TEN_MILLION = 10000000;
 constexpr int SCATTER_POINTS = 1000000;
 constexpr float SCATTER_SIZE = 3.0f;
 constexpr int DASHED_POINTS = 100000;
+constexpr int ITEM_FRAMES = 5;  // frames per sample of a decimated line
 
 struct Data {
     std::vector<double> x, y;
@@ -73,11 +74,18 @@ void end_frame() {
     glFinish();
 }
 
+void one_item_frame(const Data& d) {
+    begin_frame();
+    g_lines_2D(nullptr, d.x.data(), d.y.data(), static_cast<int>(d.x.size()));
+    end_frame();
+}
+
+// Frames after one untimed frame, as an application draws them one after
+// another (and as matplotlib's draws are timed after one untimed draw).
 Sample item_frame(const Data& d) {
-    return time_units(1, 1e3, [&d] {
-        begin_frame();
-        g_lines_2D(nullptr, d.x.data(), d.y.data(), static_cast<int>(d.x.size()));
-        end_frame();
+    one_item_frame(d);
+    return time_units(ITEM_FRAMES, 1e3, [&d] {
+        for (int i = 0; i < ITEM_FRAMES; ++i) one_item_frame(d);
     });
 }
 
