@@ -2,7 +2,8 @@
 //
 // Owns the legend entries collected since the last g_legend: each a name
 // with the line, marker or area attributes current when it was added.
-// Offers g_legend_line, g_legend_marker, g_legend_area and g_legend, which
+// Offers g_legend_line, g_legend_marker, g_legend_area, sketra::legend_add
+// (the plot items' entries: bars, error bars, stems) and g_legend, which
 // draws the entries (a sample of each style and its name) in a white box
 // framed in thin black, sized to its text, in one corner of the current
 // scale's rectangle, and then forgets them. A layer above the core: it
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum class Kind { LINE, MARKER, AREA };
+using Kind = sketra::G_LEGEND_STYLE;
 
 struct Entry {
     Kind kind;
@@ -26,6 +27,10 @@ struct Entry {
     float size;         // line width or marker size
     int32_t type;       // line stipple or marker type
     int32_t size_type;  // marker size type
+    // The outline, upright line or stem of the plot items' styles.
+    G_COLOR line_color = {0.0f, 0.0f, 0.0f, 0.0f};
+    float line_size = 0.0f;
+    int32_t line_stipple = 0;
 };
 
 std::vector<Entry> entries;
@@ -36,6 +41,7 @@ constexpr float PADDING = 6.0f;  // box edge to its contents
 constexpr float SAMPLE_WIDTH = 28.0f;
 constexpr float ROW_GAP = 4.0f;
 constexpr float AREA_SAMPLE_HEIGHT = 10.0f;
+constexpr float CAP_SAMPLE_WIDTH = 8.0f;  // error bar sample's caps
 constexpr G_COLOR BOX_COLOR = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr G_COLOR FRAME_COLOR = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float FRAME_WIDTH = 1.0f;
@@ -87,7 +93,35 @@ void rectangle(float x0, float y0, float x1, float y1) {
     g_triangle_2D_s(0, 1, at(x0, y0), at(x1, y1), at(x0, y1));
 }
 
+// The sample's outline or upright line in the entry's line attributes.
+void set_entry_line(const Entry& e) {
+    g_line_color_s(e.line_color);
+    g_line_width(e.line_size);
+    set_line_stipple(e.line_stipple);
+}
+
 }  // namespace
+
+namespace sketra {
+
+void legend_add(G_LEGEND_STYLE style, const char* name) {
+    Entry e = {style, name != nullptr ? name : "", g_current_line_color, g_current_line_size,
+               g_current_line_stipple, 0};
+    if (style == Kind::MARKER || style == Kind::STEM) {
+        e.color = g_current_marker_color;
+        e.size = g_current_marker_size;
+        e.type = g_current_marker_type;
+        e.size_type = g_current_marker_size_type;
+    } else if (style == Kind::AREA || style == Kind::BAR) {
+        e.color = g_current_area_color;
+    }
+    e.line_color = g_current_line_color;
+    e.line_size = g_current_line_size;
+    e.line_stipple = g_current_line_stipple;
+    entries.push_back(e);
+}
+
+}  // namespace sketra
 
 void g_legend_line(const char* name) {
     entries.push_back({Kind::LINE, name != nullptr ? name : "", g_current_line_color,
@@ -126,7 +160,8 @@ void g_legend(int corner) {
     float text_width = 0.0f;
     for (const Entry& e : entries) {
         text_width = std::max(text_width, g_text_measure("%s", e.name.c_str()).width);
-        if (e.kind == Kind::MARKER && e.size_type != RADIUS_SIZE_TYPE) row = std::max(row, e.size);
+        if ((e.kind == Kind::MARKER || e.kind == Kind::STEM) && e.size_type != RADIUS_SIZE_TYPE)
+            row = std::max(row, e.size);
     }
     const float width = PADDING + SAMPLE_WIDTH + PADDING + text_width + PADDING;
     const float height = 2 * PADDING + entries.size() * row + (entries.size() - 1) * ROW_GAP;
@@ -174,6 +209,43 @@ void g_legend(int corner) {
                 rectangle(left, middle - AREA_SAMPLE_HEIGHT / 2, left + SAMPLE_WIDTH,
                           middle + AREA_SAMPLE_HEIGHT / 2);
                 break;
+            case Kind::BAR: {
+                const float top = middle - AREA_SAMPLE_HEIGHT / 2;
+                const float bottom = middle + AREA_SAMPLE_HEIGHT / 2;
+                g_area_color_s(e.color);
+                rectangle(left, top, left + SAMPLE_WIDTH, bottom);
+                set_entry_line(e);
+                move_to(left, top);
+                plot_to(left + SAMPLE_WIDTH, top);
+                plot_to(left + SAMPLE_WIDTH, bottom);
+                plot_to(left, bottom);
+                plot_to(left, top);
+                break;
+            }
+            case Kind::ERROR_BAR: {
+                const float x = left + SAMPLE_WIDTH / 2;
+                const float top = middle - row / 2, bottom = middle + row / 2;
+                set_entry_line(e);
+                move_to(x, top);
+                plot_to(x, bottom);
+                move_to(x - CAP_SAMPLE_WIDTH / 2, top);
+                plot_to(x + CAP_SAMPLE_WIDTH / 2, top);
+                move_to(x - CAP_SAMPLE_WIDTH / 2, bottom);
+                plot_to(x + CAP_SAMPLE_WIDTH / 2, bottom);
+                break;
+            }
+            case Kind::STEM: {
+                const float x = left + SAMPLE_WIDTH / 2;
+                const float top = middle - row / 2 + e.size / 2;
+                set_entry_line(e);
+                move_to(x, middle + row / 2);
+                plot_to(x, top);
+                g_marker_color_s(e.color);
+                const bool sphere = e.type == SPHERE_MARKER && !g_current_scale_ptr->is_3D;
+                set_marker(sphere ? DISC_MARKER : e.type, e.size, e.size_type);
+                g_marker_s(at(x, top));
+                break;
+            }
         }
     }
     if (!in_scale) g_vertex_buffer_flush();

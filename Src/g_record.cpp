@@ -232,6 +232,12 @@ void record_line(G_VECTOR p0, G_VECTOR p1) {
     set_vertex(item.v[1], p1, g_current_line_size, g_current_line_color);
 }
 
+void record_line_phase(double phase) {
+    G_RECORD_ITEM& item = record.items.back();
+    item.v[0].normal[0] = static_cast<float>(phase);
+    item.v[0].normal[1] = 1.0f;
+}
+
 void record_area(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
     G_RECORD_ITEM& item = new_item(G_RECORD_KIND::AREA, 0);
     set_vertex(item.v[0], p0, 1.0f, g_current_area_color);

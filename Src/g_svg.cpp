@@ -492,7 +492,12 @@ void G_WRITER::line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
         // The screen's pattern coordinate, in window units within a period,
         // at the segment's start: zero at the midpoint.
         const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) / s;
-        double phase = std::fmod(-0.5 * length, PATTERN_PERIOD);
+        // A segment of a plot item's polyline carries its start's phase (in
+        // periods), so the pattern runs on across the joints.
+        double phase = item.v[0].normal[1] != 0.0f
+                           ? static_cast<double>(item.v[0].normal[0]) * PATTERN_PERIOD
+                           : -0.5 * length;
+        phase = std::fmod(phase, PATTERN_PERIOD);
         if (phase < 0.0) phase += PATTERN_PERIOD;
         double offset = std::fmod(phase - run_start, PATTERN_PERIOD);
         if (offset < 0.0) offset += PATTERN_PERIOD;

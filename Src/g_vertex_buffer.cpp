@@ -92,6 +92,16 @@ inline void keep_depth_in_range() {
     g_set_primitive_mode(mode);
 }
 
+// The z of the next 2D primitive (0 in a 3D scale, where runs are 2D only).
+inline float current_z() {
+    if (g_current_scale_ptr->is_3D) return 0.0f;
+    return static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
+}
+
+// A line vertex whose normal.y holds this carries the stipple phase of its
+// segment's start in normal.x (see the line program).
+constexpr float LINE_PHASE_GIVEN = 1.0f;
+
 }  // namespace
 
 // ======================================================================
@@ -228,6 +238,74 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
     g_emit_vertex(p2);
     ++g_current_2d_depth;
     if (sketra::record.active) sketra::record_area(p0, p1, p2);
+}
+
+// Runs: one mode switch and one depth for the whole run, the vertex
+// template filled once, and the batch flushed only when full. Every
+// primitive still passes the recorder hook, as the single emissions do.
+void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases) {
+    if (n < 2) return;
+    g_begin_lines();
+    keep_depth_in_range();
+    G_VERTEX_BUFFER& batch = g_vertex_buffer_lines;
+    if (batch.buffer == nullptr) batch.init();
+    G_VERTEX v;
+    v.position.z = current_z();
+    v.size = g_current_line_size;
+    v.color = g_current_line_color;
+    v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 0.0f;
+    if (phases != nullptr) v.normal[1] = LINE_PHASE_GIVEN;
+    const bool is_3D = g_current_scale_ptr->is_3D;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        if (phases != nullptr) v.normal[0] = static_cast<float>(phases[k]);
+        G_VERTEX* out = batch.buffer + batch.length;
+        for (int end = 0; end < 2; ++end) {
+            out[end] = v;
+            out[end].position.x = points[k + end].x;
+            out[end].position.y = points[k + end].y;
+            if (is_3D) out[end].position.z = points[k + end].z;
+        }
+        batch.length += 2;
+        if (batch.length == batch.capacity) batch.flush();
+        if (sketra::record.active) {
+            sketra::record_line(points[k], points[k + 1]);
+            if (phases != nullptr) sketra::record_line_phase(phases[k]);
+        }
+    }
+    ++g_current_2d_depth;
+}
+
+void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes) {
+    if (n == 0) return;
+    g_begin_points();
+    keep_depth_in_range();
+    G_VERTEX_BUFFER& batch = g_vertex_buffer_points;
+    if (batch.buffer == nullptr) batch.init();
+    G_VERTEX v;
+    v.position.z = current_z();
+    v.size = g_current_marker_size;
+    v.color = g_current_marker_color;
+    v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 0.0f;
+    const G_COLOR marker_color = g_current_marker_color;
+    const float marker_size = g_current_marker_size;
+    for (size_t k = 0; k < n; ++k) {
+        G_VERTEX& out = batch.buffer[batch.length];
+        out = v;
+        out.position.x = points[k].x;
+        out.position.y = points[k].y;
+        if (colors != nullptr) out.color = colors[k];
+        if (sizes != nullptr) out.size = sizes[k];
+        if (++batch.length == batch.capacity) batch.flush();
+        if (sketra::record.active) {
+            // The recorder reads the marker attributes of the moment.
+            g_current_marker_color = out.color;
+            g_current_marker_size = out.size;
+            sketra::record_point(points[k]);
+        }
+    }
+    g_current_marker_color = marker_color;
+    g_current_marker_size = marker_size;
+    ++g_current_2d_depth;
 }
 
 float g_take_2d_depth() {

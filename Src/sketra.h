@@ -757,3 +757,75 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
 typedef void (*G_MESSAGE_HANDLER)(int level, const char* message, void* user);
 void g_message_handler(G_MESSAGE_HANDLER handler, void* user);
 enum { G_MESSAGE_INFO = 0, G_MESSAGE_WARNING = 1, G_MESSAGE_FATAL = 2 };
+
+// ======================================================================
+// Plot items over arrays
+// ======================================================================
+//
+// Each item draws arrays whole in the current 2D scale with the current
+// attributes: coordinates go through log10 on log axes (g_log_axes), where
+// a non-positive value is left out as the pen leaves it out (same message,
+// once per frame); NaN and infinite values are left out too, and a line
+// breaks there. A label that is neither null nor "" adds a legend entry in
+// the item's own style for the next g_legend. n < 0, a null array where
+// data are needed, or no current 2D scale: one line naming the call,
+// nothing drawn. Items reach vector figures (g_save_svg) like the pen.
+//
+// g_lines_2D: one polyline through (x[i], y[i]) in the line attributes, a
+// stipple pattern running on across the joints. A line with more than 4
+// points per pixel column of its rectangle, drawn opaque, solid and at most
+// 1.5 drawable pixels wide, with x never decreasing, is drawn from each
+// pixel column's first, lowest, highest and last point only (M4
+// decimation; the picture differs by a few joint pixels at most).
+// g_scatter_2D: a marker at each point, as g_marker_2D would draw it.
+// g_scatter_map_2D: the same, point i coloured g_colormap(map, values[i],
+// vmin, vmax) (values null: the marker colour; NaN values left out; bad
+// bounds: g_colormap's line once and its middle colour; an unknown map: its
+// line, nothing drawn) and sized sizes[i] in the marker's size units (sizes
+// null: the marker size; negative or NaN sizes left out).
+// g_bars_2D: bars centred on x[i], `width` data units wide (a positive
+// number, else one line), from 0 (on a log y axis: the rectangle's bottom)
+// to heights[i], filled with the area colour and outlined with the line.
+// g_error_bars_2D: upright lines from y - below to y + above with caps
+// G_ERROR_CAP_WIDTH window units across; above null: above = below.
+// g_fill_between_2D: the band between (x, y0) and (x, y1) in the area colour
+// (translucency as usual); where the curves cross, the band meets at the
+// crossing.
+// g_stairs_2D: the outline of a histogram: value k over [edges[k],
+// edges[k+1]] (n + 1 edges), down to 0 (log y: the bottom) at both ends and
+// at NaN values.
+// g_stems_2D: a line from 0 (log y: the bottom) up to y at each x with a
+// marker on top.
+// g_histogram_counts(values, n, bins, lo, hi, edges, counts, max_bins):
+// numpy's histogram, without a window. Returns the number of bins b and,
+// when b <= max_bins and both arrays are given, writes edges[0..b] and
+// counts[0..b-1]. The bins are equal, over [lo, hi] when lo < hi (both
+// finite), else over the data's finite minimum and maximum (one value v:
+// [v - 0.5, v + 0.5]; none: [0, 1]); edge i is first + i (last - first) / b
+// and the last edge exactly `last`; each bin is half-open [e_i, e_i+1) but
+// the last, which is closed; values outside, NaN and infinities are not
+// counted. bins > 0 is the number of bins; bins <= 0 chooses as numpy's
+// 'auto': the smaller of Sturges' width (max - min) / (log2 m + 1) and the
+// Freedman-Diaconis width 2 IQR m^(-1/3) over the m counted values
+// (Sturges' alone when the IQR is 0), b = ceil((last - first) / width), one
+// bin when the width is 0 or m = 0 (at most 2^24 bins). n = 0 is an empty
+// data set; n < 0 or null values with n > 0: one line, 0 returned.
+// g_histogram_2D: those bins drawn as bars over their edges (empty bins
+// left out).
+constexpr double G_ERROR_CAP_WIDTH = 6.0;
+
+void g_lines_2D(const char* label, const double* x, const double* y, int n);
+void g_scatter_2D(const char* label, const double* x, const double* y, int n);
+void g_scatter_map_2D(const char* label, const double* x, const double* y, const double* values,
+                      const double* sizes, int n, int map, double vmin, double vmax);
+void g_bars_2D(const char* label, const double* x, const double* heights, int n, double width);
+void g_error_bars_2D(const char* label, const double* x, const double* y, const double* below,
+                     const double* above, int n);
+void g_fill_between_2D(const char* label, const double* x, const double* y0, const double* y1,
+                       int n);
+void g_stairs_2D(const char* label, const double* edges, const double* values, int n);
+void g_stems_2D(const char* label, const double* x, const double* y, int n);
+int g_histogram_counts(const double* values, int n, int bins, double lo, double hi, double* edges,
+                       double* counts, int max_bins);
+void g_histogram_2D(const char* label, const double* values, int n, int bins, double lo,
+                    double hi);

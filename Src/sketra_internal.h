@@ -230,6 +230,16 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1);
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
 void g_emit_vertex(const G_VECTOR& v);
 void g_vertex_buffer_append(const G_VERTEX* vertex);
+// Runs for the plot items: the polyline through points[0..n-1] (n - 1
+// segments) in the current line attributes, and n markers in the current
+// marker type with per-marker colours and sizes (null: the current ones).
+// A run enters its mode itself, takes one depth for all its primitives
+// (they cover earlier primitives and each other as singly emitted ones
+// would) and passes each primitive to the recorder. With `phases`, segment
+// k's stipple pattern starts at phases[k] periods instead of being anchored
+// at its midpoint, so the pattern runs on across the joints.
+void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases);
+void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes);
 void g_vertex_buffer_flush();
 // Points attributes 0, 1 and 2 of the bound vertex array at the position,
 // colour and normal of G_VERTEX records in the bound GL_ARRAY_BUFFER.
@@ -501,6 +511,8 @@ void record_window_camera();  // g_boundary's whole-drawable window-unit camera
 void record_lights();         // the lights changed
 void record_point(G_VECTOR p);
 void record_line(G_VECTOR p0, G_VECTOR p1);
+// The line just recorded starts its stipple pattern at `phase` periods.
+void record_line_phase(double phase);
 void record_area(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
 void record_lit(const G_TRIANGLE& triangle);
 // The glyph of `code` in `face` (at its current size) with its pen at
@@ -577,4 +589,21 @@ extern double surface_shading;
 // every other lit triangle 0; the lighting program and the vector figure
 // (g_svg) shade a corner with w above half the mark as a surface.
 constexpr float SURFACE_SHADING_MARK = 1.0f;
+}  // namespace sketra
+
+// ======================================================================
+// g_legend: entries added by the plot items (g_items)
+// ======================================================================
+
+namespace sketra {
+
+// The sample an entry shows: LINE, MARKER and AREA as g_legend_line,
+// g_legend_marker and g_legend_area; BAR a rectangle in the area colour
+// outlined with the line; ERROR_BAR an upright line with caps; STEM an
+// upright line with a marker on top.
+enum class G_LEGEND_STYLE { LINE, MARKER, AREA, BAR, ERROR_BAR, STEM };
+
+// Adds an entry with the current attributes of its style.
+void legend_add(G_LEGEND_STYLE style, const char* name);
+
 }  // namespace sketra

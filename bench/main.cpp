@@ -5,9 +5,9 @@
 //   sketra_bench --soak FRAMES
 //   sketra_bench --gl-info
 //
-// Suites: step, frame, primitives, transparent, axes (all by default). The table
-// goes to standard output (and to FILE with --table); progress goes to
-// standard error.
+// Suites: step, frame, primitives, transparent, axes, image, items (all by
+// default). The table goes to standard output (and to FILE with --table);
+// progress goes to standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,11 +35,13 @@ const Suite SUITES[] = {
     {"transparent", bench::transparent_suite},
     {"axes", bench::axes_suite},
     {"image", bench::image_suite},
+    {"items", bench::items_suite},
 };
 
 int usage() {
     std::fputs(
-        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent|axes|image]... "
+        "usage: sketra_bench [--rounds N] [--suite "
+        "step|frame|primitives|transparent|axes|image|items]... "
         "[--table FILE]\n"
         "       sketra_bench --soak FRAMES\n"
         "       sketra_bench --gl-info\n",

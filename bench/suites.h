@@ -32,6 +32,11 @@ int run_soak(int frames);
 // Axes, grids and legends: what they add to a frame of two 2D plots.
 std::vector<Result> axes_suite(int rounds);
 
+// Plot items over arrays: long lines with axes against the raw-GL floor
+// drawing every point (matplotlib's time in the row names), and scatter
+// against per-point markers.
+std::vector<Result> items_suite(int rounds);
+
 // Starts the library the way the simulator does (800 x 600 window).
 void start_like_the_simulator();
 
