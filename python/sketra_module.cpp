@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -843,6 +844,172 @@ void bind_colormaps(py::module_& m) {
         py::arg("width"), py::arg("height"), py::arg("label").none(true) = py::none());
 }
 
+// ============================================================ plot items
+
+// A label argument: None or "" adds no legend entry.
+const char* label_of(const py::object& label, std::string& keep) {
+    if (label.is_none()) return nullptr;
+    keep = py::cast<std::string>(label);
+    return keep.c_str();
+}
+
+// Checks that every array in `arrays` is one-dimensional and `n` long.
+void same_length(const char* call, py::ssize_t n,
+                 std::initializer_list<std::pair<const char*, const DoubleArray*>> arrays) {
+    for (const auto& [name, a] : arrays) {
+        data_1D(*a, name);
+        if (a->shape(0) != n)
+            shape_error(std::string(call) + ": " + name + " has " + std::to_string(a->shape(0)) +
+                        " values, not " + std::to_string(n));
+    }
+}
+
+int count_of(py::ssize_t n) {
+    if (n > INT32_MAX) shape_error("arrays longer than 2**31 - 1 values are not supported");
+    return static_cast<int>(n);
+}
+
+// An optional array argument: None, or one-dimensional float64 of length n.
+const double* optional_1D(const py::object& value, DoubleArray& keep, const char* call,
+                          const char* name, py::ssize_t n) {
+    if (value.is_none()) return nullptr;
+    keep = DoubleArray::ensure(value);
+    if (!keep) throw py::error_already_set();
+    same_length(call, n, {{name, &keep}});
+    return keep.data();
+}
+
+void bind_items(py::module_& m) {
+    def(
+        m, "lines_2D",
+        [](const DoubleArray& x, const DoubleArray& y, const py::object& label) {
+            data_1D(x, "x");
+            const py::ssize_t n = x.shape(0);
+            same_length("lines_2D", n, {{"y", &y}});
+            std::string l;
+            g_lines_2D(label_of(label, l), x.data(), y.data(), count_of(n));
+        },
+        "One polyline through the points (x[i], y[i]); millions of points are drawn per pixel "
+        "column.",
+        py::arg("x"), py::arg("y"), py::arg("label").none(true) = py::none());
+    def(
+        m, "scatter_2D",
+        [](const DoubleArray& x, const DoubleArray& y, const py::object& label) {
+            data_1D(x, "x");
+            const py::ssize_t n = x.shape(0);
+            same_length("scatter_2D", n, {{"y", &y}});
+            std::string l;
+            g_scatter_2D(label_of(label, l), x.data(), y.data(), count_of(n));
+        },
+        "A marker at each point (x[i], y[i]).", py::arg("x"), py::arg("y"),
+        py::arg("label").none(true) = py::none());
+    def(
+        m, "scatter_map_2D",
+        [](const DoubleArray& x, const DoubleArray& y, const py::object& values,
+           const py::object& sizes, int map, double vmin, double vmax, const py::object& label) {
+            data_1D(x, "x");
+            const py::ssize_t n = x.shape(0);
+            same_length("scatter_map_2D", n, {{"y", &y}});
+            DoubleArray v, s;
+            const double* pv = optional_1D(values, v, "scatter_map_2D", "values", n);
+            const double* ps = optional_1D(sizes, s, "scatter_map_2D", "sizes", n);
+            std::string l;
+            g_scatter_map_2D(label_of(label, l), x.data(), y.data(), pv, ps, count_of(n), map,
+                             vmin, vmax);
+        },
+        "Markers coloured by values through a colour map and sized by sizes (None: the "
+        "current marker colour or size).",
+        py::arg("x"), py::arg("y"), py::arg("values").none(true) = py::none(),
+        py::arg("sizes").none(true) = py::none(), py::arg("map") = static_cast<int>(G_VIRIDIS),
+        py::arg("vmin") = 0.0, py::arg("vmax") = 1.0, py::arg("label").none(true) = py::none());
+    def(
+        m, "bars_2D",
+        [](const DoubleArray& x, const DoubleArray& heights, double width,
+           const py::object& label) {
+            data_1D(x, "x");
+            const py::ssize_t n = x.shape(0);
+            same_length("bars_2D", n, {{"heights", &heights}});
+            std::string l;
+            g_bars_2D(label_of(label, l), x.data(), heights.data(), count_of(n), width);
+        },
+        "Bars centred on x, width data units wide, from 0 to heights.", py::arg("x"),
+        py::arg("heights"), py::arg("width"), py::arg("label").none(true) = py::none());
+    def(
+        m, "error_bars_2D",
+        [](const DoubleArray& x, const DoubleArray& y, const DoubleArray& below,
+           const py::object& above, const py::object& label) {
+            data_1D(x, "x");
+            const py::ssize_t n = x.shape(0);
+            same_length("error_bars_2D", n, {{"y", &y}, {"below", &below}});
+            DoubleArray a;
+            const double* pa = optional_1D(above, a, "error_bars_2D", "above", n);
+            std::string l;
+            g_error_bars_2D(label_of(label, l), x.data(), y.data(), below.data(), pa, count_of(n));
+        },
+        "Vertical error bars from y - below to y + above (None: above = below), with caps.",
+        py::arg("x"), py::arg("y"), py::arg("below"), py::arg("above").none(true) = py::none(),
+        py::arg("label").none(true) = py::none());
+    def(
+        m, "fill_between_2D",
+        [](const DoubleArray& x, const DoubleArray& y0, const DoubleArray& y1,
+           const py::object& label) {
+            data_1D(x, "x");
+            const py::ssize_t n = x.shape(0);
+            same_length("fill_between_2D", n, {{"y0", &y0}, {"y1", &y1}});
+            std::string l;
+            g_fill_between_2D(label_of(label, l), x.data(), y0.data(), y1.data(), count_of(n));
+        },
+        "The region between the curves y0 and y1 over x, in the area colour.", py::arg("x"),
+        py::arg("y0"), py::arg("y1"), py::arg("label").none(true) = py::none());
+    def(
+        m, "stairs_2D",
+        [](const DoubleArray& edges, const DoubleArray& values, const py::object& label) {
+            data_1D(values, "values");
+            const py::ssize_t n = values.shape(0);
+            same_length("stairs_2D", n + 1, {{"edges", &edges}});
+            std::string l;
+            g_stairs_2D(label_of(label, l), edges.data(), values.data(), count_of(n));
+        },
+        "A step line: values[i] between edges[i] and edges[i + 1] (len(edges) = len(values) + "
+        "1).",
+        py::arg("edges"), py::arg("values"), py::arg("label").none(true) = py::none());
+    def(
+        m, "stems_2D",
+        [](const DoubleArray& x, const DoubleArray& y, const py::object& label) {
+            data_1D(x, "x");
+            const py::ssize_t n = x.shape(0);
+            same_length("stems_2D", n, {{"y", &y}});
+            std::string l;
+            g_stems_2D(label_of(label, l), x.data(), y.data(), count_of(n));
+        },
+        "A line from 0 to y at each x, with a marker at its top.", py::arg("x"), py::arg("y"),
+        py::arg("label").none(true) = py::none());
+    def_free(
+        m, "histogram_counts",
+        [](const DoubleArray& values, int bins, double lo, double hi) {
+            const double* v = data_1D(values, "values");
+            const int n = count_of(values.shape(0));
+            const int b = g_histogram_counts(v, n, bins, lo, hi, nullptr, nullptr, 0);
+            py::array_t<double> edges(b + 1), counts(b);
+            g_histogram_counts(v, n, bins, lo, hi, edges.mutable_data(), counts.mutable_data(), b);
+            return py::make_tuple(edges, counts);
+        },
+        "(edges, counts) of the values' histogram: bins > 0 equal bins, bins <= 0 chosen "
+        "automatically; over [lo, hi] when lo < hi, else the data's range.",
+        py::arg("values"), py::arg("bins") = 0, py::arg("lo") = 0.0, py::arg("hi") = 0.0);
+    def(
+        m, "histogram_2D",
+        [](const DoubleArray& values, int bins, double lo, double hi, const py::object& label) {
+            const double* v = data_1D(values, "values");
+            std::string l;
+            g_histogram_2D(label_of(label, l), v, count_of(values.shape(0)), bins, lo, hi);
+        },
+        "The histogram of values drawn as bars (bins and range as histogram_counts).",
+        py::arg("values"), py::arg("bins") = 0, py::arg("lo") = 0.0, py::arg("hi") = 0.0,
+        py::arg("label").none(true) = py::none());
+}
+
+
 // ============================================================ module state
 
 // Read-only library state as module attributes (sketra.window_width, ...),
@@ -887,8 +1054,7 @@ void bench_line_frame(const DoubleArray& x, const DoubleArray& y) {
     if (x.shape(0) != y.shape(0) || x.shape(0) == 0) shape_error("bench: x and y differ in length");
     g_cls();
     g_sel_scale(0);
-    g_move_2D(px[0], py_[0]);
-    for (py::ssize_t i = 1; i < x.shape(0); ++i) g_plot_2D(px[i], py_[i]);
+    g_lines_2D(nullptr, px, py_, static_cast<int>(x.shape(0)));
     g_finish();
 }
 
@@ -900,7 +1066,7 @@ void bind_test_hooks(py::module_& m) {
         "Bench hook: cls, sel_scale(0), image_2D of the field over its own size, finish.",
         py::arg("field"), py::arg("map"), py::arg("vmin"), py::arg("vmax"));
     def(m, "_bench_line_frame", &bench_line_frame,
-        "Bench hook: cls, sel_scale(0), the polyline through x, y, finish.", py::arg("x"),
+        "Bench hook: cls, sel_scale(0), lines_2D through x, y, finish.", py::arg("x"),
         py::arg("y"));
 }
 
@@ -920,6 +1086,7 @@ PYBIND11_MODULE(sketra, m) {
     bind_capture(m);
     bind_axes(m);
     bind_colormaps(m);
+    bind_items(m);
     bind_test_hooks(m);
     m.attr("__getattr__") = py::cpp_function(&module_state, py::arg("name"));
 }

@@ -109,7 +109,7 @@ def main():
     def python_line():
         sketra.cls()
         sketra.sel_scale(0)
-        sketra.polyline_2D(x, y)
+        sketra.lines_2D(x, y)
         sketra.finish()
 
     def cxx_line():
@@ -121,7 +121,7 @@ def main():
     rows.append(("1000² field image per frame (image_2D)", py_f, cxx_f, mpl_f))
     sketra.def_scale_2D(0, 0, POINTS, float(y.min()), float(y.max()), 0, 0, WIDTH, HEIGHT)
     py_l, cxx_l, mpl_l = rounds(python_line, cxx_line, matplotlib_line(x, y))
-    rows.append(("1,000,000-point line per frame (polyline_2D, per-point path)", py_l, cxx_l,
+    rows.append(("1,000,000-point line per frame (lines_2D)", py_l, cxx_l,
                  mpl_l))
 
     print(f"Python {sys.version.split()[0]}, NumPy {np.__version__}, {ROUNDS} rounds of "

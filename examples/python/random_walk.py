@@ -3,7 +3,8 @@ walk's worth of steps to the one shown and rescales the axes to it.
 
 Run from a clone:  PYTHONPATH=build/python /usr/bin/python3 examples/python/random_walk.py
 
-The line goes through sketra.polyline_2D, one call for the whole array.
+The line goes through sketra.lines_2D, one call for the whole array; the
+library draws only what each pixel column can show.
 """
 import numpy as np
 
@@ -31,7 +32,7 @@ for frame in frames():
     sketra.sel_scale(0)
     sketra.line_color(0.1, 0.3, 0.8, 1)
     sketra.line_width(1)
-    sketra.polyline_2D(x, y)
+    sketra.lines_2D(x, y)
     sketra.line_color(0, 0, 0, 1)
     sketra.text_color(0, 0, 0, 1)
     sketra.axes_2D("step", "position")
