@@ -11,6 +11,7 @@
 namespace sketra_test {
 
 namespace {
+constexpr Uint64 RESIZE_TIMEOUT_MS = 60000;
 bool g_started = false;
 int g_tests_since_start = 0;
 // The test that runs now, and the last event that ends the process in the
@@ -275,14 +276,16 @@ void push_resize(int width, int height) {
 
 void set_window_size_and_wait(int width, int height) {
     SDL_SetWindowSize(g_window, width, height);
-    // The X server answers asynchronously; wait (bounded) for the new size.
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    // The X server answers asynchronously, late in a slow build: wait for
+    // the new size, bounded only against a server that never gives it.
+    const Uint64 deadline = SDL_GetTicks64() + RESIZE_TIMEOUT_MS;
+    do {
         SDL_PumpEvents();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(g_window, &w, &h);
         if (w == width && h == height) break;
         SDL_Delay(10);
-    }
+    } while (SDL_GetTicks64() < deadline);
 }
 
 void resize_window(int width, int height) {
