@@ -38,11 +38,15 @@ example_display_ready() {
 # directory whose Library/Fonts/NotoSansCJKjp-Regular.otf links to FONT,
 # and waits for its visible window. Sets EXAMPLE_PID, EXAMPLE_HOME and
 # EXAMPLE_WINDOW; returns 1 when no window shows up in time.
-# NOTE: now and then a program has been seen to run on without a visible
-# window for the whole wait while the same program showed it within a
-# second in every other run; the cause is not known yet. After a third of
-# the wait the driver writes what it sees of the program (its state, its
-# windows, its output) and starts it once more.
+# NOTE: now and then a program was seen to run on without a visible window
+# for the whole wait while the same program showed it within a second in
+# every other run. The likely cause: ImageMagick's import, when the window
+# it was to grab had gone, fell back to letting the user click a window and
+# held the X server grabbed meanwhile, so that no other client could map a
+# window until the import was killed. Screenshots now go through
+# sketra_x_window_tool, which fails instead. Should it happen again, after
+# a third of the wait the driver writes what it sees of the program (its
+# state, its windows, its output) and starts it once more.
 example_start() {
   local program="$1" font="$2"
   local first=$((EXAMPLE_WINDOW_TIMEOUT / 3))
