@@ -3,7 +3,8 @@
 // Owns the frame number (g_frame_number), the pending frame-file request,
 // the read-back buffers and the movie recorder (an ffmpeg child process and
 // the pipe that feeds it). Offers g_save_frame, g_start_movie and
-// g_stop_movie to applications, and two hooks: g_capture_frame, which
+// g_stop_movie to applications, with g_save_failures (the count of saves
+// that failed, so that a program can tell), and two hooks: g_capture_frame, which
 // g_finish (g_cls_finish) calls after the last drawing and before the swap
 // (it also lets g_svg write a requested vector figure), and g_capture_quit,
 // which g_quit (g_sdl_wrapper) calls to end a movie; a host (the Python
@@ -108,6 +109,10 @@ struct G_MOVIE {
 G_MOVIE g_movie = {false, -1, -1, 0, 0, std::string(), std::vector<uint8_t>()};
 bool g_movie_exit_hook = false;
 
+// Files and movies that could not be written or finished, each also told
+// by its message; only ever grows.
+int64_t g_failed_saves = 0;
+
 // ------------------------------------------------------------- helpers
 
 // A caller's path inside a message: control characters would break the
@@ -120,6 +125,12 @@ std::string printable(const std::string& text) {
 }
 
 void report(const std::string& message) { g_message(message.c_str()); }
+
+// A save that failed: its message, counted for g_save_failures.
+void report_failed_save(const std::string& message) {
+    ++g_failed_saves;
+    report(message);
+}
 
 }  // namespace
 
@@ -161,7 +172,7 @@ void g_report_invalid_pattern(const char* caller) {
 }
 
 void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason) {
-    report(caller + std::string(MSG_CANNOT_WRITE) + printable(path) + ": " + reason);
+    report_failed_save(caller + std::string(MSG_CANNOT_WRITE) + printable(path) + ": " + reason);
 }
 
 namespace {
@@ -321,7 +332,8 @@ void finish_movie(const char* caller) {
     if (!g_movie.recording) return;
     std::string failure = end_movie();
     if (!failure.empty())
-        report(caller + std::string(MSG_FFMPEG_FAILED) + printable(g_movie.path) + failure);
+        report_failed_save(caller + std::string(MSG_FFMPEG_FAILED) + printable(g_movie.path) +
+                           failure);
 }
 
 void finish_movie_at_exit() { finish_movie(AT_EXIT_CALLER); }
@@ -340,7 +352,7 @@ void send_movie_frame() {
     }
     if (write_to_pipe(g_movie.pipe, g_movie.frame.data(), g_movie.frame.size())) return;
     std::string failure = end_movie();
-    report(MSG_FFMPEG_GONE + printable(g_movie.path) + failure);
+    report_failed_save(MSG_FFMPEG_GONE + printable(g_movie.path) + failure);
 }
 
 // Moves a descriptor above the standard ones (close-on-exec kept), so that
@@ -440,11 +452,11 @@ void g_start_movie(const char* path, int frames_per_second) {
     }
     int error = spawn_ffmpeg(path, sketra_width, sketra_height, frames_per_second);
     if (error == ENOENT) {
-        g_message(MSG_NO_FFMPEG);
+        report_failed_save(MSG_NO_FFMPEG);
         return;
     }
     if (error != 0) {
-        report(MSG_CANNOT_START + std::string(std::strerror(error)));
+        report_failed_save(MSG_CANNOT_START + std::string(std::strerror(error)));
         return;
     }
     g_movie.recording = true;
@@ -489,6 +501,8 @@ const uint8_t* sketra::presented_frame(int* width, int* height) {
     *height = g_frame_height;
     return g_frame_pixels.data();
 }
+
+int64_t g_save_failures() { return g_failed_saves; }
 
 // ----------------------------------------------------------------- hooks
 

@@ -419,6 +419,12 @@ extern int64_t g_frame_number;
 void g_save_frame(const char* pattern);
 void g_start_movie(const char* path, int frames_per_second);
 void g_stop_movie();
+// How many saves have failed since the program started: frame files and
+// vector figures not written, movies that could not start, whose ffmpeg
+// stopped taking frames or could not finish the file. Each failure still
+// prints its one line; a program that must not lose its output compares
+// the count before and after g_finish (or g_stop_movie).
+int64_t g_save_failures();
 
 // ======================================================================
 // Pointer, wheel and navigation

@@ -5,8 +5,9 @@
 // no files; options (--help lists them) change the grid, the model, the
 // pace and the output. It ends with status 0 when Escape is pressed or the
 // window closed (inside SKETRA, while a frame is presented and paced) or
-// after --frames frames, 1 when the field stops being finite, and 2 on a bad
-// command line, before anything starts.
+// after --frames frames, 1 when the field stops being finite or a frame or
+// the movie cannot be saved, and 2 on a bad command line or an output
+// folder that cannot be written, before anything starts.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "morfen_simulator: %s\n%s\n", error.c_str(), morfen_usage());
             return BAD_COMMAND_LINE;
         case MorfenParse::run: break;
+    }
+    if (!morfen_output_folders_writable(options, &error)) {
+        std::fprintf(stderr, "morfen_simulator: %s\n%s\n", error.c_str(), morfen_usage());
+        return BAD_COMMAND_LINE;
     }
     if (options.headless) setenv("SKETRA_HEADLESS", "1", 1);
 

@@ -149,8 +149,14 @@ void MorfenApp::save_snapshot() {
     char cwd[4096];
     const std::string path = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + name : name;
     draw();
+    const int64_t failures = g_save_failures();
     g_save_frame(as_pattern(path).c_str());
     g_finish();
+    // A snapshot that could not be written has said so; the run goes on.
+    if (g_save_failures() != failures) {
+        expected_save_failures_ += g_save_failures() - failures;
+        return;
+    }
     last_saved_ = path;
     std::printf("Saved the frame as %s\n", path.c_str());
     std::fflush(stdout);
@@ -168,8 +174,20 @@ void MorfenApp::present() {
     }
 }
 
+// The library has told what could not be saved; an unattended run must not
+// end as if its output were there.
+int MorfenApp::stop_on_failed_save() {
+    std::fprintf(stderr, "morfen_simulator: the output could not be saved at step %u; stopping\n",
+                 step_);
+    return 1;
+}
+
 int MorfenApp::run() {
-    if (!options_.movie.empty()) g_start_movie(options_.movie.c_str(), MOVIE_FRAMES_PER_SECOND);
+    expected_save_failures_ = g_save_failures();
+    if (!options_.movie.empty()) {
+        g_start_movie(options_.movie.c_str(), MOVIE_FRAMES_PER_SECOND);
+        if (g_save_failures() != expected_save_failures_) return stop_on_failed_save();
+    }
     for (long shown = 0;;) {
         if (!finite()) {
             std::fprintf(stderr,
@@ -179,7 +197,13 @@ int MorfenApp::run() {
             return 1;
         }
         present();
-        if (options_.frames > 0 && ++shown >= options_.frames) return 0;
+        if (g_save_failures() != expected_save_failures_) return stop_on_failed_save();
+        if (options_.frames > 0 && ++shown >= options_.frames) {
+            // The movie is finished here, where its failure can still change
+            // the status.
+            if (!options_.movie.empty()) g_stop_movie();
+            return g_save_failures() != expected_save_failures_ ? stop_on_failed_save() : 0;
+        }
         advance();
     }
 }

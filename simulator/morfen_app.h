@@ -17,9 +17,10 @@ public:
     explicit MorfenApp(const MorfenOptions& options);
 
     // The loop: frames every steps_per_frame steps until --frames frames
-    // have been shown (returns 0) or the field turns non-finite (returns 1,
-    // after a message on standard error). Escape and the close button end
-    // the process inside the library with status 0.
+    // have been shown (returns 0), the field turns non-finite or a frame
+    // file or the movie cannot be saved (returns 1, after a message on
+    // standard error). Escape and the close button end the process inside
+    // the library with status 0.
     int run();
 
     // Fills the fields from the seed and sets the step count to 0.
@@ -49,6 +50,7 @@ public:
 private:
     void present();
     void save_snapshot();
+    int stop_on_failed_save();
     bool pressed(int key);
 
     MorfenOptions options_;
@@ -61,5 +63,8 @@ private:
     int steps_per_frame_;
     int selected_ = -1;
     std::string last_saved_;
+    // g_save_failures as the run expects it: the snapshots' own failures
+    // (told by their message) do not stop the run.
+    int64_t expected_save_failures_ = 0;
     std::vector<bool> was_down_;
 };

@@ -1,9 +1,13 @@
 // morfen_options: the simulator's command line.
 //
 // Owns no state. Offers the parser (every option's form, range and the
-// stability limit of the explicit step), the usage and help texts and the
-// step coefficients the options give. Calls only the C++ runtime.
+// stability limit of the explicit step), the usage and help texts, the
+// step coefficients the options give and the check that the output folders
+// can be written. Calls only the C++ runtime and the system's file status.
 #include "morfen_options.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -245,4 +249,58 @@ bool morfen_options_differ_from_default(const MorfenOptions& o) {
     return o.size != d.size || o.a != d.a || o.b != d.b || o.c != d.c || o.d != d.d ||
            o.u_diffusion != d.u_diffusion || o.v_diffusion != d.v_diffusion ||
            o.time_step != d.time_step || o.seed != d.seed || o.steps_per_frame != d.steps_per_frame;
+}
+
+namespace {
+
+// The file --png names for frame 0: "%%" is '%', "%d" and "%0Nd" the number.
+std::string first_frame_file(const std::string& pattern) {
+    std::string path;
+    for (size_t k = 0; k < pattern.size(); ++k) {
+        if (pattern[k] != '%') {
+            path += pattern[k];
+        } else if (pattern.compare(k + 1, 1, "%") == 0) {
+            path += '%';
+            k += 1;
+        } else if (pattern.compare(k + 1, 1, "d") == 0) {
+            path += '0';
+            k += 1;
+        } else {
+            path.append(static_cast<size_t>(pattern[k + 2] - '0'), '0');  // "%0Nd"
+            k += 3;
+        }
+    }
+    return path;
+}
+
+// The folder a file name is in: "." for a bare name.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// "" when `folder` is a folder this process may create files in, else why.
+std::string unwritable_because(const std::string& folder) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
+bool folder_writable(const char* option, const std::string& file, std::string* error) {
+    const std::string folder = folder_of(file);
+    const std::string reason = unwritable_because(folder);
+    if (reason.empty()) return true;
+    *error = std::string(option) + " cannot write into the folder '" + folder + "': " + reason;
+    return false;
+}
+
+}  // namespace
+
+bool morfen_output_folders_writable(const MorfenOptions& o, std::string* error) {
+    if (!o.png_pattern.empty() && !folder_writable("--png", first_frame_file(o.png_pattern), error))
+        return false;
+    return o.movie.empty() || folder_writable("--movie", o.movie, error);
 }

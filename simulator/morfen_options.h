@@ -46,3 +46,8 @@ morfen::Coefficients morfen_coefficients(const MorfenOptions& options);
 // True when the options change what the simulator computes or shows (not
 // how the run is displayed, saved or ended).
 bool morfen_options_differ_from_default(const MorfenOptions& options);
+
+// True when the folders that --png (its first frame's file) and --movie
+// write into exist and may be written; otherwise false, and `error` names
+// the option, the folder and the system's reason. Looks at the file system.
+bool morfen_output_folders_writable(const MorfenOptions& options, std::string* error);

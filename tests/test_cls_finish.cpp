@@ -14,22 +14,25 @@ namespace {
 constexpr int SCALE = 3;
 constexpr int KEY_A = 'a';
 
-// What the X server shows in the window: one ImageMagick grab of the root
-// window's part under it, as raw 8-bit RGB rows, top-down. Empty when the
-// grab fails. Alpha is not shown on screen.
+// What the X server shows in the window: one grab of the screen's part
+// under it (sketra_x_window_tool, a binary PPM), as 8-bit RGB rows, top-down.
+// Empty when the grab fails. Alpha is not shown on screen.
 class ScreenGrab {
 public:
     ScreenGrab() {
         int wx = 0, wy = 0;
         SDL_GetWindowPosition(g_window, &wx, &wy);
-        char command[200];
-        std::snprintf(command, sizeof command,
-                      "import -window root -crop %dx%d+%d+%d -depth 8 rgb:- 2>/dev/null",
-                      WINDOW_WIDTH, WINDOW_HEIGHT, wx, wy);
+        char command[400];
+        std::snprintf(command, sizeof command, "%s grab root %d %d %d %d", SKETRA_X_WINDOW_TOOL, wx,
+                      wy, WINDOW_WIDTH, WINDOW_HEIGHT);
         FILE* grab = popen(command, "r");
         if (grab == nullptr) return;
+        int width = 0, height = 0;
+        const bool header = std::fscanf(grab, "P6 %d %d 255", &width, &height) == 2 &&
+                            std::fgetc(grab) != EOF && width == WINDOW_WIDTH &&
+                            height == WINDOW_HEIGHT;
         bytes_.resize(static_cast<size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT * 3);
-        const size_t got = std::fread(bytes_.data(), 1, bytes_.size(), grab);
+        const size_t got = header ? std::fread(bytes_.data(), 1, bytes_.size(), grab) : 0;
         pclose(grab);
         if (got != bytes_.size()) bytes_.clear();
     }

@@ -2,6 +2,12 @@
 // button over the test window on the X display, the library's event pump
 // reads what the X server sends, and a marker drawn in the navigated scale
 // must move by the drag, at ordinary and at double density.
+//
+// Every step waits for the event it causes (the pointer seen where it was
+// sent, the press, the release, the wheel step) and only then draws the
+// frame that shows it; the waits are bounded only against a hang, so a slow
+// build (Debug with the sanitizers, at the lowest priority) passes as a fast
+// one does.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,11 +27,9 @@ namespace {
 
 constexpr int LEFT_CLICK = 1;
 constexpr int SCALE = 2;
-// Pause after the pointer enters the window: without a window manager the
-// focus follows the pointer, and SDL ignores a click that comes within a
-// few milliseconds of the window getting the focus.
-constexpr auto FOCUS_PAUSE = std::chrono::milliseconds(200);
-constexpr int POLL_ATTEMPTS = 300;  // 10 ms apart: three seconds for the X server
+// Only against a hang: an event that has not come by then never will.
+constexpr auto EVENT_TIMEOUT = std::chrono::seconds(120);
+constexpr auto POLL_PAUSE = std::chrono::milliseconds(10);
 const Rgba MARKER = rgba(0.0f, 0.0f, 1.0f);
 
 std::string command_output(const std::string& command) {
@@ -47,13 +51,15 @@ unsigned long x11_window() {
     return static_cast<unsigned long>(info.info.x11.window);
 }
 
-// Polls (one frame each, 10 ms apart) until `done`; false if it never is.
+// Polls (one frame each) until `done`, however long the X server and this
+// process take; false only if it never is.
 bool poll_until(const std::function<bool()>& done) {
-    for (int i = 0; i < POLL_ATTEMPTS; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + EVENT_TIMEOUT;
+    do {
         g_poll_events();
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        std::this_thread::sleep_for(POLL_PAUSE);
+    } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 
@@ -111,6 +117,11 @@ Blob marker_frame() {
     return {n ? sx / n : -1, n ? sy / n : -1, n};
 }
 
+// NOTE: SDL drops a click that it reads within 10 ms of reading a focus
+// change of its window. Without a window manager the focus follows the
+// pointer, and every window another test opens or closes on the display
+// moves it, at any time; so the test lets SDL take such clicks (the hint
+// below) rather than pausing and hoping no focus change comes meanwhile.
 class NavigateEndToEnd : public SketraTest {
 protected:
     void SetUp() override {
@@ -118,8 +129,16 @@ protected:
         marker_color_ = g_current_marker_color;
         marker_size_ = g_current_marker_size;
         marker_type_ = g_current_marker_type;
+        const char* clickthrough = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+        had_clickthrough_ = clickthrough != nullptr;
+        if (had_clickthrough_) clickthrough_ = clickthrough;
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     }
     void TearDown() override {
+        if (had_clickthrough_)
+            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, clickthrough_.c_str());
+        else
+            SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
         g_marker_color_s(marker_color_);
         g_marker_size(marker_size_);
         g_marker_type(marker_type_);
@@ -134,6 +153,8 @@ private:
     G_COLOR marker_color_{};
     float marker_size_ = 0;
     int marker_type_ = 0;
+    bool had_clickthrough_ = false;
+    std::string clickthrough_;
 };
 
 TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
@@ -169,8 +190,6 @@ TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
                         xpoint(c.from_y)));
         ASSERT_TRUE(poll_until([&] { return pointer_at(c.from_x, c.from_y); }))
             << "pointer seen at " << pointer();
-        std::this_thread::sleep_for(FOCUS_PAUSE);
-        g_poll_events();
         g_navigate_2D(SCALE);
 
         ASSERT_TRUE(run("xdotool mousedown 1"));

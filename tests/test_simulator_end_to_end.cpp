@@ -3,6 +3,12 @@
 // process, screenshots of it (background, black frame, coloured field, the
 // text beside it, a field that moves on), and its end with status 0 on
 // Escape and on a window-manager close request (WM_DELETE_WINDOW).
+//
+// The window is found, photographed and sent Escape through
+// sketra_x_window_tool, which sends the key to the window itself: a press
+// through the X server's keyboard (xdotool's when the window has the focus)
+// stays held once the simulator is gone, and auto-repeat then ends the next
+// program that takes the focus. Each test lets go of any key still held.
 #include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,7 +34,8 @@ using namespace sketra_test;
 namespace {
 
 constexpr const char* SIMULATOR = MORFEN_SIMULATOR_PATH;
-constexpr const char* TITLE_PATTERN = "^Morfen Simulator$";
+constexpr const char* X_TOOL = SKETRA_X_WINDOW_TOOL;
+constexpr const char* TITLE = "Morfen Simulator";
 constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr std::chrono::seconds START_TIMEOUT{30};
 constexpr std::chrono::seconds EXIT_TIMEOUT{15};
@@ -141,20 +148,32 @@ template <typename Request>
 }
 
 // The simulator's window, by its title and its process; 0 if none appears
-// in time. xdotool gives up on a search when a window of another test
-// process goes away while it looks at it, so the search is repeated rather
-// than left to its own --sync.
-unsigned long find_window(pid_t pid) {
-    const std::string search = "xdotool search --all --pid " + std::to_string(pid) + " --name '" +
-                               TITLE_PATTERN + "' 2>/dev/null";
+// in time or the simulator ends first. The tool skips windows of other test
+// processes that go away while it looks.
+unsigned long find_window(Simulator& simulator) {
+    const std::string search =
+        std::string(X_TOOL) + " search " + std::to_string(simulator.pid()) + " '" + TITLE + "'";
     const auto deadline = std::chrono::steady_clock::now() + START_TIMEOUT;
     do {
         unsigned long window = std::strtoul(command_output(search).c_str(), nullptr, 10);
         if (window != 0) return window;
+        if (!simulator.running()) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < deadline);
     return 0;
 }
+
+// How a simulator that has ended did so, for a failure message.
+std::string how_it_ended(Simulator& simulator) {
+    if (simulator.running()) return "it still runs";
+    const int status = simulator.status();
+    if (WIFSIGNALED(status)) return "it ended by signal " + std::to_string(WTERMSIG(status));
+    return "it ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+// Lets go of every key still held on the X server (the tool names each on
+// standard output), so that none reaches the next program with the focus.
+void release_held_keys() { run(std::string(X_TOOL) + " release-keys"); }
 
 // Moves the window clear of the windows other test processes open at the
 // top-left of the screen, so that screenshots show only the simulator.
@@ -166,7 +185,7 @@ void move_clear_of_other_windows(unsigned long window) {
     run("xdotool windowmove --sync " + std::to_string(window) + " " +
         std::to_string(screen_width - WIDTH) + " " + std::to_string(screen_height - HEIGHT) +
         " >/dev/null 2>&1");
-    run("xdotool windowraise " + std::to_string(window) + " >/dev/null 2>&1");
+    run(std::string(X_TOOL) + " raise " + std::to_string(window));
 }
 
 // What a window manager sends when the user clicks the close button. Xlib
@@ -216,10 +235,9 @@ struct Screenshot {
     bool valid() const { return width >= WIDTH && height >= HEIGHT; }
 };
 
-// The window's contents, through ImageMagick's import as a binary PPM.
+// The window's contents as a binary PPM; empty when the window is gone.
 Screenshot take_screenshot(unsigned long window) {
-    std::string ppm =
-        command_output("import -window " + std::to_string(window) + " -depth 8 ppm:- 2>/dev/null");
+    std::string ppm = command_output(std::string(X_TOOL) + " grab " + std::to_string(window));
     Screenshot shot;
     int maxval = 0, consumed = 0;
     if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &shot.width, &shot.height, &maxval, &consumed) !=
@@ -327,11 +345,16 @@ int differing_field_pixels(const Screenshot& x, const Screenshot& y) {
 
 }  // namespace
 
-TEST(SimulatorEndToEnd, ShowsTheFieldAndItsEquationsAndEndsOnEscape) {
+class SimulatorEndToEnd : public ::testing::Test {
+protected:
+    void TearDown() override { release_held_keys(); }
+};
+
+TEST_F(SimulatorEndToEnd, ShowsTheFieldAndItsEquationsAndEndsOnEscape) {
     Simulator simulator;
     ASSERT_TRUE(simulator.started()) << "could not start " << SIMULATOR;
-    const unsigned long window = find_window(simulator.pid());
-    ASSERT_NE(window, 0ul) << "no window titled \"Morfen Simulator\"";
+    const unsigned long window = find_window(simulator);
+    ASSERT_NE(window, 0ul) << "no window titled \"Morfen Simulator\"; " << how_it_ended(simulator);
     move_clear_of_other_windows(window);
 
     const Screenshot first = first_frame(window);
@@ -348,21 +371,20 @@ TEST(SimulatorEndToEnd, ShowsTheFieldAndItsEquationsAndEndsOnEscape) {
         keep_screenshot(later, "later");
     }
 
-    ASSERT_TRUE(simulator.running()) << "ended by itself";
+    ASSERT_TRUE(simulator.running()) << "ended by itself; " << how_it_ended(simulator);
     // Key events sent to the window itself need neither the pointer nor the
-    // focus, which other test processes on the display may hold. xdotool's
+    // focus, which other test processes on the display may hold. The tool's
     // status is not looked at: the simulator ends on the press, often before
     // the release can be sent to its window.
-    const std::string press =
-        "xdotool key --window " + std::to_string(window) + " Escape 2>/dev/null";
+    const std::string press = std::string(X_TOOL) + " key " + std::to_string(window) + " Escape";
     EXPECT_TRUE(ends_with_status_zero(simulator, [&] { run(press); }));
 }
 
-TEST(SimulatorEndToEnd, EndsWithStatusZeroWhenTheWindowIsClosed) {
+TEST_F(SimulatorEndToEnd, EndsWithStatusZeroWhenTheWindowIsClosed) {
     Simulator simulator;
     ASSERT_TRUE(simulator.started()) << "could not start " << SIMULATOR;
-    const unsigned long window = find_window(simulator.pid());
-    ASSERT_NE(window, 0ul) << "no window titled \"Morfen Simulator\"";
+    const unsigned long window = find_window(simulator);
+    ASSERT_NE(window, 0ul) << "no window titled \"Morfen Simulator\"; " << how_it_ended(simulator);
     ASSERT_TRUE(simulator.running());
     EXPECT_TRUE(ends_with_status_zero(simulator, [&] { send_close_request(window); }));
 }

@@ -2,10 +2,21 @@
 // as a child with --headless and no DISPLAY, keeps a numbered PNG file of
 // every frame and a movie of them; each file holds exactly the pixels the
 // same frame has in a window here (the model's own steps drawn by the view
-// in this process), and the movie has every frame.
+// in this process), and the movie has every frame. A folder that goes away
+// while it runs stops it with status 1.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture_files.h"
@@ -14,6 +25,8 @@
 #include "sketra_test.h"
 
 using namespace sketra_test;
+
+extern char** environ;
 
 namespace {
 
@@ -100,5 +113,133 @@ TEST(SimulatorHeadless, LeavesTheWindowedFramesAndAMovie) {
     }
     folder.remove();
 }
+
+// Bounds the waits below: they end as soon as what they wait for happens.
+constexpr std::chrono::seconds RUN_TIMEOUT{120};
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The simulator in a child process without a display, its standard output
+// and error in files; killed if a test leaves it running.
+class HeadlessRun {
+public:
+    HeadlessRun(const std::vector<std::string>& args, const std::string& out,
+                const std::string& err) {
+        NoDisplay no_display;
+        std::vector<char*> argv{const_cast<char*>(SIMULATOR)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&pid_, SIMULATOR, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~HeadlessRun() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    HeadlessRun(const HeadlessRun&) = delete;
+    HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    bool running() {
+        if (pid_ <= 0 || ended_) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            ended_ = true;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return !ended_;
+    }
+    // Waits (bounded) until `done` or the end of the process; true if done.
+    template <typename Done>
+    bool wait_until(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) return true;
+            if (!running()) return done();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    }
+    // The exit status once it has ended (-1 while it runs).
+    int status() const { return ended_ ? status_ : -1; }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = -1;
+};
+
+// What becomes of the pictures' folder while the simulator writes into it.
+struct VanishingCase {
+    const char* name;
+    bool replaced_by_a_file;  // else the folder is only moved away
+    const char* reason;       // why the next picture cannot be written
+};
+
+class SimulatorFolderGoes : public ::testing::TestWithParam<VanishingCase> {};
+
+// The folder is moved away (atomically) once frame 2 is there; the next
+// picture cannot be written, and the run stops with status 1 instead of
+// going on and ending with 0. (As root, taking away the write permission
+// would not stop the writes.)
+TEST_P(SimulatorFolderGoes, StopsTheRunWithStatusOne) {
+    const VanishingCase& c = GetParam();
+    ScratchFolder scratch;
+    const std::string pictures = scratch.file("pictures");
+    const std::string moved = scratch.file("moved");
+    ASSERT_EQ(mkdir(pictures.c_str(), 0700), 0);
+    const std::string out = scratch.file("stdout.txt"), err = scratch.file("stderr.txt");
+    HeadlessRun run({"--headless", "--frames", "1000000", "--png", pictures + "/f%d.png"}, out,
+                    err);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_until([&] { return file_exists(pictures + "/f2.png"); }))
+        << "no third picture; exit status " << run.status()
+        << ", standard error: " << read_text(err);
+    ASSERT_EQ(rename(pictures.c_str(), moved.c_str()), 0);
+    if (c.replaced_by_a_file) {
+        ASSERT_TRUE(std::ofstream(pictures).good());
+    }
+    ASSERT_TRUE(run.wait_until([&] { return !run.running(); })) << "still running";
+
+    EXPECT_EQ(run.status(), 1);
+    // The first picture it could not write is the one it names.
+    const std::vector<std::string> written = list_folder(moved);
+    const std::string lost = pictures + "/f" + std::to_string(written.size()) + ".png";
+    EXPECT_EQ(read_text(out), "g_save_frame: cannot write " + lost + ": " + c.reason + "\n");
+    // Frame k shows step k x 200.
+    EXPECT_EQ(read_text(err), "morfen_simulator: the output could not be saved at step " +
+                                  std::to_string(written.size() * MORFEN_STEPS_PER_FRAME) +
+                                  "; stopping\n");
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_TRUE(file_exists(moved + "/f" + std::to_string(i) + ".png")) << i;
+
+    for (const std::string& name : written) unlink((moved + "/" + name).c_str());
+    rmdir(moved.c_str());
+    unlink(pictures.c_str());
+    unlink(out.c_str());
+    unlink(err.c_str());
+    scratch.remove();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulatorFolderGoes,
+    ::testing::Values(VanishingCase{"FolderRemoved", false, "No such file or directory"},
+                      VanishingCase{"FolderReplacedByAFile", true, "Not a directory"}),
+    [](const ::testing::TestParamInfo<VanishingCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace

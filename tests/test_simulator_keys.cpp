@@ -121,6 +121,27 @@ TEST_F(SimulatorRun, SSavesTheFrameAsANumberedPicture) {
         EXPECT_TRUE(stat(path.c_str(), &info) == 0 && info.st_size > 0) << path;
 }
 
+// A snapshot that cannot be written (the current folder has been removed)
+// is not reported as saved; the library's line says why, and the run goes
+// on (the key is a person's, who reads the line).
+TEST_F(SimulatorRun, SThatCannotWriteSaysSoAndSavesNothing) {
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    std::string dir = sketra_test::private_home() + "/goneXXXXXX";
+    ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_EQ(rmdir(dir.c_str()), 0);
+    MorfenApp app{MorfenOptions{}};
+    testing::internal::CaptureStdout();
+    tap(app, SDL_SCANCODE_S, SDLK_s);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(chdir(previous), 0);
+    EXPECT_EQ(said,
+              "g_save_frame: cannot write morfen_snapshot_0001.png: No such file or directory\n");
+    EXPECT_EQ(app.last_saved(), "");
+    EXPECT_EQ(app.step(), 0u);
+}
+
 TEST_F(SimulatorRun, PlusAndMinusDoubleAndHalveTheStepsPerFrame) {
     MorfenOptions options;
     options.steps_per_frame = 2;

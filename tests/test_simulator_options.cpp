@@ -347,4 +347,100 @@ TEST(SimulatorProgram, NonFiniteFieldStopsWithStatusOne) {
     EXPECT_TRUE(exists(dir + "/f0.png")) << "the first, finite frame is shown";
 }
 
+// An output folder that is missing or is not a folder: refused like a bad
+// option, before the window opens or a step is taken. The folder of --png
+// is that of frame 0's file. (Run as root, permissions would not stop the
+// writes, so the cases use paths that cannot exist.)
+struct FolderCase {
+    const char* name;
+    const char* option;
+    const char* file;    // under the run's directory, which holds a regular file "plain"
+    const char* folder;  // the folder named in the refusal, under the run's directory
+    const char* reason;
+};
+
+class SimulatorOutputFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(SimulatorOutputFolder, IsRefusedBeforeAnythingStarts) {
+    const FolderCase& c = GetParam();
+    const std::string dir = scratch_directory();
+    ASSERT_TRUE(std::ofstream(dir + "/plain").good());
+    const Outcome o =
+        run_simulator({"--headless", "--frames", "1", c.option, dir + "/" + c.file}, dir);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, std::string("morfen_simulator: ") + c.option +
+                         " cannot write into the folder '" + dir + "/" + c.folder +
+                         "': " + c.reason + "\n" + USAGE_LINE + "\n");
+    EXPECT_EQ(o.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulatorOutputFolder,
+    ::testing::Values(FolderCase{"PngFolderMissing", "--png", "missing/a%d.png", "missing",
+                                 "No such file or directory"},
+                      FolderCase{"PngFolderIsAFile", "--png", "plain/a%d.png", "plain",
+                                 "Not a directory"},
+                      FolderCase{"PngPathThroughAFile", "--png", "plain/sub/a%d.png", "plain/sub",
+                                 "Not a directory"},
+                      FolderCase{"PngFolderOfFrameZero", "--png", "run%03d/a.png", "run000",
+                                 "No such file or directory"},
+                      FolderCase{"PngFolderWithAPercentSign", "--png", "100%%/a%d.png", "100%",
+                                 "No such file or directory"},
+                      FolderCase{"MovieFolderMissing", "--movie", "missing/run.mp4", "missing",
+                                 "No such file or directory"}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+TEST(SimulatorProgram, PicturesInTheCurrentFolderNeedNoFolderInThePattern) {
+    const std::string dir = scratch_directory();
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const Outcome o = run_simulator({"--headless", "--frames", "1", "--png", "here%d.png"}, dir);
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(exists(dir + "/here0.png"));
+}
+
+// Sets an environment variable while it lives; the previous value returns.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// A movie that cannot be recorded (no ffmpeg on PATH) is a lost output:
+// the library's line, then the stop with status 1 before any frame.
+TEST(SimulatorProgram, MovieThatCannotStartStopsWithStatusOne) {
+    const std::string dir = scratch_directory();
+    Outcome o;
+    {
+        ScopedVariable path("PATH", (dir + "/no-programs-here").c_str());
+        o = run_simulator(
+            {"--headless", "--frames", "3", "--png", dir + "/f%d.png", "--movie", dir + "/run.mp4"},
+            dir);
+    }
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out,
+              "g_start_movie: ffmpeg is not installed (not found on PATH); no movie is recorded\n");
+    EXPECT_EQ(o.err, "morfen_simulator: the output could not be saved at step 0; stopping\n");
+    EXPECT_FALSE(exists(dir + "/f0.png"));
+}
+
 }  // namespace

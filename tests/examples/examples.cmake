@@ -11,7 +11,8 @@ foreach(source ${SKETRA_EXAMPLE_SOURCES})
     continue()
   endif()
   add_test(NAME example_${name}
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke_test.sh $<TARGET_FILE:${name}>
+    COMMAND ${CMAKE_COMMAND} -E env EXAMPLE_X_TOOL=$<TARGET_FILE:sketra_x_window_tool>
+            bash ${CMAKE_CURRENT_LIST_DIR}/smoke_test.sh $<TARGET_FILE:${name}>
             ${SKETRA_TEST_FONT} ${name})
   set_tests_properties(example_${name} PROPERTIES TIMEOUT 120 RESOURCE_LOCK "sketra_x_pointer;sketra_screen")
 endforeach()

@@ -4,6 +4,8 @@
 # a few frames, and end with status 0 on Escape.
 #
 #   smoke_test.sh PROGRAM FONT [NAME]
+#
+# EXAMPLE_X_TOOL names the build's sketra_x_window_tool.
 set -uo pipefail
 source "$(dirname "$0")/example_driver.sh"
 
@@ -37,7 +39,7 @@ shot="$(mktemp /tmp/sketra-smoke-XXXXXX.png)"
 colours=0
 deadline=$((SECONDS + PICTURE_TIMEOUT))
 while [ $SECONDS -lt $deadline ]; do
-  kill -0 "$EXAMPLE_PID" 2>/dev/null || { rm -f "$shot"; fail "ended before Escape"; }
+  example_ended && { rm -f "$shot"; fail "ended with status $EXAMPLE_STATUS before Escape"; }
   if example_screenshot "$shot"; then
     colours=$(example_picture_colours "$shot")
     [ "$colours" -ge $MIN_COLOURS ] && break

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Lists the external symbols an archive defines and fails on every one that
-# could collide with a name of the program linking it: only the library's
-# prefixes (g_, G_, sketra_), its namespace (sketra::), the two transparency
-# capacities may leave it, besides what the C++
-# runtime emits for them (std:: instantiations, vtables and typeinfo of G_
-# types, guard variables, inline operator new and delete from <new>,
-# DW.ref.__gxx_personality_v0) and AddressSanitizer's ODR indicators of the
-# library's globals (__odr_asan.NAME, in the sanitized build).
+# could collide with a name of the program linking it. Only the library's
+# prefixes (g_, G_, sketra_), its namespace (sketra::) and the two
+# transparency capacities may leave it, in any build type, besides what the
+# compiler emits for the C++ library's own templates and inline functions:
+# weak or unique (COMDAT) definitions in std:: and __gnu_cxx::, which the
+# linker merges with the program's copies (an unoptimised build emits many
+# more of them, such as std::_Bit_reference::operator bool), weak inline
+# operator new and delete from <new>, and DW.ref.__gxx_personality_v0. A
+# strong definition in std:: is the library's own and is refused. In the
+# sanitized build AddressSanitizer's ODR indicators of the library's
+# globals (__odr_asan.NAME) stand for the variable they name.
 #
 #   exported_symbols.sh ARCHIVE [NM]
 set -uo pipefail
@@ -21,23 +25,32 @@ listing="$("$nm_tool" -C -g --defined-only "$archive")" || { echo "FAIL: $nm_too
 # qualified name of the entity, without template arguments, return type
 # or parameter list ("int* sketra::allocate<int>(unsigned long)" is
 # sketra::allocate; "vtable for G_X" is G_X; an ODR indicator stands for
-# the variable it names, whose mangled name nm leaves as it is).
+# the variable it names, whose mangled name nm leaves as it is). An
+# operator's name ends at the word "operator": what follows it (the type
+# of a conversion, "new[]") may hold blanks ("std::X::operator bool",
+# "operator unsigned long") and belongs to no scope.
 entity_name() {
   sed -e ':a' -e 's/<[^<>]*>//g' -e 'ta' \
       -e 's/^\(vtable\|typeinfo\|typeinfo name\|guard variable\|VTT\|construction vtable\) for //' \
+      -e 's/\<operator\>.*$/operator/' \
       -e 's/(.*$//' -e 's/.* //' -e 's/^__odr_asan\(_gen_\|[.]\)//'
 }
 
-allowed='^(g_|G_|sketra_|sketra::|std::|__gnu_cxx::|_ZN6sketra|DW[.]ref[.]__gxx_personality_v0$|TRIANGLE_BUFFER_SIZE$|TEMPORARY_TRIANGLE_BUFFER_SIZE$)'
+library='^(g_|G_|sketra_|sketra::|_ZN6sketra|TRIANGLE_BUFFER_SIZE$|TEMPORARY_TRIANGLE_BUFFER_SIZE$)'
+runtime='^(std::|__gnu_cxx::)'
 
-# One symbol a line, without address and type letter, then each line's
-# entity name beside it.
-symbols="$(printf '%s\n' "$listing" | sed -n 's/^[0-9a-fA-F ]* [A-Za-z] //p')"
+# One symbol a line as "TYPE<tab>NAME", then each line's entity name beside it.
+symbols="$(printf '%s\n' "$listing" | sed -n 's/^[0-9a-fA-F ]* \([A-Za-z]\) /\1\t/p')"
 count=$(printf '%s\n' "$symbols" | grep -c .)
-offenders="$(paste -d '\t' <(printf '%s\n' "$symbols") <(printf '%s\n' "$symbols" | entity_name) |
-  awk -F '\t' -v allowed="$allowed" '
-    $1 ~ /^operator (new|delete)\(/ { next }
-    $2 !~ allowed { print $1 }')"
+offenders="$(paste -d '\t' <(printf '%s\n' "$symbols") \
+                           <(printf '%s\n' "$symbols" | cut -f 2- | entity_name) |
+  awk -F '\t' -v library="$library" -v runtime="$runtime" '
+    { weak = $1 ~ /^[WVu]$/ }
+    $3 ~ library { next }
+    weak && $3 ~ runtime { next }
+    weak && $2 ~ /^operator (new|delete)(\[\])?\(/ { next }
+    $1 == "V" && $2 == "DW.ref.__gxx_personality_v0" { next }
+    { print $1 " " $2 }')"
 bad=0
 if [ -n "$offenders" ]; then
   bad=$(printf '%s\n' "$offenders" | grep -c .)
@@ -49,7 +62,8 @@ if [ "$count" -eq 0 ]; then
   exit 1
 fi
 if [ "$bad" -ne 0 ]; then
-  echo "FAIL: $bad of $count external symbols of $archive lack the library's prefix"
+  echo "FAIL: $bad of $count external symbols of $archive lack the library's prefix" \
+       "(type letters as nm prints them: W, V and u are weak or unique)"
   exit 1
 fi
 echo "ok: $count external symbols of $archive, all with the library's prefixes"

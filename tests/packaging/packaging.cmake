@@ -12,3 +12,10 @@ set_tests_properties(packaging_install_and_build PROPERTIES TIMEOUT 600
 add_test(NAME exported_symbols
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/exported_symbols.sh $<TARGET_FILE:sketra> ${CMAKE_NM})
 set_tests_properties(exported_symbols PROPERTIES TIMEOUT 120)
+
+# The check itself, on archives it plants and compiles unoptimised: what
+# the library may export passes, each kind of foreign name is named.
+add_test(NAME exported_symbols_self_check
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/exported_symbols_self_check.sh ${CMAKE_CXX_COMPILER}
+          ${CMAKE_AR} ${CMAKE_NM})
+set_tests_properties(exported_symbols_self_check PROPERTIES TIMEOUT 120)

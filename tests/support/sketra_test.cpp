@@ -11,17 +11,54 @@
 namespace sketra_test {
 
 namespace {
+constexpr Uint64 RESIZE_TIMEOUT_MS = 60000;
 bool g_started = false;
 int g_tests_since_start = 0;
+// The test that runs now, and the last event that ends the process in the
+// library's poll (an Escape press, a quit request, a window close) with the
+// test it came in.
+char g_current_test[256] = "";
+char g_last_ending_event[512] = "";
+
+// Sees every event as SDL queues it, before the library's poll handles it.
+int record_ending_event(void*, SDL_Event* event) {
+    char what[200];
+    switch (event->type) {
+        case SDL_KEYDOWN:
+            if (event->key.keysym.scancode != SDL_SCANCODE_ESCAPE) return 1;
+            std::snprintf(what, sizeof what, "SDL_KEYDOWN Escape (repeat %d, window %u)",
+                          event->key.repeat, event->key.windowID);
+            break;
+        case SDL_QUIT: std::snprintf(what, sizeof what, "SDL_QUIT"); break;
+        case SDL_WINDOWEVENT:
+            if (event->window.event != SDL_WINDOWEVENT_CLOSE) return 1;
+            std::snprintf(what, sizeof what, "SDL_WINDOWEVENT_CLOSE (window %u)",
+                          event->window.windowID);
+            break;
+        default: return 1;
+    }
+    std::snprintf(g_last_ending_event, sizeof g_last_ending_event, "%s at %u ms, during %s", what,
+                  event->common.timestamp, g_current_test[0] ? g_current_test : "no test");
+    return 1;
+}
 }  // namespace
 
 void start_library() {
     if (g_started) return;
     g_started = true;
     g_init("sketra test", WINDOW_WIDTH, WINDOW_HEIGHT);
+    SDL_AddEventWatch(record_ending_event, nullptr);
 }
 
-void note_test_start() { ++g_tests_since_start; }
+void note_test_start() {
+    ++g_tests_since_start;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test != nullptr)
+        std::snprintf(g_current_test, sizeof g_current_test, "%s.%s", test->test_suite_name(),
+                      test->name());
+}
+
+const char* last_ending_event() { return g_last_ending_event; }
 
 bool library_fresh() { return g_tests_since_start <= 1; }
 
@@ -239,14 +276,16 @@ void push_resize(int width, int height) {
 
 void set_window_size_and_wait(int width, int height) {
     SDL_SetWindowSize(g_window, width, height);
-    // The X server answers asynchronously; wait (bounded) for the new size.
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    // The X server answers asynchronously, late in a slow build: wait for
+    // the new size, bounded only against a server that never gives it.
+    const Uint64 deadline = SDL_GetTicks64() + RESIZE_TIMEOUT_MS;
+    do {
         SDL_PumpEvents();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(g_window, &w, &h);
         if (w == width && h == height) break;
         SDL_Delay(10);
-    }
+    } while (SDL_GetTicks64() < deadline);
 }
 
 void resize_window(int width, int height) {

@@ -120,6 +120,10 @@ void restore_start_up_state();
 bool library_fresh();
 // Called by the entry point as each test starts.
 void note_test_start();
+// The last Escape press, quit request or window close SDL queued since
+// the library started, with its time and the test it came in ("" if none):
+// what a library exit outside a death test most likely answered.
+const char* last_ending_event();
 
 // Fixture for tests that draw: starts the library, puts back the start-up
 // state an earlier test of the process may have changed, and clears the

@@ -66,9 +66,16 @@ bool g_tests_running = false;
 
 void fail_on_exit_during_tests() {
     if (!g_tests_running) return;
-    std::fputs("\nThe test process ended in the middle of a test (a library exit outside a "
-               "death test); the remaining tests did not run.\n",
-               stderr);
+    std::fputs(
+        "\nThe test process ended in the middle of a test (a library exit outside a "
+        "death test); the remaining tests did not run.\n",
+        stderr);
+    // An Escape press or a close that no test made comes from outside: a
+    // key left down on the X server (auto-repeat sends it to the focused
+    // window), or another program's input.
+    const char* event = last_ending_event();
+    std::fprintf(stderr, "The last Escape, quit or close event the library was sent: %s\n",
+                 event[0] != '\0' ? event : "none");
     remove_home();
     std::_Exit(1);
 }
