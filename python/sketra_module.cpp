@@ -692,6 +692,8 @@ void bind_capture(py::module_& m) {
     def(m, "stop_movie", &g_stop_movie, "Ends the movie.");
     def(m, "save_svg", &g_save_svg, "The frame presented next is also written as SVG.",
         py::arg("pattern").none(true));
+    def_free(m, "save_failures", &g_save_failures,
+             "How many frame files, vector figures and movies failed to be written so far.");
 }
 
 // ==================================================== ticks, axes, legends
@@ -839,6 +841,11 @@ void bind_colormaps(py::module_& m) {
         py::arg("heights"), py::arg("values").none(true), py::arg("x0"), py::arg("y0"),
         py::arg("x1"), py::arg("y1"), py::arg("map") = static_cast<int>(G_VIRIDIS),
         py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+    m.attr("DEFAULT_SURFACE_SHADING") = G_DEFAULT_SURFACE_SHADING;
+    def_free(m, "surface_shading", &g_surface_shading,
+             "How much lighting darkens and lights surfaces (0: the map's colours exactly, 1: "
+             "the most).",
+             py::arg("amount"));
     def(m, "colorbar", &g_colorbar, "A colour bar in window units, ticked, with a label.",
         py::arg("map"), py::arg("vmin"), py::arg("vmax"), py::arg("x"), py::arg("y"),
         py::arg("width"), py::arg("height"), py::arg("label").none(true) = py::none());
