@@ -150,7 +150,10 @@ void g_legend(int corner) {
     in_scale = !g_current_scale_ptr->is_3D && !outside;
     if (!in_scale) sketra::select_window_camera();
     g_area_color_s(BOX_COLOR);
-    rectangle(x0, y0, x0 + width, y0 + height);
+    // NOTE: outside the rectangle a 2D scale's flush (at every line type
+    // change) clears no depth, so samples drawn after one would lie behind
+    // a fill drawn before it: an outside legend stands on the background.
+    if (!outside) rectangle(x0, y0, x0 + width, y0 + height);
     g_line_color_s(FRAME_COLOR);
     g_line_width(FRAME_WIDTH);
     g_line_type(0);

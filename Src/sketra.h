@@ -591,12 +591,14 @@ void g_title(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // the name in the current text attributes. It then forgets the entries and
 // leaves attributes, pen and scale as they were. Without a current scale:
 // "Call g_sel_scale before g_legend", and the entries are forgotten.
+// G_LEGEND_OUTSIDE_RIGHT puts the frame and entries right of the rectangle,
+// level with its top, on the window's background (a layout leaves room).
 enum G_LEGEND_CORNER {
     G_LEGEND_TOP_LEFT = 0,
     G_LEGEND_TOP_RIGHT = 1,
     G_LEGEND_BOTTOM_LEFT = 2,
     G_LEGEND_BOTTOM_RIGHT = 3,
-    G_LEGEND_OUTSIDE_RIGHT = 4,  // beside the rectangle's right edge, level with its top
+    G_LEGEND_OUTSIDE_RIGHT = 4,
 };
 
 void g_legend_line(const char* name);

@@ -37,6 +37,7 @@ std::vector<int> histogram(const std::vector<double>& samples, double lo, double
 void frame_axes(const char* x_label, const char* y_label, const char* title) {
     g_line_color(0, 0, 0, 1);
     g_line_width(1.5f);
+    g_line_type(SOLID);
     g_text_color(0, 0, 0, 1);
     g_text_size(14);
     g_axes_2D(x_label, y_label);

@@ -256,6 +256,56 @@ TEST_F(LayoutTest, GridsKeepEveryLabelClearOfTheOthersAndOfTheWindowEdge) {
     resize_window(WINDOW_WIDTH, WINDOW_HEIGHT);
 }
 
+// Things beside the plots: a legend outside the first plot's right edge,
+// a colour bar beside the second's, both in their scale's ink.
+void draw_beside(const GridCase& g, float text_size) {
+    for (int k = 0; k < g.rows * g.cols; ++k) {
+        g_sel_scale(GRID_FIRST + k);
+        g_area_color(1, 1, 1, 1);
+        g_triangle_2D(0, 1, 0, 0, 1, 0, 1, 1);
+        g_triangle_2D(0, 1, 0, 0, 1, 1, 0, 1);
+        g_line_color_s(INK[k]);
+        g_text_color_s(INK[k]);
+        g_text_size(text_size);
+        g_axes_2D("position", "amplitude");
+        g_title("Panel %d", k);
+        if (k % 2 == 0) {
+            g_legend_line("a rather long legend entry");
+            g_legend_line("another one");
+            g_legend(G_LEGEND_OUTSIDE_RIGHT);
+        } else {
+            const G_SCREEN& r = sketra_inner_scale[GRID_FIRST + k].screen;
+            g_colorbar(G_VIRIDIS, 0, 1, r.x + r.width + 12, r.y, 12, r.height, "level");
+        }
+    }
+}
+
+// Two scales only: the colour bar's fill and the legend's black frame hold
+// colours that would pass for the third and fourth inks.
+TEST_F(LayoutTest, GridsLeaveRoomForLegendsOutsideAndColourBarsBeside) {
+    const GridCase grids[] = {{1, 2}, {2, 1}};
+    for (const GridCase& g : grids)
+        for (float size : {10.0f, 18.0f}) {
+            std::ostringstream where;
+            where << g.rows << "x" << g.cols << " grid with a legend and a colour bar, text size "
+                  << size;
+            for (int k = 0; k < g.rows * g.cols; ++k)
+                g_def_scale_2D(GRID_FIRST + k, 0, 1, 0, 1, 0, 0, 10, 10);
+            g_layout_grid(GRID_FIRST, g.rows, g.cols);
+            for (int f = 0; f < SETTLE_FRAMES; ++f) finished_frame([&] { draw_beside(g, size); });
+            frame([&] { draw_beside(g, size); });
+            expect_tidy(g, where.str());
+            // The legend's and the bar's ink lie right of their plots.
+            const std::vector<Box> boxes = ink_boxes(g.rows * g.cols);
+            for (int k = 0; k < 2; ++k) {
+                const G_SCREEN& r = sketra_inner_scale[GRID_FIRST + k].screen;
+                EXPECT_GT(boxes[k].right, (r.x + r.width + 40) * g_screen_scale_factor)
+                    << where.str() << ": nothing drawn beside plot " << k << ": " << str(boxes[k]);
+            }
+            sketra::layout_reset();
+        }
+}
+
 TEST_F(LayoutTest, AResizedWindowIsLaidOutAgainInTheNextFrame) {
     make_resizable();
     const GridCase g = {2, 2};
