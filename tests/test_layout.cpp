@@ -661,6 +661,47 @@ TEST_F(LayoutTest, FitsOfLinkedScalesCoverAllTheirData) {
     expect_range(shown(LEAD), {-0.2, 10.2, 0, 1}, "a fit of the follower moves the lead");
 }
 
+TEST_F(LayoutTest, NavigationTakesOverAFitAndADoubleClickReturnsToIt) {
+    g_def_scale_2D(FIT_ID, 0, 1, 0, 1, FIT_X, FIT_Y, FIT_W, FIT_H);
+    g_fit_2D(FIT_ID);
+    auto draw = [](double shift) {
+        return [shift] {
+            g_navigate_2D(FIT_ID);
+            g_sel_scale(FIT_ID);
+            g_marker_2D(0.3 + shift, -2.2);
+            g_marker_2D(9.7 + shift, 3.1);
+        };
+    };
+    finished_frame(draw(0));
+    finished_frame(draw(0));
+    const Range fitted = {-0.2, 10.2, -3.14, 4.14};
+    expect_range(shown(FIT_ID), fitted, "fitted");
+
+    // A wheel step zooms about the middle; the data moving on does not
+    // move the zoomed view.
+    const double mx = FIT_X + FIT_W / 2.0, my = FIT_Y + FIT_H / 2.0;
+    push_mouse_motion(sdl(mx), sdl(my));
+    push_wheel(1);
+    g_poll_events();
+    finished_frame(draw(20));
+    const Range zoomed = shown(FIT_ID);
+    EXPECT_NEAR(zoomed.x_1 - zoomed.x_0, 10.4 / G_NAVIGATE_ZOOM_STEP, 1e-3) << str(zoomed);
+    finished_frame(draw(20));
+    expect_range(shown(FIT_ID), zoomed, "zoomed, while the data moved on");
+
+    // A double click shows the range fitted to the data of now:
+    // 20.3 .. 29.7 lies on the grid 20 .. 30.
+    for (int clicks : {1, 2}) {
+        push_mouse_button(SDL_BUTTON_LEFT, true, sdl(mx), sdl(my), clicks);
+        g_poll_events();
+        finished_frame(draw(20));
+        push_mouse_button(SDL_BUTTON_LEFT, false, sdl(mx), sdl(my));
+        g_poll_events();
+        finished_frame(draw(20));
+    }
+    expect_range(shown(FIT_ID), {19.8, 30.2, -3.14, 4.14}, "after a double click");
+}
+
 TEST_F(LayoutTest, BadLinksPrintOneLine) {
     const std::string line =
         "g_link_axes: the ids must be two different scales within 0..127 and the axis 0, 1, 2 "
