@@ -12,7 +12,10 @@
 // matrices but not its definition. A view remembers the definition count of
 // its slot, so a new definition starts it afresh. The zoom box is drawn
 // with the pen (g_move_plot) in the scale itself; the current scale and the
-// line attributes are restored afterwards.
+// line attributes are restored afterwards. The range a 2D view returns to
+// and holds its limits around is the scale's home (g_layout: the defined
+// range, or a fitted or linked one); a view the user moves moves the scales
+// linked to it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,9 @@
 // (g_current_scale_id, g_current_scale_ptr), the clipping switch and the 3D
 // definitions (def_scale) from which g_vision recomputes a camera. Offers
 // 2D and 3D scale definition, selection (viewport, "Matrices" block, front
-// face), clipping, and the scale frame g_boundary.
+// face), clipping, and the scale frame g_boundary. Keeps the rectangles a
+// layout decided as recipes (edges that are a fraction of the window plus
+// units) and places them again whenever the drawable changes.
 //
 // Under the hood: definitions only write the tables; selection builds a
 // fresh G_MATRICES_BLOCK image and uploads it (g_shader_program). With

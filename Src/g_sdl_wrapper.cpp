@@ -6,6 +6,7 @@
 // and the event pump. It presents frames, paces the application with
 // g_sleep and ends the process in g_quit (after g_capture has finished a
 // movie being recorded). SKETRA_HEADLESS selects SDL's offscreen driver.
+// g_window_resizable lets the window's size in units follow the window.
 //
 // Under the hood: g_poll_events first advances every key state (g_input),
 // then drains SDL's queue, mapping key and mouse-button events to the key

@@ -6,6 +6,8 @@
 // current text colour and size and the 128 text presets (sketra_g_def_text).
 // Offers g_text_init, fonts, text attributes and presets, and text placed in
 // window units (g_text_standard) or at virtual points (g_text_*_virtual).
+// While a layer keeps an ink record (open_ink_record), each text call adds
+// the box its ink covers, so a layout can leave room for it.
 //
 // Under the hood: each glyph is rendered by FreeType to an 8-bit coverage
 // bitmap, which is tinted with the text colour over the glyph's pixel

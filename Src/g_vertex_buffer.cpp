@@ -4,7 +4,8 @@
 // vertex array and the program each is drawn with), g_primitive_mode and the
 // 2D depth counter g_current_2d_depth. Offers the mode switch (g_begin_*),
 // vertex emission (g_emit_*), g_vertex_buffer_append for ready-made triangle
-// vertices and the global flush g_vertex_buffer_flush.
+// vertices and the global flush g_vertex_buffer_flush. Keeps the extent of
+// the 2D data drawn in the scales a layer watches (fitted ranges).
 // Reads the current scale (g_scale), the drawing attributes (g_area, g_line,
 // g_marker) and the program handles (g_shader_program); calls g_quit.
 //
