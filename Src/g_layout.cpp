@@ -41,6 +41,8 @@ constexpr double ESTIMATE_BOTTOM = 2.8;
 constexpr double ESTIMATE_TOP = 1.6;
 constexpr double ESTIMATE_RIGHT = 1.0;
 constexpr double ESTIMATE_UNITS = 16.0;  // ticks and gaps
+// Room never leaves a plot narrower or lower than this (window units).
+constexpr double MIN_PLOT_UNITS = 16.0;
 // Room shrinks only when the measured need falls this many text sizes below
 // it, so that a plot whose tick labels change with its size (one tick more,
 // one digit longer) settles instead of swinging between two layouts.
@@ -168,6 +170,21 @@ void lay_out_grid() {
             top[r] = std::max(top[r], room(id, TOP));
             bottom[r] = std::max(bottom[r], room(id, BOTTOM));
         }
+    // Room that would leave a plot less than MIN_PLOT_UNITS (labels longer
+    // than the cell) is cut down, so that plots never vanish.
+    auto hold = [](std::vector<double>& before, std::vector<double>& after, int count,
+                   double window) {
+        const double cell = (window - 2.0 * EDGE_PADDING - (count - 1) * CELL_SPACING) / count;
+        const double most = std::max(cell - MIN_PLOT_UNITS, 0.0);
+        for (int i = 0; i < count; ++i) {
+            const double total = before[i] + after[i];
+            if (total <= most || total <= 0.0) continue;
+            before[i] *= most / total;
+            after[i] *= most / total;
+        }
+    };
+    hold(left, right, grid.cols, sketra::window_units_width());
+    hold(top, bottom, grid.rows, sketra::window_units_height());
     std::vector<sketra::G_EDGE_RECIPE> x0, x1, y0, y1;
     lay_out_line(grid.cols, left, right, x0, x1);
     lay_out_line(grid.rows, top, bottom, y0, y1);

@@ -741,8 +741,8 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
 // change is seen). The scales keep their ranges; g_def_scale_2D of a
 // laid-out scale sets its range and keeps the layout's rectangle; a 3D
 // scale in the grid keeps its own rectangle and leaves its cell empty. A
-// label longer than its whole cell cannot fit: the plot then shrinks to a
-// unit and the label may still reach past the cell. A new grid replaces
+// label longer than its whole cell cannot fit: the plot keeps 16 units
+// and the label reaches past the cell. A new grid replaces
 // the old one, whose scales keep their last rectangles. Ids outside 0..127
 // or rows or cols below 1: one line, nothing changed.
 //

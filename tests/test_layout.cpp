@@ -351,6 +351,33 @@ TEST_F(LayoutTest, AResizedWindowIsLaidOutAgainInTheNextFrame) {
     expect_tidy(g, "shrunk to 640 x 480");
 }
 
+TEST_F(LayoutTest, ALabelLongerThanItsCellLeavesThePlotStanding) {
+    const GridCase g = {1, 2};
+    const Labels too_long = {"too long",
+                             "an x label far longer than half of the window could ever hold, "
+                             "running on and on",
+                             "y",
+                             "T",
+                             0.0,
+                             1.0,
+                             0.0,
+                             1.0};
+    define_grid_scales(g, too_long);
+    g_layout_grid(GRID_FIRST, g.rows, g.cols);
+    for (int f = 0; f < 2 * SETTLE_FRAMES; ++f)
+        finished_frame([&] { draw_grid(g, too_long, 20.0f); });
+    frame([&] { draw_grid(g, too_long, 20.0f); });
+    const std::vector<Rgba> pixels = drawable_region(0, 0, sketra_width, sketra_height);
+    for (int k = 0; k < 2; ++k) {
+        const G_SCREEN& r = sketra_inner_scale[GRID_FIRST + k].screen;
+        const Box plot = white_plot(pixels, r.x + r.width / 2, r.y + r.height / 2);
+        ASSERT_FALSE(plot.empty()) << "no white plot in the middle of scale " << k;
+        // 16 units between the frame lines' centres; the lines cover one each.
+        EXPECT_GE(plot.right - plot.left + 1, 14) << "scale " << k << ": " << str(plot);
+        EXPECT_GT(plot.bottom - plot.top, 100) << "scale " << k << ": " << str(plot);
+    }
+}
+
 TEST_F(LayoutTest, ALaterDefinitionSetsTheRangeAndKeepsTheLayoutsRectangle) {
     g_def_scale_2D(GRID_FIRST, 0, 1, 0, 1, 0, 0, 10, 10);
     g_def_scale_2D(GRID_FIRST + 1, 0, 1, 0, 1, 0, 0, 10, 10);
