@@ -590,6 +590,7 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
 // ---------------------------------------------------------------- public calls
 
 void g_axes_2D(const char* x_label, const char* y_label) {
+    sketra::G_DECORATION decoration;  // what a layout leaves room for
     SavedState saved;
     g_text_angle(0.0f);
     Layout layout;
@@ -631,8 +632,10 @@ void g_grid_2D(int minor) {
         g_message(MSG_NO_2D_GRID);
         return;
     }
+    sketra::pause_data_extent();  // grid lines are not data to fit
     draw_grid(layout.x, layout.y, minor != 0);
     draw_grid(layout.y, layout.x, minor != 0);
+    sketra::resume_data_extent();
 }
 
 void g_title(const char* format, ...) {
@@ -640,6 +643,7 @@ void g_title(const char* format, ...) {
         g_message(MSG_NO_TITLE_SCALE);
         return;
     }
+    sketra::G_DECORATION decoration;
     SavedState saved;
     g_text_angle(0.0f);
     char text[256];

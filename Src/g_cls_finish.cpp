@@ -4,8 +4,22 @@
 // the whole drawable; g_finish draws the sorted translucent triangles
 // (g_triangle_buffer), flushes the vertex batches (g_vertex_buffer),
 // hands the finished picture to g_capture (frame files, movies), presents
-// the frame and polls events (g_sdl_wrapper).
+// the frame and polls events (g_sdl_wrapper). Layers that work between
+// frames (g_layout) register a function here, which g_finish calls last
+// without knowing what it does.
+#include <vector>
+
 #include "sketra_internal.h"
+
+namespace {
+std::vector<void (*)()> frame_end_work;
+}  // namespace
+
+void sketra::at_frame_end(void (*work)()) {
+    for (void (*known)() : frame_end_work)
+        if (known == work) return;
+    frame_end_work.push_back(work);
+}
 
 void g_scr_color(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
 
@@ -24,4 +38,5 @@ void g_finish() {
     g_capture_frame();
     g_swap_buffers();
     g_poll_events();
+    for (void (*work)() : frame_end_work) work();
 }

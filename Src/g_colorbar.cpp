@@ -55,6 +55,10 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
         g_fail_without_scale("g_colorbar");
     }
     const bool vertical = height > width;
+    // The bar and its ticks; the labels add their own ink.
+    sketra::G_DECORATION decoration;
+    decoration.add(x, y, x + width + (vertical ? TICK_LENGTH : 0.0),
+                   y + height + (vertical ? 0.0 : TICK_LENGTH));
     sketra::select_window_camera();
 
     // The fill: the middle value of every entry, entry 0 at the bottom or left.

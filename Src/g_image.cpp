@@ -476,6 +476,7 @@ void g_image_2D(const float* values, int nx, int ny, double x0, double y0, doubl
     check_bounds(caller, vmin, vmax);
     const float z = enter_call_order();
     draw_values(values, nx, ny, x0, y0, x1, y1, sketra::colormap_table(map), true, vmin, vmax, z);
+    sketra::note_data_rectangle(x0, y0, x1, y1);
     if (sketra::record.active)
         record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1,
                      sketra::colormap_table(map), vmin, vmax);
@@ -488,6 +489,7 @@ void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0,
     check_bounds(caller, vmin, vmax);
     const float z = enter_call_order();
     draw_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax, z);
+    sketra::note_data_rectangle(x0, y0, x1, y1);
     if (sketra::record.active)
         record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1, table, vmin, vmax);
 }
@@ -499,6 +501,7 @@ void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0
     const G_IMAGE_PROGRAM& program = use_program(G_FIELD_KIND::COLOURS);
     glUniform1f(program.depth, z);
     draw_tiles(program, G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1);
+    sketra::note_data_rectangle(x0, y0, x1, y1);
     if (sketra::record.active)
         record_field(G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1, nullptr, 0, 0);
 }

@@ -168,15 +168,27 @@ void g_legend(int corner) {
     const G_SCREEN r = g_current_scale_ptr->screen;
     const bool right = corner == G_LEGEND_TOP_RIGHT || corner == G_LEGEND_BOTTOM_RIGHT;
     const bool bottom = corner == G_LEGEND_BOTTOM_LEFT || corner == G_LEGEND_BOTTOM_RIGHT;
-    const float x0 = right ? static_cast<float>(r.x + r.width) - MARGIN - width
-                           : static_cast<float>(r.x) + MARGIN;
-    const float y0 = bottom ? static_cast<float>(r.y + r.height) - MARGIN - height
-                            : static_cast<float>(r.y) + MARGIN;
+    const bool outside = corner == G_LEGEND_OUTSIDE_RIGHT;
+    float x0 = right ? static_cast<float>(r.x + r.width) - MARGIN - width
+                     : static_cast<float>(r.x) + MARGIN;
+    float y0 = bottom ? static_cast<float>(r.y + r.height) - MARGIN - height
+                      : static_cast<float>(r.y) + MARGIN;
+    // Outside: right of the rectangle, level with its top, not clipped by it.
+    if (outside) {
+        x0 = static_cast<float>(r.x + r.width) + MARGIN;
+        y0 = static_cast<float>(r.y);
+    }
+    sketra::G_DECORATION decoration;  // what a layout leaves room for
+    if (outside) decoration.add(x0, y0, x0 + width, y0 + height);
+    sketra::pause_data_extent();  // the box and samples are not data to fit
 
-    in_scale = !g_current_scale_ptr->is_3D;
+    in_scale = !g_current_scale_ptr->is_3D && !outside;
     if (!in_scale) sketra::select_window_camera();
     g_area_color_s(BOX_COLOR);
-    rectangle(x0, y0, x0 + width, y0 + height);
+    // NOTE: outside the rectangle a 2D scale's flush (at every line type
+    // change) clears no depth, so samples drawn after one would lie behind
+    // a fill drawn before it: an outside legend stands on the background.
+    if (!outside) rectangle(x0, y0, x0 + width, y0 + height);
     g_line_color_s(FRAME_COLOR);
     g_line_width(FRAME_WIDTH);
     g_line_type(0);
@@ -256,6 +268,7 @@ void g_legend(int corner) {
     set_marker(marker_type, marker_size, marker_size_type);
     g_area_color_s(area_color);
     if (!in_scale) g_current_scale_ptr->select();
+    sketra::resume_data_extent();
 
     sketra::begin_text_batch();
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -12,7 +12,10 @@
 // matrices but not its definition. A view remembers the definition count of
 // its slot, so a new definition starts it afresh. The zoom box is drawn
 // with the pen (g_move_plot) in the scale itself; the current scale and the
-// line attributes are restored afterwards.
+// line attributes are restored afterwards. The range a 2D view returns to
+// and holds its limits around is the scale's home (g_layout: the defined
+// range, or a fitted or linked one); a view the user moves moves the scales
+// linked to it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -58,6 +61,7 @@ struct View2D {
     bool known = false;
     uint32_t definition = 0;  // g_scale_definition_count when the view began
     G_RANGE_2D range{};       // the range shown
+    G_RANGE_2D home{};        // the home range (sketra::home_range_2D) last seen
     bool panning = false;
     double grab_x = 0, grab_y = 0;  // the data point held under the pointer
     bool boxing = false;
@@ -177,6 +181,7 @@ void draw_box(int id, const View2D& view, double x0, double y0, double x1, doubl
         if (g_stipple_type[t] == g_current_line_stipple) type = t;
 
     g_sel_scale(id);
+    sketra::pause_data_extent();  // the box is not data to fit
     g_line_color_s(BOX_COLOR);
     g_line_width(BOX_WIDTH);
     g_line_type(SOLID_LINE);
@@ -194,6 +199,7 @@ void draw_box(int id, const View2D& view, double x0, double y0, double x1, doubl
     g_plot_s(at(right, bottom));
     g_plot_s(at(left, bottom));
     g_plot_s(at(left, top));
+    sketra::resume_data_extent();
 
     g_line_type(type);
     g_line_width(width);
@@ -321,12 +327,19 @@ void g_navigate_2D(int id) {
         return;
     }
     View2D& view = views_2D[id];
-    const G_RANGE_2D defined = g_defined_range_2D(id);
+    // The range to return to: the defined one, or the fitted or linked one
+    // (g_layout), which a view not moved by the user follows.
+    const G_RANGE_2D defined = sketra::home_range_2D(id);
     if (!view.known || view.definition != definition) {
         view = View2D{};
         view.known = true;
         view.definition = definition;
         view.range = defined;
+        view.home = defined;
+    }
+    if (!same_range(view.home, defined)) {
+        if (same_range(view.range, view.home)) view.range = defined;
+        view.home = defined;
     }
 
     const Rect rect = scale_rect(id);
@@ -408,9 +421,56 @@ void g_navigate_2D(int id) {
         }
     }
 
-    if (!same_range(range, view.range)) show_range(id, &view, range);
+    if (!same_range(range, view.range)) {
+        show_range(id, &view, range);
+        sketra::follow_links_2D(id, view.range);
+    }
     if (draw) draw_box(id, view, view.box_x, view.box_y, end_x, end_y);
 }
+
+// ====================================================================== layers
+
+namespace sketra {
+
+bool navigation_show_2D(int id, const G_RANGE_2D& range) {
+    g_check_scale_id(id);
+    View2D& view = views_2D[id];
+    if (!view.known || view.definition != g_scale_definition_count(id)) {
+        if (g_scale_definition_count(id) == 0 || sketra_inner_scale[id].is_3D) return false;
+        view = View2D{};
+        view.known = true;
+        view.definition = g_scale_definition_count(id);
+        view.home = home_range_2D(id);
+        view.range = view.home;
+    }
+    if (!g_show_range_2D(id, range)) return false;
+    show_range(id, &view, range);
+    // The home may have moved (a new fit): the view is moved only when it
+    // shows something else.
+    view.home = home_range_2D(id);
+    return true;
+}
+
+bool navigation_moved_2D(int id) {
+    g_check_scale_id(id);
+    const View2D& view = views_2D[id];
+    return view.known && view.definition == g_scale_definition_count(id) &&
+           !same_range(view.range, view.home);
+}
+
+G_RANGE_2D navigation_range_2D(int id) {
+    g_check_scale_id(id);
+    const View2D& view = views_2D[id];
+    if (view.known && view.definition == g_scale_definition_count(id)) return view.range;
+    return home_range_2D(id);
+}
+
+void navigation_reset() {
+    for (View2D& view : views_2D) view = View2D{};
+    for (View3D& view : views_3D) view = View3D{};
+}
+
+}  // namespace sketra
 
 // ====================================================================== 3D
 

@@ -4,7 +4,9 @@
 // (g_current_scale_id, g_current_scale_ptr), the clipping switch and the 3D
 // definitions (def_scale) from which g_vision recomputes a camera. Offers
 // 2D and 3D scale definition, selection (viewport, "Matrices" block, front
-// face), clipping, and the scale frame g_boundary.
+// face), clipping, and the scale frame g_boundary. Keeps the rectangles a
+// layout decided as recipes (edges that are a fraction of the window plus
+// units) and places them again whenever the drawable changes.
 //
 // Under the hood: definitions only write the tables; selection builds a
 // fresh G_MATRICES_BLOCK image and uploads it (g_shader_program). With
@@ -15,6 +17,7 @@
 // a scale first closes the translucent run (g_triangle_buffer) and flushes
 // the batches (g_vertex_buffer); g_boundary draws through the pen
 // (g_move_plot) with a window-unit camera of its own, then re-selects.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,7 @@ int g_current_scale_id = 0;
 G_SCALE* g_current_scale_ptr = nullptr;
 int g_clipping_enabled = 1;
 G_DEF_SCALE sketra::def_scale[G_SCALE_COUNT];
+bool sketra::window_camera_active = false;
 
 using namespace sketra;
 
@@ -43,6 +47,11 @@ uint32_t definition_count[G_SCALE_COUNT];
 // and its box (the scale's rectangle in drawable pixels at selection).
 bool scissor_on = false;
 G_SCREEN scissor_box = {0, 0, 0, 0};
+
+// Rectangles a layout placed: edges that follow the window (see
+// set_screen_recipe).
+bool recipe_set[G_SCALE_COUNT];
+sketra::G_SCREEN_RECIPE recipes[G_SCALE_COUNT];
 
 constexpr int MATRIX_SIZE = 16;
 constexpr int PROJ_X = 0;   // (0,0): x scale
@@ -330,6 +339,65 @@ void g_scissor_restore() {
     }
 }
 
+// ============================================================ recipes
+
+namespace sketra {
+
+double window_units_width() {
+    return g_screen_scale_factor > 0.0f ? sketra_width / static_cast<double>(g_screen_scale_factor)
+                                        : 0.0;
+}
+
+double window_units_height() {
+    return g_screen_scale_factor > 0.0f ? sketra_height / static_cast<double>(g_screen_scale_factor)
+                                        : 0.0;
+}
+
+void set_screen_recipe(int id, const G_SCREEN_RECIPE& recipe) {
+    g_check_scale_id(id);
+    recipe_set[id] = true;
+    recipes[id] = recipe;
+    place_screen_recipes();
+}
+
+void clear_screen_recipe(int id) {
+    g_check_scale_id(id);
+    recipe_set[id] = false;
+}
+
+bool has_screen_recipe(int id) {
+    g_check_scale_id(id);
+    return recipe_set[id];
+}
+
+void place_screen_recipes() {
+    const double w = window_units_width(), h = window_units_height();
+    auto edge = [](const G_EDGE_RECIPE& e, double size) {
+        const double v = std::floor(e.fraction * size + e.offset);
+        return static_cast<int>(std::fmax(-MAX_RECTANGLE_UNITS, std::fmin(v, MAX_RECTANGLE_UNITS)));
+    };
+    for (int id = 0; id < G_SCALE_COUNT; ++id) {
+        if (!recipe_set[id] || sketra_inner_scale[id].is_3D) continue;
+        const G_SCREEN_RECIPE& r = recipes[id];
+        const int left = edge(r.left, w), top = edge(r.top, h);
+        // Never narrower than one unit, so that the matrices stay usable.
+        const int right = std::max(edge(r.right, w), left + 1);
+        const int bottom = std::max(edge(r.bottom, h), top + 1);
+        G_SCREEN& screen = sketra_inner_scale[id].screen;
+        const G_SCREEN placed = g_make_screen(left, top, right - left, bottom - top);
+        if (std::memcmp(&screen, &placed, sizeof placed) == 0) continue;
+        screen = placed;
+        // The current scale shows its new rectangle from the next primitive.
+        if (g_current_scale_ptr == &sketra_inner_scale[id]) {
+            g_vertex_buffer_flush();
+            g_current_scale_ptr->select();
+            if (record.active) record_scale();
+        }
+    }
+}
+
+}  // namespace sketra
+
 // ====================================================================== 2D
 
 void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, double x_pos,
@@ -353,10 +421,13 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     G_SCALE& scale = sketra_inner_scale[id];
     std::memcpy(scale.camera.proj, proj, sizeof proj);
     identity(scale.camera.view);
-    scale.screen = g_make_screen(static_cast<int>(x_pos), static_cast<int>(y_pos),
-                                 static_cast<int>(width), static_cast<int>(height));
+    // A laid-out scale keeps the rectangle its layout gives it.
+    if (!recipe_set[id])
+        scale.screen = g_make_screen(static_cast<int>(x_pos), static_cast<int>(y_pos),
+                                     static_cast<int>(width), static_cast<int>(height));
     scale.is_3D = false;
     scale.is_mirrored = false;
+    if (recipe_set[id]) sketra::place_screen_recipes();
     sketra::clear_log_axes(id);
     defined_range[id] = {x_0, x_1, y_0, y_1};
     ++definition_count[id];
@@ -398,6 +469,7 @@ G_SCREEN G_SCALE::viewport() {
 }
 
 void G_SCALE::select() {
+    sketra::window_camera_active = false;
     const float width = static_cast<float>(screen.width);
     const float height = static_cast<float>(screen.height);
     G_MATRICES_BLOCK image;
@@ -578,6 +650,7 @@ void select_window_camera() {
     identity(window_camera.view);
     identity(window_camera.view_normal);
     window_camera.select(w, h);
+    window_camera_active = true;
     if (record.active) record_window_camera();
 }
 

@@ -6,6 +6,7 @@
 // and the event pump. It presents frames, paces the application with
 // g_sleep and ends the process in g_quit (after g_capture has finished a
 // movie being recorded). SKETRA_HEADLESS selects SDL's offscreen driver.
+// g_window_resizable lets the window's size in units follow the window.
 //
 // Under the hood: g_poll_events first advances every key state (g_input),
 // then drains SDL's queue, mapping key and mouse-button events to the key
@@ -90,8 +91,19 @@ const char* create_window_and_context(const char* title, int x, int y, int width
     g_window = nullptr;
     return "SDL_GL_CreateContext (OpenGL 3.3 core)";
 }
+// With g_window_resizable(1) the window's size in units follows the window,
+// and the screen factor stays the display's density.
+bool units_follow_window = false;
 
 void read_drawable_size() {
+    if (units_follow_window) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(g_window, &w, &h);
+        if (w >= MIN_WINDOW_UNITS && h >= MIN_WINDOW_UNITS) {
+            g_window_width = w;
+            g_window_height = h;
+        }
+    }
     SDL_GL_GetDrawableSize(g_window, &sketra_width, &sketra_height);
     float fx = static_cast<float>(sketra_width) / static_cast<float>(g_window_width);
     float fy = static_cast<float>(sketra_height) / static_cast<float>(g_window_height);
@@ -192,7 +204,22 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
     g_retina_scale_factor = g_screen_scale_factor;
 }
 
-void g_update_drawable_size() { read_drawable_size(); }
+void g_update_drawable_size() {
+    read_drawable_size();
+    // Laid-out scales follow the window (g_layout); without a layout this
+    // changes nothing.
+    sketra::place_screen_recipes();
+}
+
+void g_window_resizable(int flag) {
+    if (g_window == nullptr) {
+        g_message("Call g_init before g_window_resizable");
+        return;
+    }
+    units_follow_window = flag != 0;
+    SDL_SetWindowResizable(g_window, flag != 0 ? SDL_TRUE : SDL_FALSE);
+    g_update_drawable_size();
+}
 
 void g_swap_buffers() { SDL_GL_SwapWindow(g_window); }
 

@@ -6,6 +6,8 @@
 // current text colour and size and the 128 text presets (sketra_g_def_text).
 // Offers g_text_init, fonts, text attributes and presets, and text placed in
 // window units (g_text_standard) or at virtual points (g_text_*_virtual).
+// While a layer keeps an ink record (open_ink_record), each text call adds
+// the box its ink covers, so a layout can leave room for it.
 //
 // Under the hood: each glyph is rendered by FreeType to an 8-bit coverage
 // bitmap, which is tinted with the text colour over the glyph's pixel
@@ -36,6 +38,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -762,9 +765,70 @@ void g_text_3D_virtual(double x, double y, double z, const char* format, ...) {
     va_end(args);
 }
 
+namespace sketra {
+
+bool ink_record_open = false;
+namespace {
+G_INK_BOX ink_record = {false, 0.0f, 0.0f, 0.0f, 0.0f};
+int ink_depth = 0;  // records open, nested
+}  // namespace
+
+void add_ink(G_INK_BOX& box, float left, float top, float right, float bottom) {
+    if (!box.any) {
+        box = {true, left, top, right, bottom};
+        return;
+    }
+    box.left = std::min(box.left, left);
+    box.top = std::min(box.top, top);
+    box.right = std::max(box.right, right);
+    box.bottom = std::max(box.bottom, bottom);
+}
+
+G_INK_BOX open_ink_record() {
+    const G_INK_BOX outer = ink_record;
+    ink_record = {false, 0.0f, 0.0f, 0.0f, 0.0f};
+    ++ink_depth;
+    ink_record_open = true;
+    return outer;
+}
+
+G_INK_BOX close_ink_record(const G_INK_BOX& outer) {
+    const G_INK_BOX inner = ink_record;
+    ink_record = outer;
+    if (inner.any) add_ink(ink_record, inner.left, inner.top, inner.right, inner.bottom);
+    if (--ink_depth <= 0) {
+        ink_depth = 0;
+        ink_record_open = false;
+    }
+    return inner;
+}
+
+// The ink box of `text` with its pen at window point (x, y), turned by the
+// text angle about the pen.
+void note_ink(double x, double y, const char* text) {
+    if (text[0] == '\0') return;
+    const G_TEXT_EXTENT e = g_text_measure("%s", text);
+    if (e.width <= 0.0f && e.ascent <= 0.0f && e.descent <= 0.0f) return;
+    const double radians = static_cast<double>(g_current_text_angle) * (M_PI / 180.0);
+    const double c = std::isfinite(radians) ? std::cos(radians) : 1.0;
+    const double sn = std::isfinite(radians) ? std::sin(radians) : 0.0;
+    // Corners as (along the baseline, down) offsets from the pen.
+    const double corners[4][2] = {
+        {0.0, -e.ascent}, {e.width, -e.ascent}, {0.0, e.descent}, {e.width, e.descent}};
+    for (const auto& k : corners) {
+        const float px = static_cast<float>(x + k[0] * c + k[1] * sn);
+        const float py = static_cast<float>(y - k[0] * sn + k[1] * c);
+        add_ink(ink_record, px, py, px, py);
+    }
+}
+
+}  // namespace sketra
+
 void g_text_standard_v(double x, double y, const char* format, va_list args) {
     char text[TEXT_BUFFER_SIZE];
     std::vsnprintf(text, sizeof text, format, args);
+
+    if (sketra::ink_record_open) sketra::note_ink(x, y, text);
 
     // Everything drawn before the text lies under it.
     g_vertex_buffer_flush();

@@ -4,7 +4,8 @@
 // vertex array and the program each is drawn with), g_primitive_mode and the
 // 2D depth counter g_current_2d_depth. Offers the mode switch (g_begin_*),
 // vertex emission (g_emit_*), g_vertex_buffer_append for ready-made triangle
-// vertices and the global flush g_vertex_buffer_flush.
+// vertices and the global flush g_vertex_buffer_flush. Keeps the extent of
+// the 2D data drawn in the scales a layer watches (fitted ranges).
 // Reads the current scale (g_scale), the drawing attributes (g_area, g_line,
 // g_marker) and the program handles (g_shader_program); calls g_quit.
 //
@@ -15,9 +16,11 @@
 // The global flush restarts the counter and clears the depth buffer inside
 // the scale's rectangle, so the next primitives start again at the far plane.
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "sketra_internal.h"
 
@@ -57,6 +60,29 @@ const G_MODE_TARGET mode_targets[] = {
 };
 
 const GLenum gl_primitive[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
+
+// The data extents of watched scales (see watch_data_extent). `watching`
+// is the one test the hot path pays while no scale is watched.
+bool watching = false;
+bool watched[G_SCALE_COUNT];
+sketra::G_DATA_EXTENT extents[G_SCALE_COUNT];
+int extent_pauses = 0;
+
+void grow_extent(const G_VECTOR& p) {
+    if (!watched[g_current_scale_id] || g_current_scale_ptr->is_3D ||
+        sketra::window_camera_active || extent_pauses > 0)
+        return;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    sketra::G_DATA_EXTENT& e = extents[g_current_scale_id];
+    if (!e.any) {
+        e = {true, p.x, p.x, p.y, p.y};
+        return;
+    }
+    e.x_min = std::fmin(e.x_min, p.x);
+    e.x_max = std::fmax(e.x_max, p.x);
+    e.y_min = std::fmin(e.y_min, p.y);
+    e.y_max = std::fmax(e.y_max, p.y);
+}
 
 const G_MODE_TARGET& target_of(G_PRIMITIVE_MODE mode) {
     return mode_targets[static_cast<int>(mode) + 1];
@@ -217,6 +243,7 @@ void g_emit_vertex(const G_VECTOR& v) {
 }
 
 void g_emit_point(G_VECTOR p) {
+    if (watching) grow_extent(p);
     keep_depth_in_range();
     g_emit_vertex(p);
     ++g_current_2d_depth;
@@ -224,6 +251,10 @@ void g_emit_point(G_VECTOR p) {
 }
 
 void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
+    if (watching) {
+        grow_extent(p0);
+        grow_extent(p1);
+    }
     keep_depth_in_range();
     g_emit_vertex(p0);
     g_emit_vertex(p1);
@@ -232,6 +263,11 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
 }
 
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
+    if (watching) {
+        grow_extent(p0);
+        grow_extent(p1);
+        grow_extent(p2);
+    }
     keep_depth_in_range();
     g_emit_vertex(p0);
     g_emit_vertex(p1);
@@ -334,3 +370,37 @@ void g_vertex_buffer_flush() {
     }
     flush_all();
 }
+
+// ======================================================================
+// Data extents
+// ======================================================================
+
+namespace sketra {
+
+void watch_data_extent(int id, bool on) {
+    g_check_scale_id(id);
+    watched[id] = on;
+    extents[id].any = false;
+    watching = false;
+    for (bool w : watched) watching = watching || w;
+}
+
+G_DATA_EXTENT take_data_extent(int id) {
+    g_check_scale_id(id);
+    const G_DATA_EXTENT e = extents[id];
+    extents[id].any = false;
+    return e;
+}
+
+void note_data_rectangle(double x0, double y0, double x1, double y1) {
+    if (!watching || g_current_scale_ptr == nullptr) return;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1}) grow_extent({static_cast<float>(x), static_cast<float>(y), 0.0f});
+}
+
+void pause_data_extent() { ++extent_pauses; }
+void resume_data_extent() {
+    if (extent_pauses > 0) --extent_pauses;
+}
+
+}  // namespace sketra

@@ -597,11 +597,14 @@ void g_title(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // the name in the current text attributes. It then forgets the entries and
 // leaves attributes, pen and scale as they were. Without a current scale:
 // "Call g_sel_scale before g_legend", and the entries are forgotten.
+// G_LEGEND_OUTSIDE_RIGHT puts the frame and entries right of the rectangle,
+// level with its top, on the window's background (a layout leaves room).
 enum G_LEGEND_CORNER {
     G_LEGEND_TOP_LEFT = 0,
     G_LEGEND_TOP_RIGHT = 1,
     G_LEGEND_BOTTOM_LEFT = 2,
     G_LEGEND_BOTTOM_RIGHT = 3,
+    G_LEGEND_OUTSIDE_RIGHT = 4,
 };
 
 void g_legend_line(const char* name);
@@ -835,3 +838,55 @@ int g_histogram_counts(const double* values, int n, int bins, double lo, double 
                        double* counts, int max_bins);
 void g_histogram_2D(const char* label, const double* values, int n, int bins, double lo,
                     double hi);
+
+// ======================================================================
+// Layouts, fitted ranges, linked axes and resizable windows
+// ======================================================================
+//
+// g_layout_grid(first_id, rows, cols): the 2D scales first_id ..
+// first_id + rows * cols - 1, row by row from the top left, get rectangles
+// that tile the window: every plot as large as the others and as large as
+// possible, the gaps between them just wide enough for what the previous
+// frame drew around each (tick and axis labels, titles, colour bars and
+// legends outside, each drawn while its scale is current); the first frame
+// keeps room estimated from the text size. Room grows at once and shrinks
+// only when the need falls well below it, so plots settle. The rectangles
+// follow the window when its size or density changes (in the frame the
+// change is seen). The scales keep their ranges; g_def_scale_2D of a
+// laid-out scale sets its range and keeps the layout's rectangle; a 3D
+// scale in the grid keeps its own rectangle and leaves its cell empty. A
+// label longer than its whole cell cannot fit: the plot keeps 16 units
+// and the label reaches past the cell. A new grid replaces
+// the old one, whose scales keep their last rectangles. Ids outside 0..127
+// or rows or cols below 1: one line, nothing changed.
+//
+// g_fit_2D(id): from the next frame on, the 2D scale shows the extent of
+// what its primitives and images drew in the frame before, in its own
+// coordinates (not the decorations: axes, grids, legends, the zoom box),
+// widened to the round limits of g_ticks's labelling for the plot's size
+// (whole decades on a log axis) and by 2% of that beyond them; a mirrored
+// axis stays mirrored. A frame without data keeps the range. g_navigate_2D
+// returns to the fitted range on a double click and leaves it while the
+// user has panned or zoomed. Calling it again in a frame shows the fitted
+// range at once (after a g_def_scale_2D of the scale). A 3D scale or an id
+// outside 0..127: one line, nothing changed.
+//
+// g_link_axes(id, other, axis): axis 0 (x), 1 (y) or 2 (both) of scale
+// `other` follows that of `id`: it shows the same range of scale
+// coordinates, and pans, zooms, box zooms, fits and double clicks in either
+// move both. Links chain (c following b following a moves all three);
+// fitted scales of a chain fit all their data together; without a fit the
+// chain shows the range defined for the scale it follows. A new link of
+// other's axis replaces the old one; axis -1 unlinks other from id. Bad ids
+// or axis: one line, nothing changed.
+//
+// g_window_resizable(flag): non-zero: the user may resize the window and
+// its size in window units follows it (g_window_width, g_window_height),
+// the screen factor staying the display's density; laid-out scales fill the
+// new window and the other scales keep their rectangles. 0: the window
+// keeps its size (its units stay as they are now). Without a call the
+// window behaves as before: a resize rescales the whole picture.
+void g_layout_grid(int first_id, int rows, int cols);
+void g_fit_2D(int id);
+void g_link_axes(int id, int other, int axis);
+void g_window_resizable(int flag);

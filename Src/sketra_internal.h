@@ -607,3 +607,120 @@ enum class G_LEGEND_STYLE { LINE, MARKER, AREA, BAR, ERROR_BAR, STEM };
 void legend_add(G_LEGEND_STYLE style, const char* name);
 
 }  // namespace sketra
+
+// ======================================================================
+// Layout support in the core: rectangles that follow the window, data
+// extents, ink boxes and the frame's end
+// ======================================================================
+//
+// The layout layer (g_layout) decides; the core only keeps what it decided
+// and what it needs to see, so that the core never calls up into it.
+
+namespace sketra {
+
+// g_scale: a scale's rectangle as edges that follow the window: each edge is
+// `fraction` of the window's size in units (drawable size / screen factor)
+// plus `offset` units. While a recipe is set, g_def_scale_2D keeps the
+// rectangle it gives and every change of the drawable places it again.
+struct G_EDGE_RECIPE {
+    double fraction, offset;
+};
+struct G_SCREEN_RECIPE {
+    G_EDGE_RECIPE left, top, right, bottom;
+};
+void set_screen_recipe(int id, const G_SCREEN_RECIPE& recipe);
+void clear_screen_recipe(int id);
+bool has_screen_recipe(int id);
+// Places every 2D scale that has a recipe in the window as it is now.
+void place_screen_recipes();
+// The window's size in units as the recipes see it.
+double window_units_width();
+double window_units_height();
+
+// g_scale: true while the window camera (select_window_camera) is in the
+// "Matrices" block instead of the current scale's own matrices.
+extern bool window_camera_active;
+
+// g_vertex_buffer: the extent, in scale coordinates, of what 2D primitives
+// drew in each watched scale through its own matrices (decades on a log
+// axis), since the layer last took it. Watching costs one test per
+// primitive while no scale is watched.
+struct G_DATA_EXTENT {
+    bool any;
+    double x_min, x_max, y_min, y_max;
+};
+void watch_data_extent(int id, bool on);
+G_DATA_EXTENT take_data_extent(int id);
+// Adds a rectangle of scale coordinates drawn in the current scale (field
+// images, which are not made of emitted vertices).
+void note_data_rectangle(double x0, double y0, double x1, double y1);
+// Drawing between pause and resume is not data (grids, legend boxes, the
+// zoom box): layers that draw in a scale's own coordinates bracket it.
+void pause_data_extent();
+void resume_data_extent();
+
+// g_text: while an ink record is open, every text call adds the box its ink
+// covers (turned with the text angle) in window units, top-left origin.
+struct G_INK_BOX {
+    bool any;
+    float left, top, right, bottom;
+};
+// Starts a new record and returns the one that was open, which
+// close_ink_record merges the new one into.
+G_INK_BOX open_ink_record();
+G_INK_BOX close_ink_record(const G_INK_BOX& outer);
+void add_ink(G_INK_BOX& box, float left, float top, float right, float bottom);
+extern bool ink_record_open;
+
+// g_cls_finish: work that layers do between two frames. g_finish calls each
+// registered function once everything is presented and the events are
+// polled (resizes included); the core knows them only as function pointers.
+void at_frame_end(void (*work)());
+
+}  // namespace sketra
+
+// ======================================================================
+// g_layout: what the decorations of a laid-out scale measure
+// ======================================================================
+
+namespace sketra {
+
+// Brackets a decoration (axes, title, colour bar, outside legend) of the
+// current scale: while a layout holds the scale, the ink of its text and the
+// boxes added here are what the layout leaves room for next frame. Costs
+// nothing for scales outside a layout.
+class G_DECORATION {
+public:
+    G_DECORATION();
+    ~G_DECORATION();
+    G_DECORATION(const G_DECORATION&) = delete;
+    G_DECORATION& operator=(const G_DECORATION&) = delete;
+    // A box drawn in window units besides text (a colour bar, a frame).
+    void add(float left, float top, float right, float bottom);
+
+private:
+    int id_;
+    G_INK_BOX outer_;
+    G_INK_BOX extra_;
+};
+
+// The range navigation returns to and holds its limits around: the fitted
+// (or linked) range of the scale when it has one, else its defined range.
+G_RANGE_2D home_range_2D(int id);
+// Navigation moved scale id to `range`: the scales linked to it follow.
+void follow_links_2D(int id, const G_RANGE_2D& range);
+
+// g_navigate: shows `range` in scale id as if navigation had moved it there
+// (the view's gesture state is kept); false when the range is unusable.
+bool navigation_show_2D(int id, const G_RANGE_2D& range);
+// True when navigation shows another range than the scale's home.
+bool navigation_moved_2D(int id);
+// The range navigation shows in scale id (its home when it has no view).
+G_RANGE_2D navigation_range_2D(int id);
+// Forgets every view (tests).
+void navigation_reset();
+
+// Forgets every layout, fit and link (tests).
+void layout_reset();
+
+}  // namespace sketra

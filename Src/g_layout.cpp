@@ -1,0 +1,508 @@
+// g_layout: figures that lay themselves out.
+//
+// Owns the grid layout (its scales and the room each side of every plot
+// keeps for what is drawn around it), the fitted scales and their last data
+// extents, and the axis links. Offers g_layout_grid, g_fit_2D and
+// g_link_axes, and to the other layers the decoration bracket
+// (sketra::G_DECORATION), the home range navigation returns to and the
+// following of links.
+//
+// Under the hood: a layer above the core, working between frames. The
+// decorations of a laid-out scale (g_axes, g_legend, g_colorbar) open an
+// ink record in g_text while they draw; their boxes, relative to the plot,
+// are what the next frame's layout leaves room for. At the frame's end
+// (sketra::at_frame_end, g_cls_finish) the layout turns that room into
+// rectangle recipes, edges that are a fraction of the window plus units,
+// which the core (g_scale) places again whenever the drawable changes. The
+// core keeps each fitted scale's data extent (g_vertex_buffer, g_image);
+// the frame's end takes it, widens it to g_ticks's nice limits (g_ticks) and
+// shows the result through g_navigate, which returns to it on a double
+// click and moves linked scales together.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "sketra_internal.h"
+
+namespace {
+
+// ---------------------------------------------------------------- constants
+
+// Window units.
+constexpr double EDGE_PADDING = 4.0;   // window edge to the nearest ink
+constexpr double CELL_SPACING = 10.0;  // between the ink of neighbouring cells
+constexpr double MIN_MARGIN = 2.0;     // every side: a frame line's half width and more
+// Room kept before anything was measured, in text sizes: tick labels of
+// about four characters, the axis labels and a title.
+constexpr double ESTIMATE_LEFT = 4.2;
+constexpr double ESTIMATE_BOTTOM = 2.8;
+constexpr double ESTIMATE_TOP = 1.6;
+constexpr double ESTIMATE_RIGHT = 1.0;
+constexpr double ESTIMATE_UNITS = 16.0;  // ticks and gaps
+// Room never leaves a plot narrower or lower than this (window units).
+constexpr double MIN_PLOT_UNITS = 16.0;
+// Room shrinks only when the measured need falls this many text sizes below
+// it, so that a plot whose tick labels change with its size (one tick more,
+// one digit longer) settles instead of swinging between two layouts.
+constexpr double SHRINK_SLACK = 0.75;
+constexpr double MIN_SHRINK_SLACK = 4.0;
+
+// A fitted range reaches this fraction of its nice span beyond the nice
+// limits, so that data on a limit stay clear of the frame.
+constexpr double FIT_MARGIN = 0.02;
+// Ticks asked of g_ticks per window unit of axis, as g_axes_2D asks.
+constexpr double X_TICK_SPACING = 100.0;
+constexpr double Y_TICK_SPACING = 60.0;
+constexpr int MIN_TICKS = 2;
+constexpr int MAX_TICKS = 12;
+constexpr int TICK_ROOM = 64;
+// A zero-width extent is widened by this fraction of its value (or by 1).
+constexpr double FLAT_WIDENING = 0.1;
+// Grid positions are rounded by this fraction of a step, and by a few
+// single-precision roundings of the data's magnitude.
+constexpr double STEP_TOLERANCE = 1e-9;
+constexpr double FLOAT_ROUNDING = 4.0 * 1.1920929e-7;
+constexpr int FLOAT_DIGITS = 7;
+
+enum Side { LEFT = 0, TOP = 1, RIGHT = 2, BOTTOM = 3, SIDES = 4 };
+constexpr int AXES = 2;  // x, y
+constexpr int BOTH_AXES = 2;
+constexpr int UNLINK = -1;
+
+const char* const MSG_BAD_GRID =
+    "g_layout_grid: the scales must lie within 0..127 and rows and cols be at least 1; "
+    "nothing changed";
+const char* const MSG_BAD_FIT = "g_fit_2D: the id must lie within 0..127; nothing changed";
+const char* const MSG_FIT_3D = "g_fit_2D: scale %d is not a 2D scale; nothing changed\n";
+const char* const MSG_BAD_LINK =
+    "g_link_axes: the ids must be two different scales within 0..127 and the axis 0, 1, 2 or "
+    "-1; nothing changed";
+
+// ---------------------------------------------------------------- state
+
+struct Grid {
+    bool active = false;
+    int first = 0, rows = 0, cols = 0;
+};
+Grid grid;
+
+struct Room {
+    bool measured = false;      // a decoration of the scale was measured
+    double kept[SIDES] = {};    // room the layout keeps
+    double needed[SIDES] = {};  // measured this frame
+    bool seen = false;          // measured this frame
+    float text_size = 0.0f;     // the largest text size measured this frame
+    float kept_text_size = 0.0f;
+};
+Room rooms[G_SCALE_COUNT];
+
+bool fitted[G_SCALE_COUNT];
+sketra::G_DATA_EXTENT fit_extent[G_SCALE_COUNT];  // last extent with data
+
+int follow[AXES][G_SCALE_COUNT];  // the scale each axis follows, or -1
+bool linked[G_SCALE_COUNT];       // follows or is followed on some axis
+bool links_ready = false;
+
+bool in_grid(int id) {
+    return grid.active && id >= grid.first && id < grid.first + grid.rows * grid.cols;
+}
+
+bool valid_id(int id) { return id >= 0 && id < G_SCALE_COUNT; }
+
+void ensure_links() {
+    if (links_ready) return;
+    for (auto& axis : follow) std::fill(std::begin(axis), std::end(axis), UNLINK);
+    links_ready = true;
+}
+
+void frame_end();
+
+void register_frame_end() { sketra::at_frame_end(frame_end); }
+
+// ---------------------------------------------------------------- grid layout
+
+double estimate(Side side, float text_size) {
+    const double size = text_size;
+    switch (side) {
+        case LEFT: return ESTIMATE_UNITS + ESTIMATE_LEFT * size;
+        case TOP: return ESTIMATE_UNITS + ESTIMATE_TOP * size;
+        case RIGHT: return ESTIMATE_RIGHT * size;
+        default: return ESTIMATE_UNITS + ESTIMATE_BOTTOM * size;
+    }
+}
+
+double room(int id, Side side) {
+    const Room& r = rooms[id];
+    const double kept = r.measured ? r.kept[side] : estimate(side, g_current_text_size);
+    return std::max(MIN_MARGIN, std::ceil(kept));
+}
+
+// One edge per cell boundary along one direction: the plots share what is
+// left of the window after every gap equally, so each edge is a fraction of
+// the window's size plus units.
+void lay_out_line(int count, const std::vector<double>& before, const std::vector<double>& after,
+                  std::vector<sketra::G_EDGE_RECIPE>& starts,
+                  std::vector<sketra::G_EDGE_RECIPE>& ends) {
+    double gaps = 2.0 * EDGE_PADDING + (count - 1) * CELL_SPACING;
+    for (int i = 0; i < count; ++i) gaps += before[i] + after[i];
+    starts.assign(count, {});
+    ends.assign(count, {});
+    double units = EDGE_PADDING;
+    for (int i = 0; i < count; ++i) {
+        units += before[i];
+        starts[i] = {static_cast<double>(i) / count, units - i * gaps / count};
+        ends[i] = {static_cast<double>(i + 1) / count, units - (i + 1) * gaps / count};
+        units += after[i] + CELL_SPACING;
+    }
+}
+
+void lay_out_grid() {
+    if (!grid.active) return;
+    std::vector<double> left(grid.cols, 0.0), right(grid.cols, 0.0);
+    std::vector<double> top(grid.rows, 0.0), bottom(grid.rows, 0.0);
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) {
+            const int id = grid.first + r * grid.cols + c;
+            left[c] = std::max(left[c], room(id, LEFT));
+            right[c] = std::max(right[c], room(id, RIGHT));
+            top[r] = std::max(top[r], room(id, TOP));
+            bottom[r] = std::max(bottom[r], room(id, BOTTOM));
+        }
+    // Room that would leave a plot less than MIN_PLOT_UNITS (labels longer
+    // than the cell) is cut down, so that plots never vanish.
+    auto hold = [](std::vector<double>& before, std::vector<double>& after, int count,
+                   double window) {
+        const double cell = (window - 2.0 * EDGE_PADDING - (count - 1) * CELL_SPACING) / count;
+        const double most = std::max(cell - MIN_PLOT_UNITS, 0.0);
+        for (int i = 0; i < count; ++i) {
+            const double total = before[i] + after[i];
+            if (total <= most || total <= 0.0) continue;
+            before[i] *= most / total;
+            after[i] *= most / total;
+        }
+    };
+    hold(left, right, grid.cols, sketra::window_units_width());
+    hold(top, bottom, grid.rows, sketra::window_units_height());
+    std::vector<sketra::G_EDGE_RECIPE> x0, x1, y0, y1;
+    lay_out_line(grid.cols, left, right, x0, x1);
+    lay_out_line(grid.rows, top, bottom, y0, y1);
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c)
+            sketra::set_screen_recipe(grid.first + r * grid.cols + c, {x0[c], y0[r], x1[c], y1[r]});
+}
+
+// Turns this frame's measurements into the room kept: grown at once,
+// shrunk only past the slack.
+void settle_rooms() {
+    if (!grid.active) return;
+    for (int id = grid.first; id < grid.first + grid.rows * grid.cols; ++id) {
+        Room& r = rooms[id];
+        if (!r.seen) {
+            if (r.measured) {
+                // Nothing drawn around the plot this frame: no room needed.
+                for (double& n : r.needed) n = 0.0;
+            } else {
+                continue;  // keep the estimate until something is measured
+            }
+        }
+        const float size = r.seen ? r.text_size : r.kept_text_size;
+        const double slack = std::max(MIN_SHRINK_SLACK, SHRINK_SLACK * size);
+        for (int side = 0; side < SIDES; ++side) {
+            const double need = r.needed[side];
+            if (!r.measured || need > r.kept[side] || need < r.kept[side] - slack)
+                r.kept[side] = need;
+        }
+        r.measured = true;
+        r.kept_text_size = size;
+        r.seen = false;
+        r.text_size = 0.0f;
+        for (double& n : r.needed) n = 0.0;
+    }
+}
+
+void note_decoration(int id, const sketra::G_INK_BOX& box) {
+    if (!box.any || !in_grid(id)) return;
+    const G_SCREEN& s = sketra_inner_scale[id].screen;
+    const double need[SIDES] = {s.x - static_cast<double>(box.left),
+                                s.y - static_cast<double>(box.top),
+                                static_cast<double>(box.right) - (s.x + s.width),
+                                static_cast<double>(box.bottom) - (s.y + s.height)};
+    Room& r = rooms[id];
+    for (int side = 0; side < SIDES; ++side)
+        if (std::isfinite(need[side])) r.needed[side] = std::max(r.needed[side], need[side]);
+    r.seen = true;
+    r.text_size = std::max(r.text_size, g_current_text_size);
+}
+
+// ---------------------------------------------------------------- fitting
+
+// The room of a scale's axis for g_ticks's count, as g_axes_2D asks.
+int tick_count(int id, int axis) {
+    const G_SCREEN& s = sketra_inner_scale[id].screen;
+    const double length = axis == 0 ? s.width / X_TICK_SPACING : s.height / Y_TICK_SPACING;
+    return std::clamp(static_cast<int>(std::lround(length)), MIN_TICKS, MAX_TICKS);
+}
+
+// The shortest decimal that a float holds as `v` (7 significant digits).
+double float_decimal(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", FLOAT_DIGITS, v);
+    return std::strtod(text, nullptr);
+}
+
+// [lo, hi] widened to the grid of g_ticks's labelling (whole decades on a
+// log axis), plus the margin. False when nothing sensible comes out.
+bool nice_limits(double lo, double hi, bool log, int count, double* out_lo, double* out_hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
+    // The extent comes from single-precision vertices: -0.1 arrives as
+    // -0.100000001, which g_ticks would label as a range just past -0.1.
+    lo = float_decimal(lo);
+    hi = float_decimal(hi);
+    if (lo == hi) {
+        const double widening = lo != 0.0 ? std::fabs(lo) * FLAT_WIDENING : 1.0;
+        lo -= widening;
+        hi += widening;
+    }
+    double nice_lo, nice_hi;
+    if (log) {
+        nice_lo = std::floor(lo);
+        nice_hi = std::ceil(hi);
+        if (nice_hi == nice_lo) nice_hi += 1.0;
+    } else {
+        double ticks[TICK_ROOM];
+        const int n = g_ticks(lo, hi, count, ticks, TICK_ROOM);
+        if (n < 2) return false;
+        const double step = ticks[1] - ticks[0];
+        if (!(step > 0.0)) return false;
+        const double slack =
+            FLOAT_ROUNDING * std::max(std::fabs(lo), std::fabs(hi)) / step + STEP_TOLERANCE;
+        nice_lo = ticks[0] + std::floor((lo - ticks[0]) / step + slack) * step;
+        nice_hi = ticks[0] + std::ceil((hi - ticks[0]) / step - slack) * step;
+    }
+    const double margin = FIT_MARGIN * (nice_hi - nice_lo);
+    *out_lo = nice_lo - margin;
+    *out_hi = nice_hi + margin;
+    return std::isfinite(*out_lo) && std::isfinite(*out_hi) && *out_hi > *out_lo;
+}
+
+// Every scale linked to `id` on `axis`, `id` included, in id order.
+std::vector<int> linked_group(int id, int axis) {
+    ensure_links();
+    std::vector<int> group = {id};
+    std::vector<bool> in(G_SCALE_COUNT, false);
+    in[id] = true;
+    for (size_t k = 0; k < group.size(); ++k) {
+        const int m = group[k];
+        for (int other = 0; other < G_SCALE_COUNT; ++other) {
+            if (in[other]) continue;
+            if (follow[axis][m] == other || follow[axis][other] == m) {
+                in[other] = true;
+                group.push_back(other);
+            }
+        }
+    }
+    std::sort(group.begin(), group.end());
+    return group;
+}
+
+// The scale a group follows: the one that follows nobody, or (in a ring of
+// links) the lowest id.
+int group_root(const std::vector<int>& group, int axis) {
+    for (int m : group)
+        if (follow[axis][m] == UNLINK) return m;
+    return group.front();
+}
+
+// One axis of a range: its value at the low and high end of the rectangle.
+void get_axis(const G_RANGE_2D& r, int axis, double* a, double* b) {
+    *a = axis == 0 ? r.x_0 : r.y_0;
+    *b = axis == 0 ? r.x_1 : r.y_1;
+}
+void set_axis(G_RANGE_2D& r, int axis, double a, double b) {
+    (axis == 0 ? r.x_0 : r.y_0) = a;
+    (axis == 0 ? r.x_1 : r.y_1) = b;
+}
+
+bool usable_2D(int id) {
+    return g_scale_definition_count(id) != 0 && !sketra_inner_scale[id].is_3D;
+}
+
+bool involved(int id) { return fitted[id] || linked[id]; }
+
+void note_links() {
+    std::fill(std::begin(linked), std::end(linked), false);
+    for (const auto& f : follow)
+        for (int m = 0; m < G_SCALE_COUNT; ++m)
+            if (f[m] != UNLINK) linked[m] = linked[f[m]] = true;
+}
+
+void frame_end() {
+    settle_rooms();
+    lay_out_grid();
+    for (int id = 0; id < G_SCALE_COUNT; ++id) {
+        if (!fitted[id]) continue;
+        const sketra::G_DATA_EXTENT e = sketra::take_data_extent(id);
+        if (e.any) fit_extent[id] = e;
+    }
+    ensure_links();
+    for (int id = 0; id < G_SCALE_COUNT; ++id) {
+        if (!usable_2D(id) || !involved(id) || sketra::navigation_moved_2D(id)) continue;
+        const G_RANGE_2D home = sketra::home_range_2D(id);
+        if (!sketra::navigation_show_2D(id, home)) g_show_range_2D(id, home);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- decorations
+
+namespace sketra {
+
+G_DECORATION::G_DECORATION() : id_(-1), outer_{}, extra_{} {
+    if (!grid.active || g_current_scale_ptr == nullptr || !in_grid(g_current_scale_id)) return;
+    id_ = g_current_scale_id;
+    outer_ = open_ink_record();
+}
+
+G_DECORATION::~G_DECORATION() {
+    if (id_ < 0) return;
+    G_INK_BOX box = close_ink_record(outer_);
+    if (extra_.any) add_ink(box, extra_.left, extra_.top, extra_.right, extra_.bottom);
+    note_decoration(id_, box);
+}
+
+void G_DECORATION::add(float left, float top, float right, float bottom) {
+    if (id_ >= 0) add_ink(extra_, left, top, right, bottom);
+}
+
+// ---------------------------------------------------------------- ranges
+
+G_RANGE_2D home_range_2D(int id) {
+    g_check_scale_id(id);
+    G_RANGE_2D home = g_defined_range_2D(id);
+    if (!involved(id)) return home;
+    for (int axis = 0; axis < AXES; ++axis) {
+        const std::vector<int> group = linked_group(id, axis);
+        // Fitted members: the nice limits of all their data together.
+        bool any = false;
+        double lo = 0.0, hi = 0.0;
+        for (int m : group) {
+            if (!fitted[m] || !fit_extent[m].any) continue;
+            const double m_lo = axis == 0 ? fit_extent[m].x_min : fit_extent[m].y_min;
+            const double m_hi = axis == 0 ? fit_extent[m].x_max : fit_extent[m].y_max;
+            lo = any ? std::min(lo, m_lo) : m_lo;
+            hi = any ? std::max(hi, m_hi) : m_hi;
+            any = true;
+        }
+        double a, b;
+        const int root = group_root(group, axis);
+        get_axis(usable_2D(root) ? g_defined_range_2D(root) : home, axis, &a, &b);
+        if (any) {
+            double nice_lo, nice_hi;
+            if (nice_limits(lo, hi, g_log_axis(id, axis) != 0, tick_count(id, axis), &nice_lo,
+                            &nice_hi)) {
+                // The defined direction stays: a mirrored axis stays mirrored.
+                double d_a, d_b;
+                get_axis(home, axis, &d_a, &d_b);
+                a = d_a <= d_b ? nice_lo : nice_hi;
+                b = d_a <= d_b ? nice_hi : nice_lo;
+            }
+        }
+        set_axis(home, axis, a, b);
+    }
+    return home;
+}
+
+void follow_links_2D(int id, const G_RANGE_2D& range) {
+    if (!links_ready) return;
+    for (int axis = 0; axis < AXES; ++axis) {
+        double a, b;
+        get_axis(range, axis, &a, &b);
+        for (int m : linked_group(id, axis)) {
+            if (m == id || !usable_2D(m)) continue;
+            G_RANGE_2D shown = navigation_range_2D(m);
+            set_axis(shown, axis, a, b);
+            navigation_show_2D(m, shown);
+        }
+    }
+}
+
+void layout_reset() {
+    for (int id = 0; id < G_SCALE_COUNT; ++id) {
+        if (in_grid(id)) clear_screen_recipe(id);
+        rooms[id] = Room{};
+        if (fitted[id]) watch_data_extent(id, false);
+        fitted[id] = false;
+        fit_extent[id] = {};
+    }
+    grid = Grid{};
+    links_ready = false;
+    ensure_links();
+    note_links();
+}
+
+}  // namespace sketra
+
+// ---------------------------------------------------------------- public calls
+
+void g_layout_grid(int first_id, int rows, int cols) {
+    if (!valid_id(first_id) || rows < 1 || cols < 1 || rows > G_SCALE_COUNT ||
+        cols > G_SCALE_COUNT || first_id + rows * cols > G_SCALE_COUNT) {
+        g_message(MSG_BAD_GRID);
+        return;
+    }
+    // A new grid replaces the old one, whose scales keep their rectangles.
+    if (grid.active)
+        for (int id = grid.first; id < grid.first + grid.rows * grid.cols; ++id)
+            sketra::clear_screen_recipe(id);
+    grid = {true, first_id, rows, cols};
+    for (int id = first_id; id < first_id + rows * cols; ++id) rooms[id] = Room{};
+    register_frame_end();
+    lay_out_grid();
+}
+
+void g_fit_2D(int id) {
+    if (!valid_id(id)) {
+        g_message(MSG_BAD_FIT);
+        return;
+    }
+    if (sketra_inner_scale[id].is_3D) {
+        g_message_f(MSG_FIT_3D, id);
+        return;
+    }
+    register_frame_end();
+    if (!fitted[id]) {
+        fitted[id] = true;
+        sketra::watch_data_extent(id, true);
+        return;
+    }
+    // Already fitted: a range the program defined since is replaced by the
+    // fitted one at once.
+    if (usable_2D(id) && !sketra::navigation_moved_2D(id)) {
+        const G_RANGE_2D home = sketra::home_range_2D(id);
+        if (!sketra::navigation_show_2D(id, home)) g_show_range_2D(id, home);
+    }
+}
+
+void g_link_axes(int id, int other, int axis) {
+    if (!valid_id(id) || !valid_id(other) || id == other || axis < UNLINK || axis > BOTH_AXES) {
+        g_message(MSG_BAD_LINK);
+        return;
+    }
+    ensure_links();
+    register_frame_end();
+    if (axis == UNLINK) {
+        for (auto& f : follow)
+            if (f[other] == id) f[other] = UNLINK;
+        note_links();
+        return;
+    }
+    for (int a = 0; a < AXES; ++a)
+        if (axis == a || axis == BOTH_AXES) follow[a][other] = id;
+    note_links();
+    // The follower shows the leader's axis at once.
+    if (usable_2D(id) && usable_2D(other))
+        sketra::follow_links_2D(id, sketra::navigation_range_2D(id));
+}
