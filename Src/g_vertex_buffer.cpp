@@ -281,6 +281,8 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
 // primitive still passes the recorder hook, as the single emissions do.
 void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases) {
     if (n < 2) return;
+    if (watching)
+        for (size_t k = 0; k < n; ++k) grow_extent(points[k]);
     g_begin_lines();
     keep_depth_in_range();
     G_VERTEX_BUFFER& batch = g_vertex_buffer_lines;
@@ -313,6 +315,8 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases) {
 
 void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes) {
     if (n == 0) return;
+    if (watching)
+        for (size_t k = 0; k < n; ++k) grow_extent(points[k]);
     g_begin_points();
     keep_depth_in_range();
     G_VERTEX_BUFFER& batch = g_vertex_buffer_points;

@@ -750,6 +750,7 @@ void bind_axes(py::module_& m) {
     m.attr("LEGEND_TOP_RIGHT") = static_cast<int>(G_LEGEND_TOP_RIGHT);
     m.attr("LEGEND_BOTTOM_LEFT") = static_cast<int>(G_LEGEND_BOTTOM_LEFT);
     m.attr("LEGEND_BOTTOM_RIGHT") = static_cast<int>(G_LEGEND_BOTTOM_RIGHT);
+    m.attr("LEGEND_OUTSIDE_RIGHT") = static_cast<int>(G_LEGEND_OUTSIDE_RIGHT);
     def(m, "legend_line", &g_legend_line, "A legend entry in the current line style.",
         py::arg("name"));
     def(m, "legend_marker", &g_legend_marker, "A legend entry in the current marker style.",
@@ -1017,6 +1018,21 @@ void bind_items(py::module_& m) {
 }
 
 
+// ================================================================ layout
+
+void bind_layout(py::module_& m) {
+    def(m, "layout_grid", &g_layout_grid,
+        "Lays the 2D scales first_id .. first_id + rows * cols - 1 out in a grid over the window.",
+        py::arg("first_id"), py::arg("rows"), py::arg("cols"));
+    def(m, "fit_2D", &g_fit_2D, "From the next frame on, the scale's range fits its data.",
+        py::arg("id"));
+    def(m, "link_axes", &g_link_axes,
+        "Axis 0 (x), 1 (y) or 2 (both) of scale other follows scale id; -1 unlinks.",
+        py::arg("id"), py::arg("other"), py::arg("axis"));
+    def(m, "window_resizable", &g_window_resizable, "Lets the user resize the window (1) or not.",
+        py::arg("flag"));
+}
+
 // ============================================================ module state
 
 // Read-only library state as module attributes (sketra.window_width, ...),
@@ -1094,6 +1110,7 @@ PYBIND11_MODULE(sketra, m) {
     bind_axes(m);
     bind_colormaps(m);
     bind_items(m);
+    bind_layout(m);
     bind_test_hooks(m);
     m.attr("__getattr__") = py::cpp_function(&module_state, py::arg("name"));
 }

@@ -476,6 +476,35 @@ const FitCase FIT_CASES[] = {
      },
      // x: 0 .. 10; y: -2 .. 3 steps 1, -2.2 needs -3, 3.1 needs 4.
      {-0.2, 10.2, -3.14, 4.14}},
+    {"array items: a line and a scatter",
+     false,
+     false,
+     [] {
+         const double lx[] = {4.0, 5.0};
+         const double ly[] = {3.1, 0.0};
+         const double sx[] = {0.3, 9.7};
+         const double sy[] = {1.0, -2.2};
+         g_lines_2D(nullptr, lx, ly, 2);
+         g_scatter_2D(nullptr, sx, sy, 2);
+     },
+     {-0.2, 10.2, -3.14, 4.14}},
+    {"a decimated line of many points",
+     false,
+     false,
+     [] {
+         // 200,001 points across 0.3 .. 9.7 (far more than the rectangle's
+         // columns): the extremes -2.2 and 3.1 are single samples.
+         static std::vector<double> x, y;
+         if (x.empty()) {
+             const int n = 200001;
+             for (int i = 0; i < n; ++i) {
+                 x.push_back(0.3 + 9.4 * i / (n - 1));
+                 y.push_back(i == 70001 ? -2.2 : i == 130001 ? 3.1 : 0.5 * std::sin(i * 0.01));
+             }
+         }
+         g_lines_2D(nullptr, x.data(), y.data(), static_cast<int>(x.size()));
+     },
+     {-0.2, 10.2, -3.14, 4.14}},
     {"a mirrored y axis keeps its direction",
      false,
      true,

@@ -128,3 +128,22 @@ def test_mismatched_arrays_raise_before_drawing(frame, call):
     with pytest.raises(ValueError):
         call()
     assert count(present(), WHITE) == 400 * 300
+
+
+def test_a_fitted_scale_shows_its_items_data_from_the_next_frame(frame):
+    # Scale 5 over the right half (no other test uses it); its range follows
+    # the data drawn into it.
+    sketra.def_scale_2D(5, 0, 1, 0, 1, 200, 0, 200, 300)
+    sketra.fit_2D(5)
+    for _ in range(2):
+        sketra.cls()
+        sketra.sel_scale(5)
+        sketra.scatter_2D(np.array([0.3, 9.7]), np.array([1.0, -2.2]))
+        sketra.lines_2D(np.array([4.0, 5.0]), np.array([3.1, 0.0]))
+        sketra.finish()
+    # The data's nice limits (0 .. 10 and -3 .. 4), 2 % of their span beyond:
+    # data x 0 lands 2 % of 200 units (4) right of the rectangle's left edge.
+    left, bottom = sketra.window_to_data_2D(5, 200, 300)
+    right, top = sketra.window_to_data_2D(5, 400, 0)
+    assert left == pytest.approx(-0.2, abs=1e-3) and right == pytest.approx(10.2, abs=1e-3)
+    assert bottom == pytest.approx(-3.14, abs=1e-3) and top == pytest.approx(4.14, abs=1e-3)
