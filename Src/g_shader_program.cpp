@@ -46,6 +46,7 @@ namespace {
     "    vec4 color;\n"      \
     "    vec3 position;\n"   \
     "    vec2 half_width;\n" \
+    "    float phase;\n"     \
     "}"
 
 #define G_LINE_FRAGMENT_VARYINGS       \
@@ -209,12 +210,14 @@ const char* const LINE_VERTEX_SOURCE =
                                           R"(
 layout(location = 0) in vec4 in_position;
 layout(location = 1) in vec4 in_color;
+layout(location = 2) in vec4 in_normal;
 void main() {
     vec4 view_pos = view * vec4(in_position.xyz, 1.0);
     gl_Position = proj * view_pos;
     Output.color = in_color;
     Output.position = view_pos.xyz;
     Output.half_width = in_position.w * pixel_scale;
+    Output.phase = in_normal.x;
 }
 )";
 
@@ -230,6 +233,9 @@ void main() {
 // NOTE: 128 = 4 window units per stipple bit * 8 bits * 2 (the per-component
 // division by pixel_scale doubles the length) * 2 (coord runs from -len to
 // +len): the pattern repeats every 32 window units, anchored at the midpoint.
+// A segment of a joined polyline (g_emit_line_strip) carries in its normal's
+// x the pattern coordinate of its midpoint, so that the pattern runs on
+// across the joints; every other segment carries 0.
 const char* const LINE_GEOMETRY_SOURCE =
     G_GLSL_VERSION G_MATRICES_DECLARATION "in VS_TO_GS " G_LINE_VARYINGS
                                           " Input[2];\n"
@@ -258,8 +264,8 @@ void main() {
     vec2 P = Input[0].position.xy / gl_in[0].gl_Position.w;
     vec2 Q = Input[1].position.xy / gl_in[1].gl_Position.w;
     float len = length((P - Q) / pixel_scale) / 128.0;
-    emit_vertices(0, r, -len);
-    emit_vertices(1, r, len);
+    emit_vertices(0, r, Input[0].phase - len);
+    emit_vertices(1, r, Input[0].phase + len);
     EndPrimitive();
 }
 )";

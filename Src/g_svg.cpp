@@ -254,9 +254,14 @@ struct G_WRITER {
     std::string clip_id;
     std::unordered_map<std::string, std::string> clip_paths;  // rectangle -> id
     std::unordered_map<std::string, int> gradients;           // colour and alpha -> gradient number
-    // Consecutive solid opaque segments of one colour and width share a path.
+    // Consecutive solid opaque segments of one colour and width share a path;
+    // the segments of a joined polyline continue its subpath (dashed or
+    // translucent ones too, in a path of their own).
     std::string line_style;
+    std::string line_base;  // line_style without its dashes
     std::string line_path;
+    G_PLACE line_end{};
+    bool line_open = false;  // line_path ends at line_end
 
     void flush_lines() {
         if (line_path.empty()) return;
@@ -267,6 +272,8 @@ struct G_WRITER {
         out.append("\"/>\n");
         line_path.clear();
         line_style.clear();
+        line_base.clear();
+        line_open = false;
     }
 
     void attribute(const char* name, double value) {
@@ -454,25 +461,39 @@ void G_WRITER::line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     segment.push_back(' ');
     append_number(segment, p1.y);
 
+    const bool joined = item.v[0].normal[1] != 0.0f;
+    if (joined && line_open && style == line_base && p0.x == line_end.x && p0.y == line_end.y) {
+        line_path.push_back('L');
+        append_number(line_path, p1.x);
+        line_path.push_back(' ');
+        append_number(line_path, p1.y);
+        line_end = p1;
+        return;
+    }
     if (pattern == PATTERN_MASK && level(c.a) == 255) {
         if (style != line_style) flush_lines();
         line_style = style;
+        line_base = style;
         line_path.append(segment);
+        line_end = p1;
+        line_open = true;
         return;
     }
     flush_lines();
-    out.append("<path fill=\"none\" ");
-    out.append(style);
+    line_base = style;
     if (pattern != PATTERN_MASK) {
         double run_start = 0.0;
         const std::vector<double> runs = dash_runs(pattern, &run_start);
         // The screen's pattern coordinate, in window units within a period,
-        // at the segment's start: zero at the midpoint.
+        // at the segment's start: the recorded phase (periods; zero but in
+        // joined polylines) at the midpoint.
         const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) / s;
-        double phase = std::fmod(-0.5 * length, PATTERN_PERIOD);
+        const double middle = item.v[0].normal[0] * PATTERN_PERIOD;
+        double phase = std::fmod(middle - 0.5 * length, PATTERN_PERIOD);
         if (phase < 0.0) phase += PATTERN_PERIOD;
         double offset = std::fmod(phase - run_start, PATTERN_PERIOD);
         if (offset < 0.0) offset += PATTERN_PERIOD;
+        std::swap(out, style);
         out.append(" stroke-dasharray=\"");
         for (size_t i = 0; i < runs.size(); ++i) {
             if (i > 0) out.push_back(' ');
@@ -480,10 +501,13 @@ void G_WRITER::line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
         }
         out.push_back('"');
         attribute("stroke-dashoffset", offset * s);
+        std::swap(out, style);
     }
-    out.append(" d=\"");
-    out.append(segment);
-    out.append("\"/>\n");
+    // Written when the path ends: a joined polyline may go on.
+    line_style = style;
+    line_path = segment;
+    line_end = p1;
+    line_open = true;
 }
 
 void G_WRITER::area(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {

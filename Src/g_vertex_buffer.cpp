@@ -15,6 +15,7 @@
 // The global flush restarts the counter and clears the depth buffer inside
 // the scale's rectangle, so the next primitives start again at the far plane.
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,7 +189,11 @@ void g_begin_triangles() { g_set_primitive_mode(G_PRIMITIVE_MODE::TRIANGLES); }
 // Emission
 // ======================================================================
 
-void g_emit_vertex(const G_VECTOR& v) {
+namespace {
+
+// One vertex in the current mode; `phase` goes to the normal's x (the line
+// program's stipple phase, 0 for everything but joined polylines).
+inline void put_vertex(const G_VECTOR& v, float phase) {
     const G_MODE_TARGET& target = target_of(g_primitive_mode);
     G_VERTEX_BUFFER* batch = target.batch;
     if (batch == nullptr) return;
@@ -202,9 +207,44 @@ void g_emit_vertex(const G_VECTOR& v) {
                          : static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
     out.size = *target.size;
     out.color = *target.color;
-    out.normal[0] = out.normal[1] = out.normal[2] = out.normal[3] = 0.0f;
+    out.normal[0] = phase;
+    out.normal[1] = out.normal[2] = out.normal[3] = 0.0f;
     if (++batch->length == batch->capacity) batch->flush();
 }
+
+// A stipple period is 32 window units; the line program's pattern
+// coordinate runs over one period per unit, from -len to +len along a
+// segment, len = length / 64.
+constexpr double WINDOW_UNITS_PER_HALF_COORD = 64.0;
+
+// The length in window units of the segment p0-p1 as the current scale
+// shows it.
+double window_length(const G_VECTOR& p0, const G_VECTOR& p1) {
+    const G_SCALE& scale = *g_current_scale_ptr;
+    double ndc[2][2];
+    const G_VECTOR p[2] = {p0, p1};
+    for (int k = 0; k < 2; ++k) {
+        double eye[4];
+        const float* m = scale.camera.view;
+        for (int r = 0; r < 4; ++r)
+            eye[r] = m[r] * p[k].x + m[4 + r] * p[k].y + m[8 + r] * p[k].z + m[12 + r];
+        const float* q = scale.camera.proj;
+        double clip[4];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = q[r] * eye[0] + q[4 + r] * eye[1] + q[8 + r] * eye[2] + q[12 + r] * eye[3];
+        const double w = clip[3] != 0.0 ? clip[3] : 1.0;
+        ndc[k][0] = clip[0] / w;
+        ndc[k][1] = clip[1] / w;
+    }
+    const double dx = (ndc[1][0] - ndc[0][0]) * 0.5 * scale.screen.width;
+    const double dy = (ndc[1][1] - ndc[0][1]) * 0.5 * scale.screen.height;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    return std::isfinite(length) ? length : 0.0;
+}
+
+}  // namespace
+
+void g_emit_vertex(const G_VECTOR& v) { put_vertex(v, 0.0f); }
 
 void g_emit_point(G_VECTOR p) {
     keep_depth_in_range();
@@ -219,6 +259,26 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
     g_emit_vertex(p1);
     ++g_current_2d_depth;
     if (sketra::record.active) sketra::record_line(p0, p1);
+}
+
+void g_emit_line_strip(const G_VECTOR* points, int count) {
+    double start = 0.0;  // the pattern coordinate where the next segment starts
+    for (int k = 0; k + 1 < count; ++k) {
+        const G_VECTOR& p0 = points[k];
+        const G_VECTOR& p1 = points[k + 1];
+        const double half = window_length(p0, p1) / WINDOW_UNITS_PER_HALF_COORD;
+        const double middle = start + half;
+        const float phase = static_cast<float>(middle);
+        keep_depth_in_range();
+        put_vertex(p0, phase);
+        put_vertex(p1, phase);
+        ++g_current_2d_depth;
+        if (sketra::record.active) sketra::record_line(p0, p1, phase, k > 0);
+        // Only the fraction matters to the pattern; keeping it small keeps
+        // the float phase exact enough on long polylines.
+        start = middle + half;
+        start -= std::floor(start);
+    }
 }
 
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {

@@ -1,0 +1,584 @@
+// g_contour: contour lines and filled contours of sampled fields.
+//
+// Owns the scratch buffers of one contouring call (the sides of the samples,
+// the cells' cases, the polyline being traced), kept between calls so that
+// a program contouring every frame allocates nothing. Offers
+// g_contour_segments (pure: no window), g_contour_2D, g_contour_filled_2D,
+// and to tests the traced polylines and band polygons (sketra::contour_*).
+// Calls the log-axis mapping (g_log_axes), the colour maps (g_colormap), the
+// message sink and the internal emission calls of g_vertex_buffer.
+//
+// Under the hood: marching squares. Sample (i, j) sits at the centre of its
+// cell of the field's rectangle; each square between four neighbouring
+// samples is a "cell" here, with corners 0 (i, j), 1 (i + 1, j),
+// 2 (i + 1, j + 1), 3 (i, j + 1) and edges 0 (bottom, 0-1), 1 (right, 1-2),
+// 2 (top, 3-2), 3 (left, 0-3). A sample is above a level when its value is
+// greater than the level (a sample exactly at the level counts as below).
+// A segment joins the crossings on two edges, linearly interpolated between
+// the edge's two samples, always from the lower-indexed sample so that both
+// cells of an edge compute the same point bit for bit. A saddle (diagonal
+// corners on one side) keeps the diagonal pair on the side of the mean of
+// the four samples connected. Segments run with the higher values on their
+// left (in index space: i to the right, j up), so a line is traced by
+// stepping from a segment's exit edge into the neighbour cell. Filled bands
+// walk each cell's perimeter: between the crossings the walk follows the
+// cell's edges, at a crossing it turns along that level's segment; the
+// pieces are convex (a square cut by chords that do not cross), so a fan
+// triangulates them. Cells wholly inside one band are merged along rows.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "sketra_internal.h"
+
+namespace {
+
+using sketra::G_POINT_2D;
+
+constexpr const char* CONTOUR_SEGMENTS = "g_contour_segments";
+constexpr const char* CONTOUR_2D = "g_contour_2D";
+constexpr const char* CONTOUR_FILLED_2D = "g_contour_filled_2D";
+constexpr int MIN_SAMPLES = 2;
+constexpr int CORNERS = 4;
+constexpr int NO_EDGE = -1;
+// Sides of a sample in the scratch array.
+constexpr uint8_t BELOW = 0;
+constexpr uint8_t ABOVE = 1;
+constexpr uint8_t MISSING = 2;
+// A cell's byte: bits 0-3 the corners above, bit 4 the saddle's mean above,
+// bits 5 and 6 its two segments traced.
+constexpr uint8_t CASE_MASK = 0x1F;
+constexpr uint8_t MEAN_ABOVE = 0x10;
+constexpr uint8_t TRACED_FIRST = 0x20;
+
+// ---------------------------------------------------------------- tables
+
+// Corner positions and edge midpoints of the unit cell, to orient segments.
+constexpr double CORNER_X[CORNERS] = {0, 1, 1, 0};
+constexpr double CORNER_Y[CORNERS] = {0, 0, 1, 1};
+constexpr double EDGE_X[CORNERS] = {0.5, 1, 0.5, 0};
+constexpr double EDGE_Y[CORNERS] = {0, 0.5, 1, 0.5};
+// The two corners of each edge, lower index first.
+constexpr int EDGE_CORNERS[CORNERS][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}};
+// The two edges at each corner.
+constexpr int CORNER_EDGES[CORNERS][2] = {{3, 0}, {0, 1}, {1, 2}, {2, 3}};
+// The neighbour across each edge (di, dj) and the edge it shares.
+constexpr int ACROSS_I[CORNERS] = {0, 1, 0, -1};
+constexpr int ACROSS_J[CORNERS] = {-1, 0, 1, 0};
+constexpr int OPPOSITE_EDGE[CORNERS] = {2, 3, 0, 1};
+
+struct G_CELL_SEGMENTS {
+    int count;
+    int from[2], to[2];  // edges; the higher values on the left going from -> to
+};
+
+bool corner_above(int cell_case, int corner) { return (cell_case >> corner) & 1; }
+
+// Orients the segment between edges a and b so that the above side is on
+// its left, judged at the corner between the edges (corner 0 for opposite
+// edges).
+void add_segment(G_CELL_SEGMENTS& s, int cell_case, int a, int b) {
+    int corner = 0;
+    for (int k = 0; k < CORNERS; ++k)
+        if ((CORNER_EDGES[k][0] == a || CORNER_EDGES[k][1] == a) &&
+            (CORNER_EDGES[k][0] == b || CORNER_EDGES[k][1] == b))
+            corner = k;
+    const double cross = (EDGE_X[b] - EDGE_X[a]) * (CORNER_Y[corner] - EDGE_Y[a]) -
+                         (EDGE_Y[b] - EDGE_Y[a]) * (CORNER_X[corner] - EDGE_X[a]);
+    const bool left = cross > 0.0;
+    if (left != corner_above(cell_case, corner)) std::swap(a, b);
+    s.from[s.count] = a;
+    s.to[s.count] = b;
+    ++s.count;
+}
+
+// Indexed by the corners above (bits 0-3) and, for saddles, MEAN_ABOVE.
+std::array<G_CELL_SEGMENTS, 32> make_segment_table() {
+    std::array<G_CELL_SEGMENTS, 32> table{};
+    for (int index = 0; index < 32; ++index) {
+        const int cell_case = index & 0xF;
+        const bool mean_above = (index & MEAN_ABOVE) != 0;
+        G_CELL_SEGMENTS& s = table[static_cast<size_t>(index)];
+        s.count = 0;
+        const bool saddle = cell_case == 0x5 || cell_case == 0xA;
+        if (saddle) {
+            // The corners on the other side than the mean are cut off.
+            for (int k = 0; k < CORNERS; ++k)
+                if (corner_above(cell_case, k) != mean_above)
+                    add_segment(s, cell_case, CORNER_EDGES[k][0], CORNER_EDGES[k][1]);
+            continue;
+        }
+        int crossed[2], n = 0;
+        for (int e = 0; e < CORNERS; ++e)
+            if (corner_above(cell_case, EDGE_CORNERS[e][0]) !=
+                corner_above(cell_case, EDGE_CORNERS[e][1]))
+                crossed[n++] = e;
+        if (n == 2) add_segment(s, cell_case, crossed[0], crossed[1]);
+    }
+    return table;
+}
+
+const std::array<G_CELL_SEGMENTS, 32>& segment_table() {
+    static const std::array<G_CELL_SEGMENTS, 32> table = make_segment_table();
+    return table;
+}
+
+// ----------------------------------------------------------------- field
+
+struct G_FIELD {
+    const float* values;
+    int nx, ny;
+    double x0, y0, dx, dy;
+
+    double x(int i) const { return x0 + (i + 0.5) * dx; }
+    double y(int j) const { return y0 + (j + 0.5) * dy; }
+    double z(int i, int j) const { return values[static_cast<size_t>(j) * nx + i]; }
+};
+
+G_FIELD make_field(const float* values, int nx, int ny, double x0, double y0, double x1,
+                   double y1) {
+    return {values, nx, ny, x0, y0, (x1 - x0) / nx, (y1 - y0) / ny};
+}
+
+// Where `level` crosses edge e of cell (i, j); computed from the edge's
+// lower-indexed sample, so that both cells of the edge agree exactly.
+G_POINT_2D crossing(const G_FIELD& f, int i, int j, int e, double level) {
+    const int ci = i + (e == 1 ? 1 : 0);
+    const int cj = j + (e == 2 ? 1 : 0);
+    const bool horizontal = e == 0 || e == 2;
+    const double za = f.z(ci, cj);
+    const double zb = horizontal ? f.z(ci + 1, cj) : f.z(ci, cj + 1);
+    const double t = (level - za) / (zb - za);
+    if (horizontal) {
+        const double xa = f.x(ci);
+        return {xa + t * (f.x(ci + 1) - xa), f.y(cj)};
+    }
+    const double ya = f.y(cj);
+    return {f.x(ci), ya + t * (f.y(cj + 1) - ya)};
+}
+
+// ------------------------------------------------------------- scratch
+
+std::vector<uint8_t> sides;  // per sample: BELOW, ABOVE or MISSING
+std::vector<uint8_t> cells;  // per cell: case, mean bit, traced bits
+std::vector<G_POINT_2D> line_points;
+std::vector<G_VECTOR> strip;
+
+// Sorts every sample to its side of `level` and every cell to its case.
+// `at_or_above`: a sample at the level counts as above (the lowest level
+// of filled bands, so that the field's minimum is filled).
+void classify(const G_FIELD& f, double level, bool at_or_above) {
+    const size_t n = static_cast<size_t>(f.nx) * f.ny;
+    sides.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const float v = f.values[k];
+        sides[k] = std::isnan(v) ? MISSING
+                   : (at_or_above ? v >= level : v > level) ? ABOVE
+                                                             : BELOW;
+    }
+    const int cx = f.nx - 1, cy = f.ny - 1;
+    cells.assign(static_cast<size_t>(cx) * cy, 0);
+    for (int j = 0; j < cy; ++j) {
+        const uint8_t* row = &sides[static_cast<size_t>(j) * f.nx];
+        const uint8_t* up = row + f.nx;
+        uint8_t* out = &cells[static_cast<size_t>(j) * cx];
+        for (int i = 0; i < cx; ++i) {
+            const uint8_t a = row[i], b = row[i + 1], c = up[i + 1], d = up[i];
+            if ((a | b | c | d) & MISSING) continue;
+            uint8_t cell_case = static_cast<uint8_t>(a | (b << 1) | (c << 2) | (d << 3));
+            if (cell_case == 0x5 || cell_case == 0xA) {
+                const double mean = (f.z(i, j) + f.z(i + 1, j) + f.z(i + 1, j + 1) + f.z(i, j + 1)) *
+                                    0.25;
+                if (at_or_above ? mean >= level : mean > level) cell_case |= MEAN_ABOVE;
+            }
+            out[i] = cell_case;
+        }
+    }
+}
+
+// ------------------------------------------------------------- tracing
+
+struct G_SEGMENT_REF {
+    int i, j, s;
+};
+
+const G_CELL_SEGMENTS& segments_of(const G_FIELD& f, int i, int j) {
+    return segment_table()[cells[static_cast<size_t>(j) * (f.nx - 1) + i] & CASE_MASK];
+}
+
+// The segment of the neighbour across edge e that continues (forward) or
+// precedes (backward) a segment using e; false at the field's border, a
+// missing sample or a traced segment.
+bool step_across(const G_FIELD& f, G_SEGMENT_REF& at, bool forward) {
+    const G_CELL_SEGMENTS& here = segments_of(f, at.i, at.j);
+    const int e = forward ? here.to[at.s] : here.from[at.s];
+    const int i = at.i + ACROSS_I[e], j = at.j + ACROSS_J[e];
+    if (i < 0 || j < 0 || i >= f.nx - 1 || j >= f.ny - 1) return false;
+    const G_CELL_SEGMENTS& there = segments_of(f, i, j);
+    const int shared = OPPOSITE_EDGE[e];
+    for (int s = 0; s < there.count; ++s)
+        if ((forward ? there.from[s] : there.to[s]) == shared) {
+            at = {i, j, s};
+            return true;
+        }
+    return false;
+}
+
+uint8_t& cell_byte(const G_FIELD& f, int i, int j) {
+    return cells[static_cast<size_t>(j) * (f.nx - 1) + i];
+}
+
+bool traced(const G_FIELD& f, const G_SEGMENT_REF& r) {
+    return (cell_byte(f, r.i, r.j) & (TRACED_FIRST << r.s)) != 0;
+}
+
+// Calls `sink` with each polyline of the classified level (closed ones end
+// with their first point again).
+template <typename SINK>
+void trace_level(const G_FIELD& f, double level, SINK&& sink) {
+    const int cx = f.nx - 1, cy = f.ny - 1;
+    for (int j = 0; j < cy; ++j)
+        for (int i = 0; i < cx; ++i) {
+            const G_CELL_SEGMENTS& segs = segments_of(f, i, j);
+            for (int s = 0; s < segs.count; ++s) {
+                G_SEGMENT_REF start = {i, j, s};
+                if (traced(f, start)) continue;
+                // Back to where the line begins, or once round a ring.
+                G_SEGMENT_REF first = start;
+                for (G_SEGMENT_REF at = start; step_across(f, at, false);) {
+                    if (at.i == start.i && at.j == start.j && at.s == start.s) break;
+                    first = at;
+                }
+                line_points.clear();
+                G_SEGMENT_REF at = first;
+                line_points.push_back(
+                    crossing(f, at.i, at.j, segments_of(f, at.i, at.j).from[at.s], level));
+                for (;;) {
+                    cell_byte(f, at.i, at.j) |= static_cast<uint8_t>(TRACED_FIRST << at.s);
+                    line_points.push_back(
+                        crossing(f, at.i, at.j, segments_of(f, at.i, at.j).to[at.s], level));
+                    if (!step_across(f, at, true) || traced(f, at)) break;
+                }
+                sink(line_points);
+            }
+        }
+}
+
+// ---------------------------------------------------------------- checks
+
+// One line naming the call for each kind of bad input; true when usable.
+bool check_field(const char* call, const float* values, int nx, int ny, double x0, double y0,
+                 double x1, double y1) {
+    if (values == nullptr || nx < MIN_SAMPLES || ny < MIN_SAMPLES) {
+        g_message_f("%s: the field needs at least 2 x 2 values\n", call);
+        return false;
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
+        x0 == x1 || y0 == y1) {
+        g_message_f("%s: the field's rectangle is not finite or has no area\n", call);
+        return false;
+    }
+    return true;
+}
+
+bool check_levels(const char* call, const double* levels, int n_levels, int least) {
+    if (levels == nullptr || n_levels < least) {
+        g_message_f("%s: needs at least %d level%s\n", call, least, least == 1 ? "" : "s");
+        return false;
+    }
+    for (int k = 0; k < n_levels; ++k)
+        if (!std::isfinite(levels[k])) {
+            g_message_f("%s: the levels must be finite numbers\n", call);
+            return false;
+        }
+    return true;
+}
+
+bool check_scale_2D(const char* call) {
+    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) {
+        g_message_f("%s: needs a current 2D scale (g_sel_scale)\n", call);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------- emission
+
+// Emits a polyline through the log axes: a point without a logarithm
+// breaks it.
+void emit_polyline(const std::vector<G_POINT_2D>& points) {
+    strip.clear();
+    for (const G_POINT_2D& p : points) {
+        double x = p.x, y = p.y;
+        if (!sketra::log_map_2D(x, y)) {
+            if (strip.size() >= 2) g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+            strip.clear();
+            continue;
+        }
+        strip.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});
+    }
+    if (strip.size() >= 2) g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+}
+
+// ---------------------------------------------------------- filled bands
+
+// One cell's perimeter point: a corner (level -1) or a crossing.
+struct G_RIM_POINT {
+    G_POINT_2D p;
+    int level;
+    int edge;
+    int partner;  // index of the crossing its segment leads to
+    int count;    // levels below the perimeter just after this point
+};
+
+std::vector<G_RIM_POINT> rim;
+std::vector<uint8_t> rim_done;
+std::vector<G_POINT_2D> piece;
+
+// How many levels `z` counts as above (the lowest one inclusively).
+int levels_below(double z, const std::vector<double>& levels) {
+    int n = 0;
+    if (z >= levels[0]) n = 1;
+    else return 0;
+    while (n < static_cast<int>(levels.size()) && z > levels[static_cast<size_t>(n)]) ++n;
+    return n;
+}
+
+// The case of level m in a cell of corner values z, with the saddle's mean.
+int cell_case_of(const double* z, int m, double level) {
+    const bool inclusive = m == 0;
+    int cell_case = 0;
+    for (int k = 0; k < CORNERS; ++k)
+        if (inclusive ? z[k] >= level : z[k] > level) cell_case |= 1 << k;
+    if (cell_case == 0x5 || cell_case == 0xA) {
+        const double mean = (z[0] + z[1] + z[2] + z[3]) * 0.25;
+        if (inclusive ? mean >= level : mean > level) cell_case |= MEAN_ABOVE;
+    }
+    return cell_case;
+}
+
+// The corner at the start of each perimeter step, counter-clockwise, and
+// the edge walked.
+constexpr int RIM_EDGE[CORNERS] = {0, 1, 2, 3};
+
+using G_PIECE_SINK = std::function<void(int band, const G_POINT_2D* points, int count)>;
+
+// The band pieces of cell (i, j), whose corners lie in different bands.
+void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& levels,
+                 const double* z, const int* counts, const G_PIECE_SINK& sink) {
+    const int bands = static_cast<int>(levels.size()) - 1;
+    const G_POINT_2D corner[CORNERS] = {
+        {f.x(i), f.y(j)}, {f.x(i + 1), f.y(j)}, {f.x(i + 1), f.y(j + 1)}, {f.x(i), f.y(j + 1)}};
+    rim.clear();
+    for (int k = 0; k < CORNERS; ++k) {
+        const int next = (k + 1) % CORNERS;
+        rim.push_back({corner[k], -1, NO_EDGE, -1, counts[k]});
+        const int e = RIM_EDGE[k];
+        if (counts[k] < counts[next])
+            for (int m = counts[k]; m < counts[next]; ++m)
+                rim.push_back({crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1,
+                               m + 1});
+        else
+            for (int m = counts[k] - 1; m >= counts[next]; --m)
+                rim.push_back({crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1, m});
+    }
+    // Pair the crossings of each level along its segments.
+    const int n = static_cast<int>(rim.size());
+    for (int a = 0; a < n; ++a) {
+        if (rim[static_cast<size_t>(a)].level < 0 || rim[static_cast<size_t>(a)].partner >= 0)
+            continue;
+        const int m = rim[static_cast<size_t>(a)].level;
+        const G_CELL_SEGMENTS& segs =
+            segment_table()[static_cast<size_t>(cell_case_of(z, m, levels[static_cast<size_t>(m)]))];
+        const int e = rim[static_cast<size_t>(a)].edge;
+        int other = NO_EDGE;
+        for (int s = 0; s < segs.count; ++s) {
+            if (segs.from[s] == e) other = segs.to[s];
+            if (segs.to[s] == e) other = segs.from[s];
+        }
+        for (int b = 0; b < n; ++b)
+            if (rim[static_cast<size_t>(b)].level == m && rim[static_cast<size_t>(b)].edge == other) {
+                rim[static_cast<size_t>(a)].partner = b;
+                rim[static_cast<size_t>(b)].partner = a;
+            }
+    }
+    rim_done.assign(static_cast<size_t>(n), 0);
+    for (int start = 0; start < n; ++start) {
+        if (rim_done[static_cast<size_t>(start)]) continue;
+        const int band = rim[static_cast<size_t>(start)].count - 1;
+        if (band < 0 || band >= bands) {
+            rim_done[static_cast<size_t>(start)] = 1;
+            continue;
+        }
+        piece.clear();
+        int at = start;
+        // Each step visits a perimeter stretch at most once; the bound only
+        // guards against an inconsistent pairing.
+        for (int guard = 0; guard <= 2 * n; ++guard) {
+            rim_done[static_cast<size_t>(at)] = 1;
+            piece.push_back(rim[static_cast<size_t>(at)].p);
+            const int next = (at + 1) % n;
+            const G_RIM_POINT& r = rim[static_cast<size_t>(next)];
+            if (r.level >= 0 && r.partner >= 0) {
+                piece.push_back(r.p);
+                at = r.partner;
+            } else {
+                at = next;
+            }
+            if (at == start) break;
+        }
+        if (piece.size() >= 3) sink(band, piece.data(), static_cast<int>(piece.size()));
+    }
+}
+
+}  // namespace
+
+namespace sketra {
+
+void contour_polylines(const float* values, int nx, int ny, double x0, double y0, double x1,
+                       double y1, double level, std::vector<std::vector<G_POINT_2D>>& out) {
+    out.clear();
+    const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    classify(f, level, false);
+    trace_level(f, level, [&](const std::vector<G_POINT_2D>& points) { out.push_back(points); });
+}
+
+void contour_band_pieces(const float* values, int nx, int ny, double x0, double y0, double x1,
+                         double y1, const std::vector<double>& levels,
+                         const std::function<void(int, const G_POINT_2D*, int)>& sink) {
+    const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    const int bands = static_cast<int>(levels.size()) - 1;
+    if (bands < 1) return;
+    std::vector<int> below(static_cast<size_t>(nx) * ny);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const double v = f.z(i, j);
+            below[static_cast<size_t>(j) * nx + i] = std::isnan(v) ? -1 : levels_below(v, levels);
+        }
+    for (int j = 0; j + 1 < ny; ++j) {
+        int run_band = -1, run_start = 0;
+        auto end_run = [&](int i_end) {
+            if (run_band < 0) return;
+            const G_POINT_2D quad[4] = {
+                {f.x(run_start), f.y(j)}, {f.x(i_end), f.y(j)}, {f.x(i_end), f.y(j + 1)},
+                {f.x(run_start), f.y(j + 1)}};
+            sink(run_band, quad, 4);
+            run_band = -1;
+        };
+        for (int i = 0; i + 1 < nx; ++i) {
+            const int counts[CORNERS] = {below[static_cast<size_t>(j) * nx + i],
+                                         below[static_cast<size_t>(j) * nx + i + 1],
+                                         below[static_cast<size_t>(j + 1) * nx + i + 1],
+                                         below[static_cast<size_t>(j + 1) * nx + i]};
+            if (counts[0] < 0 || counts[1] < 0 || counts[2] < 0 || counts[3] < 0) {
+                end_run(i);
+                continue;
+            }
+            if (counts[0] == counts[1] && counts[0] == counts[2] && counts[0] == counts[3]) {
+                const int band = counts[0] - 1;
+                if (band != run_band) {
+                    end_run(i);
+                    if (band >= 0 && band < bands) {
+                        run_band = band;
+                        run_start = i;
+                    }
+                }
+                continue;
+            }
+            end_run(i);
+            const double z[CORNERS] = {f.z(i, j), f.z(i + 1, j), f.z(i + 1, j + 1),
+                                       f.z(i, j + 1)};
+            cell_pieces(f, i, j, levels, z, counts, sink);
+        }
+        end_run(nx - 1);
+    }
+}
+
+}  // namespace sketra
+
+// ======================================================================
+// Public calls
+// ======================================================================
+
+int g_contour_segments(const float* values, int nx, int ny, double x0, double y0, double x1,
+                       double y1, double level, double* segments, int max_segments) {
+    if (!check_field(CONTOUR_SEGMENTS, values, nx, ny, x0, y0, x1, y1)) return 0;
+    if (!std::isfinite(level)) {
+        g_message_f("%s: the level must be a finite number\n", CONTOUR_SEGMENTS);
+        return 0;
+    }
+    const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    classify(f, level, false);
+    int count = 0;
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) count += segments_of(f, i, j).count;
+    if (segments == nullptr || count > max_segments) return count;
+    double* out = segments;
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            const G_CELL_SEGMENTS& segs = segments_of(f, i, j);
+            for (int s = 0; s < segs.count; ++s) {
+                const G_POINT_2D a = crossing(f, i, j, segs.from[s], level);
+                const G_POINT_2D b = crossing(f, i, j, segs.to[s], level);
+                *out++ = a.x;
+                *out++ = a.y;
+                *out++ = b.x;
+                *out++ = b.y;
+            }
+        }
+    return count;
+}
+
+void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,
+                  const double* levels, int n_levels) {
+    if (!check_field(CONTOUR_2D, values, nx, ny, x0, y0, x1, y1) ||
+        !check_levels(CONTOUR_2D, levels, n_levels, 1) || !check_scale_2D(CONTOUR_2D))
+        return;
+    const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    g_begin_lines();
+    for (int k = 0; k < n_levels; ++k) {
+        classify(f, levels[k], false);
+        trace_level(f, levels[k], emit_polyline);
+    }
+}
+
+void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
+                         double y1, const double* levels, int n_levels, int map) {
+    if (!check_field(CONTOUR_FILLED_2D, values, nx, ny, x0, y0, x1, y1) ||
+        !check_levels(CONTOUR_FILLED_2D, levels, n_levels, 2) || !check_scale_2D(CONTOUR_FILLED_2D))
+        return;
+    if (!sketra::colormap_valid(map)) {
+        g_message_f("%s: unknown colour map %d\n", CONTOUR_FILLED_2D, map);
+        return;
+    }
+    std::vector<double> sorted(levels, levels + n_levels);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted.size() < 2) {
+        g_message_f("%s: needs at least two different levels\n", CONTOUR_FILLED_2D);
+        return;
+    }
+    const double low = sorted.front(), high = sorted.back();
+    std::vector<G_COLOR> colors(sorted.size() - 1);
+    for (size_t k = 0; k + 1 < sorted.size(); ++k)
+        colors[k] = g_colormap(map, 0.5 * (sorted[k] + sorted[k + 1]), low, high);
+
+    const G_COLOR saved = g_current_area_color;
+    g_begin_triangles();
+    std::vector<G_VECTOR> mapped;
+    sketra::contour_band_pieces(
+        values, nx, ny, x0, y0, x1, y1, sorted,
+        [&](int band, const G_POINT_2D* points, int count) {
+            mapped.clear();
+            for (int k = 0; k < count; ++k) {
+                double x = points[k].x, y = points[k].y;
+                if (!sketra::log_map_2D(x, y)) return;
+                mapped.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});
+            }
+            g_current_area_color = colors[static_cast<size_t>(band)];
+            for (int k = 1; k + 1 < count; ++k) g_emit_triangle(mapped[0], mapped[k], mapped[k + 1]);
+        });
+    g_current_area_color = saved;
+}
