@@ -3,10 +3,13 @@
 // generator, the lines and filled bands on the screen, and bad input.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "capture_files.h"
 #include "sketra_test.h"
 
 using namespace sketra_test;
@@ -424,9 +427,10 @@ TEST_F(ContourDrawing, LinesFollowLogAxes) {
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 400, 400);
 }
 
-// A dashed contour made of segments much shorter than a dash keeps the
-// pattern running: about half of the line is drawn, where segments each
-// anchored at their own middle would all show the same bit.
+// A dashed contour made of segments much shorter than a stipple bit keeps
+// the pattern running: seven eighths of the line show (type 7, XXXXXXX-),
+// where segments each anchored at their own middle would show bit 0 or bit
+// 7 about half the time each.
 TEST_F(ContourDrawing, StippleRunsOnAlongAPolyline) {
     // 100 rows of cells, each 2 window units tall, over 200 units.
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 200, 200);
@@ -436,7 +440,7 @@ TEST_F(ContourDrawing, StippleRunsOnAlongAPolyline) {
         for (int i = 0; i < 4; ++i) z.push_back(static_cast<float>(i));
     g_line_color(0, 0, 1, 1);
     g_line_width(3);
-    g_line_type(7);  // the longest dashes of the table
+    g_line_type(7);
     const double level = 1.5;
     g_contour_2D(z.data(), 4, 100, 0, 0, 100, 100, &level, 1);
     g_vertex_buffer_flush();
@@ -506,6 +510,124 @@ TEST_F(ContourDrawing, BadInputPrintsOneLineAndDrawsNothing) {
         EXPECT_EQ(stdout_of(c.call), c.message);
         EXPECT_EQ(g_vertex_buffer_lines.length + g_vertex_buffer_triangles.length, 0u);
     }
+}
+
+
+// ------------------------------------------------------------ SVG figures
+
+// Channels within this many levels count as the same colour.
+constexpr int FIGURE_TOLERANCE = 16;
+
+class ContourFigures : public ContourDrawing {
+protected:
+    void TearDown() override {
+        ContourDrawing::TearDown();
+        folder_.remove();
+    }
+    // Draws `scene` into a frame saved both as PNG and SVG; the SVG's text
+    // and the share of pixels its rsvg-convert rendering shares with the
+    // screen.
+    template <typename Scene>
+    double figure_agreement(Scene scene, std::string* svg_text) {
+        const std::string png = folder_.file("screen.png"), svg = folder_.file("figure.svg");
+        const std::string rendered = folder_.file("figure.png");
+        g_save_svg(svg.c_str());
+        g_save_frame(png.c_str());
+        scene();
+        g_finish();
+        std::ifstream in(svg);
+        std::stringstream text;
+        text << in.rdbuf();
+        *svg_text = text.str();
+        CommandResult r = run_command({"rsvg-convert", "-w", std::to_string(sketra_width), "-h",
+                                       std::to_string(sketra_height), "-o", rendered, svg});
+        EXPECT_EQ(r.status, 0) << "rsvg-convert could not render " << svg;
+        const Picture a = read_png(png), b = read_png(rendered);
+        EXPECT_TRUE(a.error.empty()) << a.error;
+        EXPECT_TRUE(b.error.empty()) << b.error;
+        if (a.width != b.width || a.height != b.height || a.rgba.empty()) return 0.0;
+        long same = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const Rgba p = a.at(x, y), q = b.at(x, y);
+                if (std::abs(p.r - q.r) <= FIGURE_TOLERANCE &&
+                    std::abs(p.g - q.g) <= FIGURE_TOLERANCE &&
+                    std::abs(p.b - q.b) <= FIGURE_TOLERANCE)
+                    ++same;
+            }
+        return static_cast<double>(same) / (static_cast<double>(a.width) * a.height);
+    }
+    ScratchFolder folder_;
+};
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::vector<float> cone(int n) {
+    std::vector<float> z;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            z.push_back(static_cast<float>(std::hypot(-2.0 + 0.1 * i, -2.0 + 0.1 * j)));
+    return z;
+}
+
+// A ring drawn solid and one drawn dashed: each is one path with a single
+// subpath (one move, then line-tos), and the figure looks like the screen.
+TEST_F(ContourFigures, EachPolylineIsOnePath) {
+    const std::vector<float> z = cone(41);
+    std::string svg;
+    const double share = figure_agreement(
+        [&] {
+            g_cls();
+            g_def_scale_2D(0, -2.05, 2.05, -2.05, 2.05, 100, 50, 500, 500);
+            g_sel_scale(0);
+            g_line_color(0, 0, 1, 1);
+            g_line_width(3);
+            const double solid = 1.2;
+            g_contour_2D(z.data(), 41, 41, -2.05, -2.05, 2.05, 2.05, &solid, 1);
+            g_line_type(3);
+            g_line_color(1, 0, 0, 1);
+            const double dashed = 1.8;
+            g_contour_2D(z.data(), 41, 41, -2.05, -2.05, 2.05, 2.05, &dashed, 1);
+        },
+        &svg);
+    EXPECT_GE(share, 0.995);
+    EXPECT_EQ(count_of(svg, "<path fill=\"none\""), 2) << svg.substr(0, 2000);
+    EXPECT_EQ(count_of(svg, "M"), 2);
+    EXPECT_GT(count_of(svg, "L"), 80);
+    EXPECT_EQ(count_of(svg, "stroke-dasharray"), 1);
+}
+
+// Filled bands, their contour lines and streamlines over them: the figure
+// shows what the screen shows.
+TEST_F(ContourFigures, FilledContoursLinesAndStreamlinesMatchTheScreen) {
+    const std::vector<float> z = cone(41);
+    std::vector<float> u, v;
+    for (int j = 0; j < 21; ++j)
+        for (int i = 0; i < 21; ++i) {
+            u.push_back(static_cast<float>(-(-2.0 + 0.2 * j)));
+            v.push_back(static_cast<float>(-2.0 + 0.2 * i));
+        }
+    std::string svg;
+    const double share = figure_agreement(
+        [&] {
+            g_cls();
+            g_def_scale_2D(0, -2.05, 2.05, -2.05, 2.05, 100, 50, 500, 500);
+            g_sel_scale(0);
+            const double levels[] = {0, 0.5, 1.0, 1.5, 2.0, 2.5, 2.9};
+            g_contour_filled_2D(z.data(), 41, 41, -2.05, -2.05, 2.05, 2.05, levels, 7, G_VIRIDIS);
+            g_line_color(0, 0, 0, 1);
+            g_line_width(1.5f);
+            g_contour_2D(z.data(), 41, 41, -2.05, -2.05, 2.05, 2.05, levels, 7);
+            g_line_color(1, 1, 1, 1);
+            g_streamlines_2D(u.data(), v.data(), 21, 21, -2.1, -2.1, 2.1, 2.1, 0.3);
+        },
+        &svg);
+    EXPECT_GE(share, 0.97);
+    EXPECT_GT(count_of(svg, "<polygon"), 100);
 }
 
 }  // namespace
