@@ -35,11 +35,12 @@ const Suite SUITES[] = {
     {"transparent", bench::transparent_suite},
     {"axes", bench::axes_suite},
     {"image", bench::image_suite},
+    {"contour", bench::contour_suite},
 };
 
 int usage() {
     std::fputs(
-        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent|axes|image]... "
+        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent|axes|image|contour]... "
         "[--table FILE]\n"
         "       sketra_bench --soak FRAMES\n"
         "       sketra_bench --gl-info\n",
