@@ -1,7 +1,7 @@
 // g_contour: contour lines and filled contours of sampled fields.
 //
-// Owns the scratch buffers of one contouring call (the sides of the samples,
-// the cells' cases, the polyline being traced), kept between calls so that
+// Owns the scratch buffers of one contouring call (the blocks' ranges, the
+// cells' cases, the polyline being traced), kept between calls so that
 // a program contouring every frame allocates nothing. Offers
 // g_contour_segments (pure: no window), g_contour_2D, g_contour_filled_2D,
 // and to tests the traced polylines and band polygons (sketra::contour_*).
@@ -25,6 +25,10 @@
 // cell's edges, at a crossing it turns along that level's segment; the
 // pieces are convex (a square cut by chords that do not cross), so a fan
 // triangulates them. Cells wholly inside one band are merged along rows.
+// A level only visits the blocks of 8 x 8 cells whose range it crosses;
+// drawn polylines leave out the points that lie within a tenth of a window
+// unit of the line through their neighbours (fine fields give many cells
+// per pixel).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -161,41 +165,126 @@ G_POINT_2D crossing(const G_FIELD& f, int i, int j, int e, double level) {
 
 // ------------------------------------------------------------- scratch
 
-std::vector<uint8_t> sides;  // per sample: BELOW, ABOVE or MISSING
 std::vector<uint8_t> cells;  // per cell: case, mean bit, traced bits
 std::vector<G_POINT_2D> line_points;
 std::vector<G_VECTOR> strip;
 
-// Sorts every sample to its side of `level` and every cell to its case.
-// `at_or_above`: a sample at the level counts as above (the lowest level
-// of filled bands, so that the field's minimum is filled).
-void classify(const G_FIELD& f, double level, bool at_or_above) {
-    const size_t n = static_cast<size_t>(f.nx) * f.ny;
-    sides.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        const float v = f.values[k];
-        sides[k] = std::isnan(v) ? MISSING
-                   : (at_or_above ? v >= level : v > level) ? ABOVE
-                                                             : BELOW;
-    }
+// Blocks of BLOCK x BLOCK cells with the range of their samples, so that a
+// level skips the blocks it does not cross (most of a smooth field).
+constexpr int BLOCK = 8;
+
+struct G_BLOCKS {
+    int bx = 0, by = 0;
+    std::vector<float> low, high;  // NaN samples make a block's range NaN
+    std::vector<uint8_t> active;   // crossed by the level being traced
+};
+
+G_BLOCKS blocks;
+
+void measure_blocks(const G_FIELD& f) {
     const int cx = f.nx - 1, cy = f.ny - 1;
+    blocks.bx = (cx + BLOCK - 1) / BLOCK;
+    blocks.by = (cy + BLOCK - 1) / BLOCK;
+    const size_t count = static_cast<size_t>(blocks.bx) * blocks.by;
+    blocks.low.assign(count, INFINITY);
+    blocks.high.assign(count, -INFINITY);
+    blocks.active.assign(count, 0);
     cells.assign(static_cast<size_t>(cx) * cy, 0);
-    for (int j = 0; j < cy; ++j) {
-        const uint8_t* row = &sides[static_cast<size_t>(j) * f.nx];
-        const uint8_t* up = row + f.nx;
-        uint8_t* out = &cells[static_cast<size_t>(j) * cx];
-        for (int i = 0; i < cx; ++i) {
-            const uint8_t a = row[i], b = row[i + 1], c = up[i + 1], d = up[i];
-            if ((a | b | c | d) & MISSING) continue;
-            uint8_t cell_case = static_cast<uint8_t>(a | (b << 1) | (c << 2) | (d << 3));
-            if (cell_case == 0x5 || cell_case == 0xA) {
-                const double mean = (f.z(i, j) + f.z(i + 1, j) + f.z(i + 1, j + 1) + f.z(i, j + 1)) *
-                                    0.25;
-                if (at_or_above ? mean >= level : mean > level) cell_case |= MEAN_ABOVE;
+    for (int j = 0; j < f.ny; ++j) {
+        // Sample row j belongs to the blocks of cell rows j - 1 and j.
+        const int b0 = std::max(0, (j - 1) / BLOCK), b1 = std::min(blocks.by - 1, j / BLOCK);
+        const float* row = f.values + static_cast<size_t>(j) * f.nx;
+        for (int b = 0; b < blocks.bx; ++b) {
+            const int i0 = b * BLOCK, i1 = std::min(f.nx - 1, i0 + BLOCK);
+            float lo = INFINITY, hi = -INFINITY;
+            bool missing = false;
+            for (int i = i0; i <= i1; ++i) {
+                const float v = row[i];
+                missing |= std::isnan(v);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
             }
-            out[i] = cell_case;
+            for (int r = b0; r <= b1; ++r) {
+                const size_t k = static_cast<size_t>(r) * blocks.bx + b;
+                if (missing) {
+                    blocks.low[k] = NAN;
+                    blocks.high[k] = NAN;
+                } else if (!std::isnan(blocks.low[k])) {
+                    blocks.low[k] = std::min(blocks.low[k], lo);
+                    blocks.high[k] = std::max(blocks.high[k], hi);
+                }
+            }
         }
     }
+}
+
+// Sorts every cell of the blocks `level` crosses to its case; the other
+// cells get none. `at_or_above`: a sample at the level counts as above
+// (the lowest level of filled bands, so that the field's minimum is filled).
+void classify(const G_FIELD& f, double level, bool at_or_above) {
+    const int cx = f.nx - 1, cy = f.ny - 1;
+    // The cells of the blocks the previous level crossed are cleared; the
+    // others are still clear.
+    for (int b = 0; b < blocks.by; ++b)
+        for (int a = 0; a < blocks.bx; ++a) {
+            if (!blocks.active[static_cast<size_t>(b) * blocks.bx + a]) continue;
+            const int i0 = a * BLOCK, i_end = std::min(cx, i0 + BLOCK);
+            for (int j = b * BLOCK; j < std::min(cy, (b + 1) * BLOCK); ++j)
+                std::fill_n(&cells[static_cast<size_t>(j) * cx + i0], i_end - i0, 0);
+        }
+    uint8_t lower[BLOCK + 1], upper[BLOCK + 1];
+    // The sides in float: for a level between two floats, a float sample is
+    // above it exactly when it is above the lower of the two (whether a
+    // sample at the level counts or not, none can be at it).
+    float at = static_cast<float>(level);
+    bool inclusive = at_or_above;
+    if (static_cast<double>(at) != level) {
+        if (static_cast<double>(at) > level) at = std::nextafter(at, -INFINITY);
+        inclusive = false;
+    }
+    // Branch-free: ABOVE, BELOW, or MISSING for NaN (which compares false
+    // with everything).
+    auto sides_of = [&](const float* row, int count, uint8_t* out) {
+        if (inclusive) {
+            for (int i = 0; i < count; ++i)
+                out[i] = static_cast<uint8_t>((row[i] >= at) | ((row[i] != row[i]) << 1));
+        } else {
+            for (int i = 0; i < count; ++i)
+                out[i] = static_cast<uint8_t>((row[i] > at) | ((row[i] != row[i]) << 1));
+        }
+    };
+    for (int b = 0; b < blocks.by; ++b)
+        for (int a = 0; a < blocks.bx; ++a) {
+            const size_t k = static_cast<size_t>(b) * blocks.bx + a;
+            const float lo = blocks.low[k], hi = blocks.high[k];
+            // All on one side: no crossing (NaN ranges are looked at).
+            const bool one_side =
+                at_or_above ? (lo >= level || hi < level) : (lo > level || hi <= level);
+            blocks.active[k] = !one_side;
+            if (one_side) continue;
+            const int i0 = a * BLOCK, i_end = std::min(cx, i0 + BLOCK);
+            const int j0 = b * BLOCK, j_end = std::min(cy, j0 + BLOCK);
+            const int width = i_end - i0;
+            sides_of(f.values + static_cast<size_t>(j0) * f.nx + i0, width + 1, lower);
+            for (int j = j0; j < j_end; ++j) {
+                sides_of(f.values + static_cast<size_t>(j + 1) * f.nx + i0, width + 1, upper);
+                uint8_t* out = &cells[static_cast<size_t>(j) * cx + i0];
+                for (int i = 0; i < width; ++i) {
+                    const uint8_t p = lower[i], q = lower[i + 1], r = upper[i + 1], t = upper[i];
+                    if ((p | q | r | t) & MISSING) continue;
+                    uint8_t cell_case = static_cast<uint8_t>(p | (q << 1) | (r << 2) | (t << 3));
+                    if (cell_case == 0x5 || cell_case == 0xA) {
+                        const int ci = i0 + i;
+                        const double mean = (f.z(ci, j) + f.z(ci + 1, j) + f.z(ci + 1, j + 1) +
+                                             f.z(ci, j + 1)) *
+                                            0.25;
+                        if (at_or_above ? mean >= level : mean > level) cell_case |= MEAN_ABOVE;
+                    }
+                    out[i] = cell_case;
+                }
+                std::copy(upper, upper + width + 1, lower);
+            }
+        }
 }
 
 // ------------------------------------------------------------- tracing
@@ -241,6 +330,12 @@ void trace_level(const G_FIELD& f, double level, SINK&& sink) {
     const int cx = f.nx - 1, cy = f.ny - 1;
     for (int j = 0; j < cy; ++j)
         for (int i = 0; i < cx; ++i) {
+            if (!blocks.active[static_cast<size_t>(j / BLOCK) * blocks.bx + i / BLOCK]) {
+                i = (i / BLOCK + 1) * BLOCK - 1;
+                continue;
+            }
+            const uint8_t cell_case = cells[static_cast<size_t>(j) * cx + i] & 0xF;
+            if (cell_case == 0 || cell_case == 0xF) continue;
             const G_CELL_SEGMENTS& segs = segments_of(f, i, j);
             for (int s = 0; s < segs.count; ++s) {
                 G_SEGMENT_REF start = {i, j, s};
@@ -306,20 +401,96 @@ bool check_scale_2D(const char* call) {
 
 // ------------------------------------------------------------- emission
 
-// Emits a polyline through the log axes: a point without a logarithm
-// breaks it.
+// Points closer than this (window units) to the line through the points
+// kept around them are left out of drawn polylines; runs left out are at
+// most SIMPLIFY_RUN points long.
+constexpr double SIMPLIFY_TOLERANCE = 0.1;
+constexpr size_t SIMPLIFY_RUN = 32;
+
+// The current 2D scale's linear map from scale units to window units.
+struct G_WINDOW_LINEAR {
+    double a, b, c, d;
+};
+
+G_WINDOW_LINEAR window_linear() {
+    const G_SCALE& scale = *g_current_scale_ptr;
+    const float* p = scale.camera.proj;
+    const float* m = scale.camera.view;
+    double col[2][2];
+    for (int k = 0; k < 2; ++k)
+        for (int r = 0; r < 2; ++r)
+            col[k][r] = p[r] * m[4 * k] + p[4 + r] * m[4 * k + 1] + p[8 + r] * m[4 * k + 2];
+    const double hx = 0.5 * scale.screen.width, hy = 0.5 * scale.screen.height;
+    return {col[0][0] * hx, col[1][0] * hx, col[0][1] * hy, col[1][1] * hy};
+}
+
+G_WINDOW_LINEAR drawn_map;
+std::vector<G_POINT_2D> skipped;  // window positions of the points left out since the last kept
+
+struct G_STRIP_POINT {
+    G_VECTOR scale;
+    G_POINT_2D window;
+};
+
+// Whether every skipped point lies within the tolerance of the segment
+// from `from` to `to` (window units).
+bool skipped_near(const G_POINT_2D& from, const G_POINT_2D& to) {
+    const double ex = to.x - from.x, ey = to.y - from.y;
+    const double length2 = ex * ex + ey * ey;
+    if (!(length2 > 0.0)) return false;
+    const double limit = SIMPLIFY_TOLERANCE * SIMPLIFY_TOLERANCE * length2;
+    for (const G_POINT_2D& p : skipped) {
+        const double px = p.x - from.x, py = p.y - from.y;
+        const double cross = ex * py - ey * px;
+        const double along = ex * px + ey * py;
+        if (cross * cross > limit || along < 0.0 || along > length2) return false;
+    }
+    return true;
+}
+
+void flush_strip() {
+    if (strip.size() >= 2) g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+    strip.clear();
+}
+
+// Emits a polyline through the log axes (a point without a logarithm
+// breaks it), leaving out the points the eye cannot tell from the line.
 void emit_polyline(const std::vector<G_POINT_2D>& points) {
     strip.clear();
+    skipped.clear();
+    G_STRIP_POINT kept{}, previous{};
+    bool pending = false;  // `previous` is not in the strip yet
     for (const G_POINT_2D& p : points) {
         double x = p.x, y = p.y;
         if (!sketra::log_map_2D(x, y)) {
-            if (strip.size() >= 2) g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
-            strip.clear();
+            if (pending) strip.push_back(previous.scale);
+            flush_strip();
+            skipped.clear();
+            pending = false;
             continue;
         }
-        strip.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});
+        const G_STRIP_POINT here = {
+            {static_cast<float>(x), static_cast<float>(y), 0.0f},
+            {drawn_map.a * x + drawn_map.b * y, drawn_map.c * x + drawn_map.d * y}};
+        if (strip.empty()) {
+            strip.push_back(here.scale);
+            kept = here;
+            pending = false;
+        } else {
+            if (pending) skipped.push_back(previous.window);
+            if (!skipped.empty() &&
+                (skipped.size() > SIMPLIFY_RUN || !skipped_near(kept.window, here.window))) {
+                // The previous point is needed: keep it, and go on from it.
+                strip.push_back(previous.scale);
+                kept = previous;
+                skipped.clear();
+            }
+            pending = true;
+        }
+        previous = here;
     }
-    if (strip.size() >= 2) g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+    if (pending) strip.push_back(previous.scale);
+    flush_strip();
 }
 
 // ---------------------------------------------------------- filled bands
@@ -441,6 +612,7 @@ void contour_polylines(const float* values, int nx, int ny, double x0, double y0
                        double y1, double level, std::vector<std::vector<G_POINT_2D>>& out) {
     out.clear();
     const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    measure_blocks(f);
     classify(f, level, false);
     trace_level(f, level, [&](const std::vector<G_POINT_2D>& points) { out.push_back(points); });
 }
@@ -510,6 +682,7 @@ int g_contour_segments(const float* values, int nx, int ny, double x0, double y0
         return 0;
     }
     const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    measure_blocks(f);
     classify(f, level, false);
     int count = 0;
     for (int j = 0; j + 1 < ny; ++j)
@@ -537,6 +710,8 @@ void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, dou
         !check_levels(CONTOUR_2D, levels, n_levels, 1) || !check_scale_2D(CONTOUR_2D))
         return;
     const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    measure_blocks(f);
+    drawn_map = window_linear();
     g_begin_lines();
     for (int k = 0; k < n_levels; ++k) {
         classify(f, levels[k], false);

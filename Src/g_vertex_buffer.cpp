@@ -217,30 +217,36 @@ inline void put_vertex(const G_VECTOR& v, float phase) {
 // segment, len = length / 64.
 constexpr double WINDOW_UNITS_PER_HALF_COORD = 64.0;
 
-// The length in window units of the segment p0-p1 as the current scale
-// shows it.
-double window_length(const G_VECTOR& p0, const G_VECTOR& p1) {
-    const G_SCALE& scale = *g_current_scale_ptr;
-    double ndc[2][2];
-    const G_VECTOR p[2] = {p0, p1};
-    for (int k = 0; k < 2; ++k) {
-        double eye[4];
-        const float* m = scale.camera.view;
-        for (int r = 0; r < 4; ++r)
-            eye[r] = m[r] * p[k].x + m[4 + r] * p[k].y + m[8 + r] * p[k].z + m[12 + r];
+// Where the current scale shows points, in window units (y up, from the
+// rectangle's centre): proj * view taken once, then one point at a time.
+struct G_WINDOW_PROJECTION {
+    double m[16];
+    double half_width, half_height;
+
+    G_WINDOW_PROJECTION() {
+        const G_SCALE& scale = *g_current_scale_ptr;
         const float* q = scale.camera.proj;
-        double clip[4];
-        for (int r = 0; r < 4; ++r)
-            clip[r] = q[r] * eye[0] + q[4 + r] * eye[1] + q[8 + r] * eye[2] + q[12 + r] * eye[3];
-        const double w = clip[3] != 0.0 ? clip[3] : 1.0;
-        ndc[k][0] = clip[0] / w;
-        ndc[k][1] = clip[1] / w;
+        const float* v = scale.camera.view;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                double sum = 0.0;
+                for (int k = 0; k < 4; ++k)
+                    sum += static_cast<double>(q[4 * k + r]) * static_cast<double>(v[4 * c + k]);
+                m[4 * c + r] = sum;
+            }
+        half_width = 0.5 * scale.screen.width;
+        half_height = 0.5 * scale.screen.height;
     }
-    const double dx = (ndc[1][0] - ndc[0][0]) * 0.5 * scale.screen.width;
-    const double dy = (ndc[1][1] - ndc[0][1]) * 0.5 * scale.screen.height;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    return std::isfinite(length) ? length : 0.0;
-}
+
+    void window(const G_VECTOR& p, double* x, double* y) const {
+        const double cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const double cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const double cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        const double w = cw != 0.0 ? cw : 1.0;
+        *x = cx / w * half_width;
+        *y = cy / w * half_height;
+    }
+};
 
 }  // namespace
 
@@ -262,11 +268,21 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
 }
 
 void g_emit_line_strip(const G_VECTOR* points, int count) {
+    if (count < 2) return;
+    const G_WINDOW_PROJECTION projection;
     double start = 0.0;  // the pattern coordinate where the next segment starts
+    double x0, y0;
+    projection.window(points[0], &x0, &y0);
     for (int k = 0; k + 1 < count; ++k) {
         const G_VECTOR& p0 = points[k];
         const G_VECTOR& p1 = points[k + 1];
-        const double half = window_length(p0, p1) / WINDOW_UNITS_PER_HALF_COORD;
+        double x1, y1;
+        projection.window(p1, &x1, &y1);
+        double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+        if (!std::isfinite(length)) length = 0.0;
+        x0 = x1;
+        y0 = y1;
+        const double half = length / WINDOW_UNITS_PER_HALF_COORD;
         const double middle = start + half;
         const float phase = static_cast<float>(middle);
         keep_depth_in_range();

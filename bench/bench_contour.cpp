@@ -1,11 +1,15 @@
 // Rows 8 and 9: contours. g_contour_2D of a 1000² field at 10 levels, the
 // lines drawn and waited for (glFinish); floor: the same polylines, traced
-// beforehand, handed to the line batch as joined strips, so the ratio is
-// what tracing adds to drawing. matplotlib's contour of the same field is
-// measured apart (bench/contour_matplotlib.py, in RESULTS.md). Then the
-// simulator's frame with its fronts (the u = 0 contour, --contour 0)
-// against the same frame without them: at most 10 % more.
+// beforehand and not thinned, handed to the line batch as joined strips.
+// The row is measured twice: in wall-clock time and in the process's CPU
+// time (llvmpipe's threads included), which on this shared machine is the
+// figure to set beside matplotlib's contour of the same field, measured
+// apart (bench/contour_matplotlib.py, in RESULTS.md). Then the simulator's
+// frame with its fronts (the u = 0 contour, --contour 0) against the same
+// frame without them: at most 10 % more.
 #include <cmath>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 #include "morfen_model.h"
@@ -38,12 +42,21 @@ std::vector<double> contour_levels() {
     return levels;
 }
 
+// The process's CPU time of one run of `work`, in milliseconds.
+Sample cpu_time(const std::function<void()>& work) {
+    timespec start, end;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return {(end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) * 1e-6, 0.0};
+}
+
 double u[MORFEN_CELLS];
 double v[MORFEN_CELLS];
 double u_next[MORFEN_CELLS];
 double v_next[MORFEN_CELLS];
 
-Sample fronts_frames(bool contour) {
+Sample fronts_frames(bool contour, bool cpu) {
     MorfenFrame frame;
     frame.u = u;
     frame.grid = MORFEN_GRID;
@@ -53,13 +66,17 @@ Sample fronts_frames(bool contour) {
     frame.c = morfen::c;
     frame.d = morfen::d;
     frame.contour = contour;
-    return time_units(FRAMES_PER_SAMPLE, 1e3, [&frame] {
+    const auto frames = [&frame] {
         for (int f = 0; f < FRAMES_PER_SAMPLE; ++f) {
             morfen_draw_frame(frame);
             g_finish();
             glFinish();
         }
-    });
+    };
+    if (!cpu) return time_units(FRAMES_PER_SAMPLE, 1e3, frames);
+    Sample sample = cpu_time(frames);
+    sample.value /= FRAMES_PER_SAMPLE;
+    return sample;
 }
 
 }  // namespace
@@ -88,33 +105,38 @@ std::vector<Result> contour_suite(int rounds) {
     g_line_color(0, 0, 0, 1);
     g_line_width(1);
 
+    static const std::function<void()> contour = [] {
+        g_cls();
+        g_sel_scale(0);
+        g_contour_2D(field.data(), FIELD, FIELD, -50, -50, 50, 50, levels.data(), LEVELS);
+        g_vertex_buffer_flush();
+        glFinish();
+    };
+    static const std::function<void()> drawing = [] {
+        g_cls();
+        g_sel_scale(0);
+        g_begin_lines();
+        for (const auto& strip : strips)
+            g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+        g_vertex_buffer_flush();
+        glFinish();
+    };
     std::vector<Row> rows;
     rows.push_back({"g_contour_2D, 1000² field, 10 levels", "ms/call",
-                    [] {
-                        return time_units(1, 1e3, [] {
-                            g_cls();
-                            g_sel_scale(0);
-                            g_contour_2D(field.data(), FIELD, FIELD, -50, -50, 50, 50,
-                                         levels.data(), LEVELS);
-                            g_vertex_buffer_flush();
-                            glFinish();
-                        });
-                    },
-                    [] {
-                        return time_units(1, 1e3, [] {
-                            g_cls();
-                            g_sel_scale(0);
-                            g_begin_lines();
-                            for (const auto& strip : strips)
-                                g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
-                            g_vertex_buffer_flush();
-                            glFinish();
-                        });
-                    },
-                    0.0, "the same polylines, traced beforehand, drawn as strips"});
+                    [] { return time_units(1, 1e3, contour); },
+                    [] { return time_units(1, 1e3, drawing); }, 0.0,
+                    "the same polylines, traced beforehand, drawn whole as strips"});
+    rows.push_back({"g_contour_2D, 1000² field, 10 levels (process CPU)", "ms CPU/call",
+                    [] { return cpu_time(contour); }, [] { return cpu_time(drawing); }, 0.0,
+                    "the same, in CPU time"});
     rows.push_back({"simulator frame with its fronts (--contour 0)", "ms/frame",
-                    [] { return fronts_frames(true); }, [] { return fronts_frames(false); },
-                    FRONTS_BUDGET, "the simulator's frame without them"});
+                    [] { return fronts_frames(true, false); },
+                    [] { return fronts_frames(false, false); }, FRONTS_BUDGET,
+                    "the simulator's frame without them"});
+    rows.push_back({"simulator frame with its fronts (process CPU)", "ms CPU/frame",
+                    [] { return fronts_frames(true, true); },
+                    [] { return fronts_frames(false, true); }, FRONTS_BUDGET,
+                    "the same, in CPU time"});
     return measure(rows, rounds);
 }
 

@@ -430,28 +430,51 @@ TEST_F(ContourDrawing, LinesFollowLogAxes) {
 // A dashed contour made of segments much shorter than a stipple bit keeps
 // the pattern running: seven eighths of the line show (type 7, XXXXXXX-),
 // where segments each anchored at their own middle would show bit 0 or bit
-// 7 about half the time each.
+// 7 about half the time each. The line zigzags by half a window unit from
+// row to row (z = i + 0.5 (j mod 2)), so no point of it is left out as
+// lying on the line through its neighbours.
 TEST_F(ContourDrawing, StippleRunsOnAlongAPolyline) {
-    // 100 rows of cells, each 2 window units tall, over 200 units.
+    // 200 columns 1 window unit wide, 100 rows 2 units tall.
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 200, 200);
     g_sel_scale(0);
     std::vector<float> z;
     for (int j = 0; j < 100; ++j)
-        for (int i = 0; i < 4; ++i) z.push_back(static_cast<float>(i));
+        for (int i = 0; i < 200; ++i) z.push_back(static_cast<float>(i + 0.5 * (j % 2)));
     g_line_color(0, 0, 1, 1);
     g_line_width(3);
     g_line_type(7);
-    const double level = 1.5;
-    g_contour_2D(z.data(), 4, 100, 0, 0, 100, 100, &level, 1);
+    const double level = 99.75;
+    g_contour_2D(z.data(), 200, 100, 0, 0, 100, 100, &level, 1);
     g_vertex_buffer_flush();
-    // The line at x = 50: window x 200; rows 110..290.
+    // The line zigzags between window x 199.5 and 200; rows 110..290.
     int on = 0, total = 0;
     for (int y = 110; y < 290; ++y, ++total)
-        if (color_within(window_pixel(200.5, y + 0.5), rgba(0, 0, 1), 8)) ++on;
+        if (color_within(window_pixel(200.2, y + 0.5), rgba(0, 0, 1), 8)) ++on;
     int bits = 0;
     for (int b = 0; b < 8; ++b) bits += (g_stipple_type[7] >> b) & 1;
     EXPECT_NEAR(static_cast<double>(on) / total, bits / 8.0, 0.15)
         << on << " of " << total << " pixels drawn";
+}
+
+// A polyline whose points lie on a straight line within a tenth of a
+// window unit is drawn with fewer segments, looking the same: the level of
+// a fine ramp (1000 rows over 200 units, 999 segments) is one straight
+// line, drawn in pieces of 33 segments (runs of at most 32 points are left
+// out at a time).
+TEST_F(ContourDrawing, PointsOnAStraightLineAreLeftOut) {
+    g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 200, 200);
+    g_sel_scale(0);
+    std::vector<float> z;
+    for (int j = 0; j < 1000; ++j)
+        for (int i = 0; i < 4; ++i) z.push_back(static_cast<float>(i));
+    const double level = 1.5;
+    g_contour_2D(z.data(), 4, 1000, 0, 0, 100, 100, &level, 1);
+    EXPECT_LE(g_vertex_buffer_lines.length, 2u * (999 / 33 + 1));
+    g_vertex_buffer_flush();
+    // Still drawn from the first sample row to the last (y 0.05 .. 99.95).
+    EXPECT_TRUE(window_pixel_is(200.5, 299, rgba(0, 0, 0)));
+    EXPECT_TRUE(window_pixel_is(200.5, 101, rgba(0, 0, 0)));
+    EXPECT_TRUE(window_pixel_is(200.5, 200, rgba(0, 0, 0)));
 }
 
 // ----------------------------------------------------------- bad input
