@@ -275,9 +275,9 @@ void classify(const G_FIELD& f, double level, bool at_or_above) {
                     uint8_t cell_case = static_cast<uint8_t>(p | (q << 1) | (r << 2) | (t << 3));
                     if (cell_case == 0x5 || cell_case == 0xA) {
                         const int ci = i0 + i;
-                        const double mean = (f.z(ci, j) + f.z(ci + 1, j) + f.z(ci + 1, j + 1) +
-                                             f.z(ci, j + 1)) *
-                                            0.25;
+                        const double mean =
+                            (f.z(ci, j) + f.z(ci + 1, j) + f.z(ci + 1, j + 1) + f.z(ci, j + 1)) *
+                            0.25;
                         if (at_or_above ? mean >= level : mean > level) cell_case |= MEAN_ABOVE;
                     }
                     out[i] = cell_case;
@@ -511,8 +511,10 @@ std::vector<G_POINT_2D> piece;
 // How many levels `z` counts as above (the lowest one inclusively).
 int levels_below(double z, const std::vector<double>& levels) {
     int n = 0;
-    if (z >= levels[0]) n = 1;
-    else return 0;
+    if (z >= levels[0])
+        n = 1;
+    else
+        return 0;
     while (n < static_cast<int>(levels.size()) && z > levels[static_cast<size_t>(n)]) ++n;
     return n;
 }
@@ -537,8 +539,8 @@ constexpr int RIM_EDGE[CORNERS] = {0, 1, 2, 3};
 using G_PIECE_SINK = std::function<void(int band, const G_POINT_2D* points, int count)>;
 
 // The band pieces of cell (i, j), whose corners lie in different bands.
-void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& levels,
-                 const double* z, const int* counts, const G_PIECE_SINK& sink) {
+void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& levels, const double* z,
+                 const int* counts, const G_PIECE_SINK& sink) {
     const int bands = static_cast<int>(levels.size()) - 1;
     const G_POINT_2D corner[CORNERS] = {
         {f.x(i), f.y(j)}, {f.x(i + 1), f.y(j)}, {f.x(i + 1), f.y(j + 1)}, {f.x(i), f.y(j + 1)}};
@@ -549,8 +551,8 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
         const int e = RIM_EDGE[k];
         if (counts[k] < counts[next])
             for (int m = counts[k]; m < counts[next]; ++m)
-                rim.push_back({crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1,
-                               m + 1});
+                rim.push_back(
+                    {crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1, m + 1});
         else
             for (int m = counts[k] - 1; m >= counts[next]; --m)
                 rim.push_back({crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1, m});
@@ -561,8 +563,8 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
         if (rim[static_cast<size_t>(a)].level < 0 || rim[static_cast<size_t>(a)].partner >= 0)
             continue;
         const int m = rim[static_cast<size_t>(a)].level;
-        const G_CELL_SEGMENTS& segs =
-            segment_table()[static_cast<size_t>(cell_case_of(z, m, levels[static_cast<size_t>(m)]))];
+        const G_CELL_SEGMENTS& segs = segment_table()[static_cast<size_t>(
+            cell_case_of(z, m, levels[static_cast<size_t>(m)]))];
         const int e = rim[static_cast<size_t>(a)].edge;
         int other = NO_EDGE;
         for (int s = 0; s < segs.count; ++s) {
@@ -570,7 +572,8 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
             if (segs.to[s] == e) other = segs.from[s];
         }
         for (int b = 0; b < n; ++b)
-            if (rim[static_cast<size_t>(b)].level == m && rim[static_cast<size_t>(b)].edge == other) {
+            if (rim[static_cast<size_t>(b)].level == m &&
+                rim[static_cast<size_t>(b)].edge == other) {
                 rim[static_cast<size_t>(a)].partner = b;
                 rim[static_cast<size_t>(b)].partner = a;
             }
@@ -633,9 +636,10 @@ void contour_band_pieces(const float* values, int nx, int ny, double x0, double 
         int run_band = -1, run_start = 0;
         auto end_run = [&](int i_end) {
             if (run_band < 0) return;
-            const G_POINT_2D quad[4] = {
-                {f.x(run_start), f.y(j)}, {f.x(i_end), f.y(j)}, {f.x(i_end), f.y(j + 1)},
-                {f.x(run_start), f.y(j + 1)}};
+            const G_POINT_2D quad[4] = {{f.x(run_start), f.y(j)},
+                                        {f.x(i_end), f.y(j)},
+                                        {f.x(i_end), f.y(j + 1)},
+                                        {f.x(run_start), f.y(j + 1)}};
             sink(run_band, quad, 4);
             run_band = -1;
         };
@@ -660,8 +664,7 @@ void contour_band_pieces(const float* values, int nx, int ny, double x0, double 
                 continue;
             }
             end_run(i);
-            const double z[CORNERS] = {f.z(i, j), f.z(i + 1, j), f.z(i + 1, j + 1),
-                                       f.z(i, j + 1)};
+            const double z[CORNERS] = {f.z(i, j), f.z(i + 1, j), f.z(i + 1, j + 1), f.z(i, j + 1)};
             cell_pieces(f, i, j, levels, z, counts, sink);
         }
         end_run(nx - 1);
@@ -744,8 +747,7 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
     g_begin_triangles();
     std::vector<G_VECTOR> mapped;
     sketra::contour_band_pieces(
-        values, nx, ny, x0, y0, x1, y1, sorted,
-        [&](int band, const G_POINT_2D* points, int count) {
+        values, nx, ny, x0, y0, x1, y1, sorted, [&](int band, const G_POINT_2D* points, int count) {
             mapped.clear();
             for (int k = 0; k < count; ++k) {
                 double x = points[k].x, y = points[k].y;
@@ -753,7 +755,8 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
                 mapped.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});
             }
             g_current_area_color = colors[static_cast<size_t>(band)];
-            for (int k = 1; k + 1 < count; ++k) g_emit_triangle(mapped[0], mapped[k], mapped[k + 1]);
+            for (int k = 1; k + 1 < count; ++k)
+                g_emit_triangle(mapped[0], mapped[k], mapped[k + 1]);
         });
     g_current_area_color = saved;
 }

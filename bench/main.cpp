@@ -40,7 +40,8 @@ const Suite SUITES[] = {
 
 int usage() {
     std::fputs(
-        "usage: sketra_bench [--rounds N] [--suite step|frame|primitives|transparent|axes|image|contour]... "
+        "usage: sketra_bench [--rounds N] [--suite "
+        "step|frame|primitives|transparent|axes|image|contour]... "
         "[--table FILE]\n"
         "       sketra_bench --soak FRAMES\n"
         "       sketra_bench --gl-info\n",

@@ -147,7 +147,7 @@ MorfenParse morfen_parse_options(int argc, const char* const* argv, MorfenOption
             continue;
         }
         static const char* const valued[] = {
-            "--size",   "--params", "--diffusion", "--dt",  "--seed", "--steps-per-frame",
+            "--size",   "--params", "--diffusion", "--dt",   "--seed",   "--steps-per-frame",
             "--frames", "--png",    "--movie",     "--view", "--contour"};
         if (std::find_if(std::begin(valued), std::end(valued),
                          [&](const char* name) { return option == name; }) == std::end(valued))

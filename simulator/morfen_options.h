@@ -21,7 +21,7 @@ struct MorfenOptions {
     std::string movie;        // empty: no movie
     bool headless = false;
     MorfenView view = MorfenView::triangles;
-    bool contour = false;       // draw the contour u = contour_level (key C toggles it)
+    bool contour = false;  // draw the contour u = contour_level (key C toggles it)
     double contour_level = 0.0;
 };
 

@@ -105,8 +105,9 @@ TEST(ContourSegments, ASlantedRampOnAMirroredUnequalGridGivesOneLine) {
     }
     // Consecutive points are neighbours along the line (no jumps).
     for (size_t k = 1; k < lines[0].size(); ++k)
-        EXPECT_NEAR(std::hypot(lines[0][k].x - lines[0][k - 1].x, lines[0][k].y - lines[0][k - 1].y),
-                    std::hypot(0.5, 1.0), 1e-12);
+        EXPECT_NEAR(
+            std::hypot(lines[0][k].x - lines[0][k - 1].x, lines[0][k].y - lines[0][k - 1].y),
+            std::hypot(0.5, 1.0), 1e-12);
     EXPECT_EQ(g_contour_segments(z.data(), 4, 4, 0, 8, 4, 0, 2.5, nullptr, 0), 5);
     // Higher values on the left in index space: the index-space normal to
     // the left of each segment points up the gradient (1, 1).
@@ -158,9 +159,11 @@ TEST(ContourSegments, SaddlesKeepTheMeansSideConnected) {
         std::vector<Segment> expected;
     };
     const Case cases[] = {
-        {"level 0.4 (mean above): the 0 corners cut off", 0.4,
+        {"level 0.4 (mean above): the 0 corners cut off",
+         0.4,
          {{0.6, 0, 1, 0.4}, {0.4, 1, 0, 0.6}}},
-        {"level 0.6 (mean below): the 1 corners cut off", 0.6,
+        {"level 0.6 (mean below): the 1 corners cut off",
+         0.6,
          {{0, 0.4, 0.4, 0}, {1, 0.6, 0.6, 1}}},
         {"level 0.5 (mean at the level counts below)", 0.5, {{0, 0.5, 0.5, 0}, {1, 0.5, 0.5, 1}}},
     };
@@ -506,8 +509,7 @@ TEST_F(ContourDrawing, BadInputPrintsOneLineAndDrawsNothing) {
         {"filled, one level", true,
          [&] { g_contour_filled_2D(z, 2, 2, 0, 0, 1, 1, &one, 1, G_VIRIDIS); },
          "g_contour_filled_2D: needs at least 2 levels\n"},
-        {"filled, unknown map", true,
-         [&] { g_contour_filled_2D(z, 2, 2, 0, 0, 1, 1, two, 2, 99); },
+        {"filled, unknown map", true, [&] { g_contour_filled_2D(z, 2, 2, 0, 0, 1, 1, two, 2, 99); },
          "g_contour_filled_2D: unknown colour map 99\n"},
         {"filled, equal levels", true,
          [&] {
@@ -534,7 +536,6 @@ TEST_F(ContourDrawing, BadInputPrintsOneLineAndDrawsNothing) {
         EXPECT_EQ(g_vertex_buffer_lines.length + g_vertex_buffer_triangles.length, 0u);
     }
 }
-
 
 // ------------------------------------------------------------ SVG figures
 

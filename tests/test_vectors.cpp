@@ -110,7 +110,8 @@ TEST(Streamlines, ARotationsStreamlinesAreEvenlySpacedCircles) {
         ASSERT_GE(line.size(), 2u);
         const double r0 = std::hypot(line[0].x, line[0].y);
         double worst = 0.0;
-        for (const G_POINT_2D& p : line) worst = std::max(worst, std::fabs(std::hypot(p.x, p.y) - r0));
+        for (const G_POINT_2D& p : line)
+            worst = std::max(worst, std::fabs(std::hypot(p.x, p.y) - r0));
         // Bilinear interpolation of a linear field is exact; RK4 keeps the
         // radius to a small fraction of the spacing.
         EXPECT_LT(worst, 0.02 * spacing) << "line at radius " << r0;
@@ -126,10 +127,10 @@ TEST(Streamlines, ARotationsStreamlinesAreEvenlySpacedCircles) {
     // spacing apart (the seeds lie one spacing beside a line).
     for (size_t k = 1; k < radii.size(); ++k) {
         if (radii[k] > 0.9) break;
-        EXPECT_GE(radii[k] - radii[k - 1], 0.5 * spacing) << "radii " << radii[k - 1] << ", "
-                                                           << radii[k];
-        EXPECT_LE(radii[k] - radii[k - 1], 1.5 * spacing) << "radii " << radii[k - 1] << ", "
-                                                           << radii[k];
+        EXPECT_GE(radii[k] - radii[k - 1], 0.5 * spacing)
+            << "radii " << radii[k - 1] << ", " << radii[k];
+        EXPECT_LE(radii[k] - radii[k - 1], 1.5 * spacing)
+            << "radii " << radii[k - 1] << ", " << radii[k];
     }
 }
 
@@ -181,22 +182,18 @@ TEST_F(VectorDrawing, BadInputPrintsOneLineAndDrawsNothing) {
          "g_vectors_2D: the field needs two arrays of at least 2 x 2 values\n"},
         {"vectors, NaN scale", true, [&] { g_vectors_2D(a, a, 2, 2, 0, 0, 1, 1, NAN); },
          "g_vectors_2D: the scale must be a finite number\n"},
-        {"vectors, infinite corner", true,
-         [&] { g_vectors_2D(a, a, 2, 2, 0, 0, INFINITY, 1, 1); },
+        {"vectors, infinite corner", true, [&] { g_vectors_2D(a, a, 2, 2, 0, 0, INFINITY, 1, 1); },
          "g_vectors_2D: the field's rectangle is not finite or has no area\n"},
         {"vectors, no scale", false, [&] { g_vectors_2D(a, a, 2, 2, 0, 0, 1, 1, 1); },
          "g_vectors_2D: needs a current 2D scale (g_sel_scale)\n"},
-        {"streamlines, zero spacing", true,
-         [&] { g_streamlines_2D(a, a, 2, 2, 0, 0, 1, 1, 0); },
+        {"streamlines, zero spacing", true, [&] { g_streamlines_2D(a, a, 2, 2, 0, 0, 1, 1, 0); },
          "g_streamlines_2D: the spacing must be a positive finite number\n"},
         {"streamlines, infinite spacing", true,
          [&] { g_streamlines_2D(a, a, 2, 2, 0, 0, 1, 1, INFINITY); },
          "g_streamlines_2D: the spacing must be a positive finite number\n"},
-        {"streamlines, null u", true,
-         [&] { g_streamlines_2D(none, a, 2, 2, 0, 0, 1, 1, 0.1); },
+        {"streamlines, null u", true, [&] { g_streamlines_2D(none, a, 2, 2, 0, 0, 1, 1, 0.1); },
          "g_streamlines_2D: the field needs two arrays of at least 2 x 2 values\n"},
-        {"streamlines, no scale", false,
-         [&] { g_streamlines_2D(a, a, 2, 2, 0, 0, 1, 1, 0.1); },
+        {"streamlines, no scale", false, [&] { g_streamlines_2D(a, a, 2, 2, 0, 0, 1, 1, 0.1); },
          "g_streamlines_2D: needs a current 2D scale (g_sel_scale)\n"},
     };
     for (const Case& c : cases) {
