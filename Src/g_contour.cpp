@@ -31,6 +31,7 @@
 // per pixel).
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -154,7 +155,10 @@ G_POINT_2D crossing(const G_FIELD& f, int i, int j, int e, double level) {
     const bool horizontal = e == 0 || e == 2;
     const double za = f.z(ci, cj);
     const double zb = horizontal ? f.z(ci + 1, cj) : f.z(ci, cj + 1);
-    const double t = (level - za) / (zb - za);
+    double t = (level - za) / (zb - za);
+    // An infinite sample leaves the crossing at its finite neighbour.
+    if (!(t >= 0.0 && t <= 1.0))
+        t = std::isinf(za) == std::isinf(zb) ? 0.5 : std::isinf(za) ? 1.0 : 0.0;
     if (horizontal) {
         const double xa = f.x(ci);
         return {xa + t * (f.x(ci + 1) - xa), f.y(cj)};
@@ -236,7 +240,11 @@ void classify(const G_FIELD& f, double level, bool at_or_above) {
     // The sides in float: for a level between two floats, a float sample is
     // above it exactly when it is above the lower of the two (whether a
     // sample at the level counts or not, none can be at it).
-    float at = static_cast<float>(level);
+    // Levels beyond the floats compare with the largest finite float
+    // instead: no finite sample lies between the two.
+    const double clamped =
+        std::clamp(level, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+    float at = static_cast<float>(clamped);
     bool inclusive = at_or_above;
     if (static_cast<double>(at) != level) {
         if (static_cast<double>(at) > level) at = std::nextafter(at, -INFINITY);

@@ -189,6 +189,42 @@ TEST(ContourSegments, NaNSamplesLeaveHoles) {
     EXPECT_EQ(lines.size(), 2u);
 }
 
+// Levels compared with float samples exactly as doubles: 0.1f lies above
+// the double 0.1 and below 0.10000001; levels beyond the floats see only
+// the infinities on their far side.
+TEST(ContourSegments, LevelsBetweenAndBeyondTheFloatsCompareExactly) {
+    struct Case {
+        const char* name;
+        std::vector<float> values;  // 2 x 2, rows of two
+        double level;
+        int segments;
+    };
+    const Case cases[] = {
+        {"0.1f is above 0.1", {0.1f, 0.0f, 0.1f, 0.0f}, 0.1, 1},
+        {"0.1f is below 0.10000001", {0.1f, 0.0f, 0.1f, 0.0f}, 0.10000001, 0},
+        {"the level itself counts below", {0.5f, 0.0f, 0.5f, 0.0f}, 0.5, 0},
+        {"nothing above 1e300", {3e38f, 0.0f, 3e38f, 0.0f}, 1e300, 0},
+        {"infinity above 1e300", {INFINITY, 0.0f, INFINITY, 0.0f}, 1e300, 1},
+        {"everything finite above -1e300", {-3e38f, 0.0f, -3e38f, 0.0f}, -1e300, 0},
+        {"minus infinity below -1e300", {-INFINITY, 0.0f, -INFINITY, 0.0f}, -1e300, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A square of one cell: segments through its left and right edges
+        // appear only when the columns lie on different sides.
+        std::vector<float> z = {c.values[0], c.values[1], c.values[2], c.values[3]};
+        const std::vector<Segment> s = segments_of(z, 2, 2, 0, 0, 1, 1, c.level);
+        EXPECT_EQ(static_cast<int>(s.size()), c.segments);
+        // An infinite sample (the centres lie at x = 0.25 and 0.75) puts the
+        // crossing on its finite neighbour.
+        if (!std::isinf(c.values[0])) continue;
+        for (const Segment& segment : s) {
+            EXPECT_EQ(segment.ax, 0.75) << describe(segment);
+            EXPECT_EQ(segment.bx, 0.75) << describe(segment);
+        }
+    }
+}
+
 // Too small an array: the count alone, nothing written.
 TEST(ContourSegments, ReturnsTheCountAndWritesNothingWhenItDoesNotFit) {
     std::vector<float> z;
