@@ -16,7 +16,8 @@
 // another line, or where it comes back to itself (a closed orbit is closed
 // on its first point). New seeds are tried at one spacing either side of
 // every point of the lines drawn, in order, then over a grid of the whole
-// hull; a seed closer than the spacing to a line is refused. A grid of
+// hull; a seed closer than the spacing to a line is refused, and so is a
+// line shorter than one spacing. A grid of
 // buckets one spacing wide finds the neighbours of a point.
 #include <algorithm>
 #include <cmath>
@@ -43,8 +44,11 @@ constexpr double HEAD_HALF_ANGLE_DEGREES = 22.0;
 constexpr double TEST_FRACTION = 0.5;
 constexpr double STEP_FRACTION = 0.1;
 constexpr double STREAM_HEAD_FRACTION = 0.35;
-// A line closes on itself only after this many spacings along it.
+// A line closes on itself only after this many spacings along it; lines
+// shorter than MIN_LENGTH_SPACINGS (tiny loops about a still point) are
+// dropped.
 constexpr double SELF_GAP_SPACINGS = 2.0;
+constexpr double MIN_LENGTH_SPACINGS = 1.0;
 // At most this many buckets (the spacing is widened beyond) and steps per
 // direction of one line.
 constexpr double MAX_BUCKETS = 1.0e6;
@@ -282,7 +286,10 @@ struct G_PLACER {
         line.assign(backward.rbegin(), backward.rend());
         line.push_back(seed);
         line.insert(line.end(), forward.begin(), forward.end());
-        if (line.size() < 2) line.clear();
+        double length = 0.0;
+        for (size_t k = 1; k < line.size(); ++k)
+            length += std::hypot(line[k].x - line[k - 1].x, line[k].y - line[k - 1].y);
+        if (line.size() < 2 || length < MIN_LENGTH_SPACINGS * sep) line.clear();
     }
 
     bool seed_valid(const G_POINT_2D& p) const {

@@ -769,8 +769,10 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
 // by the evenly-spaced seeding of Jobard and Lefer (1997) and integrated
 // with fourth-order Runge-Kutta steps over the bilinearly interpolated
 // field inside the sample centres' hull; each line stops half a spacing
-// from the others and closes on itself where it comes round, and carries
-// one arrow head halfway along, pointing the way the field runs. Spacings
+// from the others and closes on itself where it comes round (lines
+// shorter than the spacing, such as tiny loops about a still point, are
+// left out), and carries one arrow head halfway along, pointing the way
+// the field runs. Spacings
 // finer than a millionth of the hull's area allows are widened to that.
 int g_contour_segments(const float* values, int nx, int ny, double x0, double y0, double x1,
                        double y1, double level, double* segments, int max_segments);

@@ -115,6 +115,10 @@ TEST(Streamlines, ARotationsStreamlinesAreEvenlySpacedCircles) {
         // Bilinear interpolation of a linear field is exact; RK4 keeps the
         // radius to a small fraction of the spacing.
         EXPECT_LT(worst, 0.02 * spacing) << "line at radius " << r0;
+        double length = 0.0;
+        for (size_t k = 1; k < line.size(); ++k)
+            length += std::hypot(line[k].x - line[k - 1].x, line[k].y - line[k - 1].y);
+        EXPECT_GE(length, spacing) << "line at radius " << r0;
         // Whole circles inside the hull (radius < 0.95) close on themselves.
         if (r0 < 0.9) {
             EXPECT_EQ(line.front().x, line.back().x) << "line at radius " << r0;
@@ -123,6 +127,10 @@ TEST(Streamlines, ARotationsStreamlinesAreEvenlySpacedCircles) {
         radii.push_back(r0);
     }
     std::sort(radii.begin(), radii.end());
+    // The whole circles start within a spacing of the still centre and
+    // reach the hull's inscribed circle (0.976).
+    EXPECT_LT(radii.front(), spacing * 1.5);
+    EXPECT_GT(std::count_if(radii.begin(), radii.end(), [](double r) { return r < 0.95; }), 7);
     // Circles inside the hull's inscribed circle: neighbours about a
     // spacing apart (the seeds lie one spacing beside a line).
     for (size_t k = 1; k < radii.size(); ++k) {
