@@ -368,6 +368,7 @@ TEST(ContourBands, BandsTileTheHullWithoutGapsOrOverlaps) {
 // above everything leaves the rest unfilled.
 class ContourDrawing : public SketraTest {
 protected:
+    void stipple_along_a_zigzag();
     void TearDown() override {
         g_line_color(0, 0, 0, 1);
         g_line_width(2);
@@ -473,6 +474,20 @@ TEST_F(ContourDrawing, LinesFollowLogAxes) {
 // row to row (z = i + 0.5 (j mod 2)), so no point of it is left out as
 // lying on the line through its neighbours.
 TEST_F(ContourDrawing, StippleRunsOnAlongAPolyline) {
+    for (int factor : {1, 2}) {
+        SCOPED_TRACE(factor == 1 ? "factor 1" : "factor 2");
+        if (factor == 2) {
+            resize_window(1600, 1200);
+            ASSERT_EQ(g_screen_scale_factor, 2.0f);
+            // The back buffer takes its new size at the next swap.
+            g_swap_buffers();
+            g_cls();
+        }
+        stipple_along_a_zigzag();
+    }
+}
+
+void ContourDrawing::stipple_along_a_zigzag() {
     // 200 columns 1 window unit wide, 100 rows 2 units tall.
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 200, 200);
     g_sel_scale(0);

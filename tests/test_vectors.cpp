@@ -15,6 +15,7 @@ namespace {
 
 class VectorDrawing : public SketraTest {
 protected:
+    void arrows_at_worked_pixels();
     void TearDown() override {
         g_line_color(0, 0, 0, 1);
         g_line_width(2);
@@ -29,7 +30,22 @@ double wy(double y) { return 500 - 4 * y; }
 // A 2 x 2 field on 0..100: samples at (25, 25), (75, 25), (25, 75), (75, 75).
 // The first points right (1, 0), the second up (0, 2), the others are zero.
 // With scale 20 the arrows end at (45, 25) and (75, 65).
+// At screen factors 1 and 2 (the heads are shaped in window units).
 TEST_F(VectorDrawing, ArrowsRunFromTheSampleAlongTheVector) {
+    for (int factor : {1, 2}) {
+        SCOPED_TRACE(factor == 1 ? "factor 1" : "factor 2");
+        if (factor == 2) {
+            resize_window(1600, 1200);
+            ASSERT_EQ(g_screen_scale_factor, 2.0f);
+            // The back buffer takes its new size at the next swap.
+            g_swap_buffers();
+            g_cls();
+        }
+        arrows_at_worked_pixels();
+    }
+}
+
+void VectorDrawing::arrows_at_worked_pixels() {
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 400, 400);
     g_sel_scale(0);
     g_line_color(0, 0, 1, 1);
