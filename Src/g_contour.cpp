@@ -33,6 +33,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -456,9 +457,130 @@ bool skipped_near(const G_POINT_2D& from, const G_POINT_2D& to) {
     return true;
 }
 
+// ---------------------------------------------------------------- labels
+
+// Labels (g_contour_labels): the level's text where a line runs straight
+// for the label's length and LABEL_PAD window units either side; the line
+// is broken there. Straight: no point strays more than LABEL_STRAIGHTNESS
+// window units from the chord. At most LABEL_TRIES places are tried per
+// line, from its middle outwards.
+constexpr double LABEL_PAD = 3.0;
+constexpr double LABEL_STRAIGHTNESS = 1.0;
+constexpr int LABEL_TRIES = 64;
+
+bool labels_on = false;
+
+struct G_LABEL {
+    double x, y;    // the label's centre, scale units
+    double dx, dy;  // its reading direction, window units (unit length)
+};
+
+std::vector<G_LABEL> labels;
+double label_width = 0.0, label_ascent = 0.0, label_descent = 0.0;
+char label_text[32];
+std::vector<double> arc;
+
+G_POINT_2D window_of(const G_VECTOR& p) {
+    return {drawn_map.a * p.x + drawn_map.b * p.y, drawn_map.c * p.x + drawn_map.d * p.y};
+}
+
+// The point `at` window units along the strip, and the index of the point
+// before it.
+G_VECTOR along(double at, size_t* before) {
+    size_t k = 1;
+    while (k + 1 < strip.size() && arc[k] < at) ++k;
+    *before = k - 1;
+    const double span = arc[k] - arc[k - 1];
+    const double t = span > 0.0 ? (at - arc[k - 1]) / span : 0.0;
+    const G_VECTOR& a = strip[k - 1];
+    const G_VECTOR& b = strip[k];
+    return {static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y)),
+            0.0f};
+}
+
+// Emits the strip with a gap for a label where it runs straight long
+// enough; false (nothing emitted) when it nowhere does.
+bool emit_labelled() {
+    const size_t n = strip.size();
+    const double need = label_width + 2.0 * LABEL_PAD;
+    arc.assign(n, 0.0);
+    std::vector<G_POINT_2D> w(n);
+    for (size_t k = 0; k < n; ++k) {
+        w[k] = window_of(strip[k]);
+        if (k > 0) arc[k] = arc[k - 1] + std::hypot(w[k].x - w[k - 1].x, w[k].y - w[k - 1].y);
+    }
+    if (!(arc[n - 1] > 1.5 * need)) return false;
+    const double middle = 0.5 * (arc[n - 1] - need);
+    size_t centre = 0;
+    while (centre + 1 < n && arc[centre + 1] <= middle) ++centre;
+    for (int attempt = 0; attempt < LABEL_TRIES; ++attempt) {
+        // centre, centre + 1, centre - 1, centre + 2, ...
+        const long offset = (attempt + 1) / 2 * (attempt % 2 ? 1 : -1);
+        const long a = static_cast<long>(centre) + offset;
+        if (a < 0 || a >= static_cast<long>(n)) continue;
+        size_t b = static_cast<size_t>(a);
+        while (b < n && arc[b] - arc[static_cast<size_t>(a)] < need) ++b;
+        if (b >= n) continue;
+        const G_POINT_2D& p = w[static_cast<size_t>(a)];
+        const double ex = w[b].x - p.x, ey = w[b].y - p.y;
+        const double chord = std::hypot(ex, ey);
+        if (!(chord >= need * 0.95)) continue;
+        bool straight = true;
+        for (size_t k = static_cast<size_t>(a) + 1; k < b && straight; ++k)
+            straight =
+                std::fabs(ex * (w[k].y - p.y) - ey * (w[k].x - p.x)) <= LABEL_STRAIGHTNESS * chord;
+        if (!straight) continue;
+        const double mid = 0.5 * (arc[static_cast<size_t>(a)] + arc[b]);
+        size_t before_gap, before_end, unused;
+        const G_VECTOR gap_start = along(mid - 0.5 * need, &before_gap);
+        const G_VECTOR gap_end = along(mid + 0.5 * need, &before_end);
+        const G_VECTOR centre_point = along(mid, &unused);
+        std::vector<G_VECTOR> first(strip.begin(), strip.begin() + before_gap + 1);
+        first.push_back(gap_start);
+        std::vector<G_VECTOR> second = {gap_end};
+        second.insert(second.end(), strip.begin() + before_end + 1, strip.end());
+        g_emit_line_strip(first.data(), static_cast<int>(first.size()));
+        g_emit_line_strip(second.data(), static_cast<int>(second.size()));
+        labels.push_back({centre_point.x, centre_point.y, ex / chord, ey / chord});
+        return true;
+    }
+    return false;
+}
+
 void flush_strip() {
-    if (strip.size() >= 2) g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+    if (strip.size() >= 2 && !(labels_on && emit_labelled()))
+        g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
     strip.clear();
+}
+
+// Draws the labels placed for one level, turned along their lines and kept
+// upright, centred on their gaps; the text angle is left as it was.
+void draw_labels() {
+    if (labels.empty()) return;
+    const float saved_angle = g_current_text_angle;
+    const double det = drawn_map.a * drawn_map.d - drawn_map.b * drawn_map.c;
+    const int id = g_current_scale_id;
+    for (const G_LABEL& label : labels) {
+        double dx = label.dx, dy = label.dy;
+        if (dx < 0.0 || (dx == 0.0 && dy < 0.0)) {
+            dx = -dx;
+            dy = -dy;
+        }
+        // From the centre back to the baseline's start, in window units.
+        const double rise = 0.5 * (label_ascent - label_descent);
+        const double wx = -0.5 * label_width * dx + rise * dy;
+        const double wy = -0.5 * label_width * dy - rise * dx;
+        if (!(det != 0.0)) continue;
+        double x = label.x + (drawn_map.d * wx - drawn_map.b * wy) / det;
+        double y = label.y + (-drawn_map.c * wx + drawn_map.a * wy) / det;
+        // g_text_2D_virtual takes user coordinates: back from decades.
+        if (g_log_axis(id, 0)) x = std::pow(10.0, x);
+        if (g_log_axis(id, 1)) y = std::pow(10.0, y);
+        g_text_angle(static_cast<float>(std::atan2(dy, dx) * 180.0 / M_PI));
+        g_text_2D_virtual(x, y, "%s", label_text);
+    }
+    g_text_angle(saved_angle);
+    labels.clear();
 }
 
 // Emits a polyline through the log axes (a point without a logarithm
@@ -725,10 +847,23 @@ void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, dou
     drawn_map = window_linear();
     g_begin_lines();
     for (int k = 0; k < n_levels; ++k) {
+        if (labels_on) {
+            std::snprintf(label_text, sizeof label_text, "%g", levels[k]);
+            const G_TEXT_EXTENT extent = g_text_measure("%s", label_text);
+            label_width = extent.width;
+            label_ascent = extent.ascent;
+            label_descent = extent.descent;
+        }
         classify(f, levels[k], false);
         trace_level(f, levels[k], emit_polyline);
+        if (labels_on && !labels.empty()) {
+            draw_labels();
+            g_begin_lines();
+        }
     }
 }
+
+void g_contour_labels(int flag) { labels_on = flag != 0; }
 
 void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
                          double y1, const double* levels, int n_levels, int map) {

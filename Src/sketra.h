@@ -774,6 +774,13 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
 // left out), and carries one arrow head halfway along, pointing the way
 // the field runs. Spacings
 // finer than a millionth of the hull's area allows are widened to that.
+// g_contour_labels(flag): with flag != 0, later g_contour_2D calls write
+// each level's value ("%g") once along each of its lines, where the line
+// runs straight (within a window unit) for the text's width and 3 window
+// units either side, nearest the line's middle, in the current text
+// attributes, turned along the line and kept upright; the line is broken
+// under it. Lines too short or too curved stay unlabelled. 0 at start-up.
+void g_contour_labels(int flag);
 int g_contour_segments(const float* values, int nx, int ny, double x0, double y0, double x1,
                        double y1, double level, double* segments, int max_segments);
 void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,

@@ -1,8 +1,9 @@
 // Contour lines of a function of two variables: a landscape of three hills
 // and a hollow sampled on a 200 x 150 grid, its levels drawn with
 // g_contour_2D as joined polylines: the positive levels solid, the negative
-// ones dashed (the dashes run on along each line), the zero level thick.
-// Axes and a title around it.
+// ones dashed (the dashes run on along each line), the zero level thick,
+// each line labelled with its height where it runs straight
+// (g_contour_labels). Axes and a title around it.
 #include <cmath>
 #include <vector>
 
@@ -47,6 +48,9 @@ int main() {
     for (;;) {
         g_cls();
         g_sel_scale(PLOT);
+        g_contour_labels(1);
+        g_text_size(12);
+        g_text_color(0.3f, 0.3f, 0.3f, 1);
         g_line_width(1.5f);
         g_line_type(SOLID);
         g_line_color(0.75f, 0.2f, 0.1f, 1);
@@ -58,6 +62,7 @@ int main() {
         g_line_width(3);
         g_line_color(0, 0, 0, 1);
         g_contour_2D(z.data(), NX, NY, X_MIN, Y_MIN, X_MAX, Y_MAX, &zero, 1);
+        g_contour_labels(0);
 
         g_line_width(1);
         g_text_color(0, 0, 0, 1);

@@ -374,6 +374,7 @@ protected:
         g_line_width(2);
         g_line_type(0);
         g_area_color(1, 0, 0, 1);
+        g_contour_labels(0);
     }
 };
 
@@ -445,6 +446,41 @@ TEST_F(ContourDrawing, LinesAreDrawnWhereTheLevelIs) {
     }
     // The line ends at the outer samples' centres (y = 10 and 90).
     EXPECT_TRUE(window_pixel_is(100 + 40 * 4 + 0.5, 500 - 5 * 4, background()));
+}
+
+// Labels: the ramp's level 1.5 is a straight vertical line at x = 40
+// (window x 260) from y = 10 to 90 (window 460 to 140): its label "1.5"
+// sits at its middle (window y 300), turned to read upwards, in the text
+// colour, and the line is broken for the text's width and 3 units either
+// side.
+TEST_F(ContourDrawing, LabelsSitInAGapOfTheLine) {
+    g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 400, 400);
+    g_sel_scale(0);
+    std::vector<float> z;
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) z.push_back(static_cast<float>(i));
+    g_line_color(0, 0, 1, 1);
+    g_line_width(3);
+    g_text_size(14);
+    g_text_color(0, 0.6f, 0, 1);
+    const float angle = g_current_text_angle;
+    const double need = g_text_measure("1.5").width + 2 * 3.0;
+    g_contour_labels(1);
+    const double level = 1.5;
+    g_contour_2D(z.data(), 5, 5, 0, 0, 100, 100, &level, 1);
+    g_contour_labels(0);
+    g_vertex_buffer_flush();
+    const Rgba blue = rgba(0, 0, 1), green = rgba(0, 0.6f, 0);
+    const int gap_top = static_cast<int>(300 - need / 2) + 2;
+    const int gap_bottom = static_cast<int>(300 + need / 2) - 2;
+    EXPECT_EQ(count_pixels(255, gap_top, 10, gap_bottom - gap_top, blue, 60), 0)
+        << "line pixels in the gap " << gap_top << ".." << gap_bottom;
+    EXPECT_GT(count_pixels(250, gap_top, 20, gap_bottom - gap_top, green, 60), 10);
+    EXPECT_TRUE(window_pixel_is(260.5, 150, blue));
+    EXPECT_TRUE(window_pixel_is(260.5, 450, blue));
+    EXPECT_TRUE(window_pixel_is(260.5, gap_top - 6, blue));
+    EXPECT_TRUE(window_pixel_is(260.5, gap_bottom + 6, blue));
+    EXPECT_EQ(g_current_text_angle, angle);
 }
 
 // On a log x axis (1 to 1000) the line of z = i over x centres 100, 300,
