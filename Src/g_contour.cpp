@@ -548,7 +548,8 @@ bool emit_labelled() {
 }
 
 void flush_strip() {
-    if (strip.size() >= 2 && !(labels_on && emit_labelled()))
+    // Without a font there is no text to make room for.
+    if (strip.size() >= 2 && !(labels_on && label_width > 0.0 && emit_labelled()))
         g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
     strip.clear();
 }
