@@ -172,8 +172,10 @@ public:
             const G_VECTOR& q = points_.back();
             const double dx = view_.sx * (p.x - q.x) * view_.units_x;
             const double dy = view_.sy * (p.y - q.y) * view_.units_y;
-            phases_.push_back(phase_);
-            phase_ += std::hypot(dx, dy) / STIPPLE_PERIOD_UNITS;
+            // The segment's pattern coordinate at its midpoint, in periods.
+            const double periods = std::hypot(dx, dy) / STIPPLE_PERIOD_UNITS;
+            phases_.push_back(phase_ + 0.5 * periods);
+            phase_ += periods;
             phase_ -= std::floor(phase_);
         }
         points_.push_back(p);

@@ -226,16 +226,12 @@ void record_point(G_VECTOR p) {
     set_vertex(item.v[0], p, g_current_marker_size, g_current_marker_color);
 }
 
-void record_line(G_VECTOR p0, G_VECTOR p1) {
+void record_line(G_VECTOR p0, G_VECTOR p1, float phase, bool joined) {
     G_RECORD_ITEM& item = new_item(G_RECORD_KIND::LINE, g_current_line_stipple);
     set_vertex(item.v[0], p0, g_current_line_size, g_current_line_color);
     set_vertex(item.v[1], p1, g_current_line_size, g_current_line_color);
-}
-
-void record_line_phase(double phase) {
-    G_RECORD_ITEM& item = record.items.back();
-    item.v[0].normal[0] = static_cast<float>(phase);
-    item.v[0].normal[1] = 1.0f;
+    item.v[0].normal[0] = phase;
+    item.v[0].normal[1] = joined ? 1.0f : 0.0f;
 }
 
 void record_area(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {

@@ -53,8 +53,6 @@ constexpr int PATTERN_MASK = 0xFF;
 constexpr double UNITS_PER_BIT = 4.0;
 constexpr double PATTERN_PERIOD = UNITS_PER_BIT * PATTERN_BITS;
 constexpr double SPECULAR_EXPONENT = 64.0;
-// The lighting program's highlight on surfaces, per unit of shading amount.
-constexpr double SURFACE_HIGHLIGHT = 0.25;
 // A lit triangle is cut until neighbouring pieces differ by at most this
 // many colour levels, pieces no smaller than MIN_PIECE pixels across, and
 // no more than MAX_CUTS pieces along an edge.
@@ -243,27 +241,6 @@ G_VEC3 lit_color(const G_LIGHTS_BLOCK& lights, const G_COLOR& color, G_VEC3 pos,
     return sum;
 }
 
-// The lighting program's fragment colour for a surface corner shaded by
-// `amount` (g_surface_shading): the colour's brightness scaled between
-// 1 - amount and 1 by the diffuse light, plus a weak highlight.
-G_VEC3 surface_lit_color(const G_LIGHTS_BLOCK& lights, const G_COLOR& color, G_VEC3 pos, G_VEC3 n,
-                         double amount) {
-    double diffuse = 0.0, specular = 0.0;
-    const G_VEC3 to_eye = normalized(pos) * -1.0;
-    const int count = lights.num_lights < 1 ? 1 : lights.num_lights;
-    for (int i = 0; i < count && i < G_LIGHT_COUNT; ++i) {
-        const G_LIGHT& light = lights.lights[i];
-        const G_VEC3 l = {light.direction.x, light.direction.y, light.direction.z};
-        const G_VEC3 half = normalized(l + to_eye);
-        diffuse += light.power * std::max(dot(l, n), 0.0);
-        specular += light.power * std::pow(std::max(dot(n, half), 0.0), SPECULAR_EXPONENT);
-    }
-    const double brightness = 1.0 - amount + amount * std::min(std::max(diffuse, 0.0), 1.0);
-    const double highlight = SURFACE_HIGHLIGHT * amount * std::min(std::max(specular, 0.0), 1.0);
-    return {brightness * color.r + highlight, brightness * color.g + highlight,
-            brightness * color.b + highlight};
-}
-
 // ------------------------------------------------------------- the writer
 
 struct G_WRITER {
@@ -277,9 +254,14 @@ struct G_WRITER {
     std::string clip_id;
     std::unordered_map<std::string, std::string> clip_paths;  // rectangle -> id
     std::unordered_map<std::string, int> gradients;           // colour and alpha -> gradient number
-    // Consecutive solid opaque segments of one colour and width share a path.
+    // Consecutive solid opaque segments of one colour and width share a path;
+    // the segments of a joined polyline continue its subpath (dashed or
+    // translucent ones too, in a path of their own).
     std::string line_style;
+    std::string line_base;  // line_style without its dashes
     std::string line_path;
+    G_PLACE line_end{};
+    bool line_open = false;  // line_path ends at line_end
 
     void flush_lines() {
         if (line_path.empty()) return;
@@ -290,6 +272,8 @@ struct G_WRITER {
         out.append("\"/>\n");
         line_path.clear();
         line_style.clear();
+        line_base.clear();
+        line_open = false;
     }
 
     void attribute(const char* name, double value) {
@@ -477,30 +461,39 @@ void G_WRITER::line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     segment.push_back(' ');
     append_number(segment, p1.y);
 
+    const bool joined = item.v[0].normal[1] != 0.0f;
+    if (joined && line_open && style == line_base && p0.x == line_end.x && p0.y == line_end.y) {
+        line_path.push_back('L');
+        append_number(line_path, p1.x);
+        line_path.push_back(' ');
+        append_number(line_path, p1.y);
+        line_end = p1;
+        return;
+    }
     if (pattern == PATTERN_MASK && level(c.a) == 255) {
         if (style != line_style) flush_lines();
         line_style = style;
+        line_base = style;
         line_path.append(segment);
+        line_end = p1;
+        line_open = true;
         return;
     }
     flush_lines();
-    out.append("<path fill=\"none\" ");
-    out.append(style);
+    line_base = style;
     if (pattern != PATTERN_MASK) {
         double run_start = 0.0;
         const std::vector<double> runs = dash_runs(pattern, &run_start);
         // The screen's pattern coordinate, in window units within a period,
-        // at the segment's start: zero at the midpoint.
+        // at the segment's start: the recorded phase (periods; zero but in
+        // joined polylines) at the midpoint.
         const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) / s;
-        // A segment of a plot item's polyline carries its start's phase (in
-        // periods), so the pattern runs on across the joints.
-        double phase = item.v[0].normal[1] != 0.0f
-                           ? static_cast<double>(item.v[0].normal[0]) * PATTERN_PERIOD
-                           : -0.5 * length;
-        phase = std::fmod(phase, PATTERN_PERIOD);
+        const double middle = item.v[0].normal[0] * PATTERN_PERIOD;
+        double phase = std::fmod(middle - 0.5 * length, PATTERN_PERIOD);
         if (phase < 0.0) phase += PATTERN_PERIOD;
         double offset = std::fmod(phase - run_start, PATTERN_PERIOD);
         if (offset < 0.0) offset += PATTERN_PERIOD;
+        std::swap(out, style);
         out.append(" stroke-dasharray=\"");
         for (size_t i = 0; i < runs.size(); ++i) {
             if (i > 0) out.push_back(' ');
@@ -508,10 +501,13 @@ void G_WRITER::line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
         }
         out.push_back('"');
         attribute("stroke-dashoffset", offset * s);
+        std::swap(out, style);
     }
-    out.append(" d=\"");
-    out.append(segment);
-    out.append("\"/>\n");
+    // Written when the path ends: a joined polyline may go on.
+    line_style = style;
+    line_path = segment;
+    line_end = p1;
+    line_open = true;
 }
 
 void G_WRITER::area(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
@@ -543,14 +539,11 @@ void G_WRITER::lit(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
         (p[1].x - p[0].x) * (p[0].y - p[2].y) - (p[2].x - p[0].x) * (p[0].y - p[1].y);
     const bool front = v.mirrored ? area < 0.0 : area > 0.0;
     const G_COLOR& color = item.v[0].color;
-    const bool surface = item.v[0].normal[3] > sketra::SURFACE_SHADING_MARK / 2;
-    const double amount = item.v[0].normal[3] - sketra::SURFACE_SHADING_MARK;
     auto shade = [&](double a, double b) {
         const double c = 1.0 - a - b;
         const G_VEC3 pos = eye[0] * c + eye[1] * a + eye[2] * b;
         G_VEC3 n = normalized(normal[0] * c + normal[1] * a + normal[2] * b);
         if (!front) n = n * -1.0;
-        if (surface) return surface_lit_color(v.lights, color, pos, n, amount);
         return lit_color(v.lights, color, pos, n);
     };
 

@@ -124,10 +124,6 @@ inline float current_z() {
     return static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
 }
 
-// A line vertex whose normal.y holds this carries the stipple phase of its
-// segment's start in normal.x (see the line program).
-constexpr float LINE_PHASE_GIVEN = 1.0f;
-
 }  // namespace
 
 // ======================================================================
@@ -224,7 +220,11 @@ void g_begin_triangles() { g_set_primitive_mode(G_PRIMITIVE_MODE::TRIANGLES); }
 // Emission
 // ======================================================================
 
-void g_emit_vertex(const G_VECTOR& v) {
+namespace {
+
+// One vertex in the current mode; `phase` goes to the normal's x (the line
+// program's stipple phase, 0 for everything but joined polylines).
+inline void put_vertex(const G_VECTOR& v, float phase) {
     const G_MODE_TARGET& target = target_of(g_primitive_mode);
     G_VERTEX_BUFFER* batch = target.batch;
     if (batch == nullptr) return;
@@ -238,9 +238,50 @@ void g_emit_vertex(const G_VECTOR& v) {
                          : static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
     out.size = *target.size;
     out.color = *target.color;
-    out.normal[0] = out.normal[1] = out.normal[2] = out.normal[3] = 0.0f;
+    out.normal[0] = phase;
+    out.normal[1] = out.normal[2] = out.normal[3] = 0.0f;
     if (++batch->length == batch->capacity) batch->flush();
 }
+
+// A stipple period is 32 window units; the line program's pattern
+// coordinate runs over one period per unit, from -len to +len along a
+// segment, len = length / 64.
+constexpr double WINDOW_UNITS_PER_HALF_COORD = 64.0;
+
+// Where the current scale shows points, in window units (y up, from the
+// rectangle's centre): proj * view taken once, then one point at a time.
+struct G_WINDOW_PROJECTION {
+    double m[16];
+    double half_width, half_height;
+
+    G_WINDOW_PROJECTION() {
+        const G_SCALE& scale = *g_current_scale_ptr;
+        const float* q = scale.camera.proj;
+        const float* v = scale.camera.view;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                double sum = 0.0;
+                for (int k = 0; k < 4; ++k)
+                    sum += static_cast<double>(q[4 * k + r]) * static_cast<double>(v[4 * c + k]);
+                m[4 * c + r] = sum;
+            }
+        half_width = 0.5 * scale.screen.width;
+        half_height = 0.5 * scale.screen.height;
+    }
+
+    void window(const G_VECTOR& p, double* x, double* y) const {
+        const double cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const double cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const double cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        const double w = cw != 0.0 ? cw : 1.0;
+        *x = cx / w * half_width;
+        *y = cy / w * half_height;
+    }
+};
+
+}  // namespace
+
+void g_emit_vertex(const G_VECTOR& v) { put_vertex(v, 0.0f); }
 
 void g_emit_point(G_VECTOR p) {
     if (watching) grow_extent(p);
@@ -260,6 +301,38 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
     g_emit_vertex(p1);
     ++g_current_2d_depth;
     if (sketra::record.active) sketra::record_line(p0, p1);
+}
+
+void g_emit_line_strip(const G_VECTOR* points, int count) {
+    if (count < 2) return;
+    if (watching)
+        for (int k = 0; k < count; ++k) grow_extent(points[k]);
+    const G_WINDOW_PROJECTION projection;
+    double start = 0.0;  // the pattern coordinate where the next segment starts
+    double x0, y0;
+    projection.window(points[0], &x0, &y0);
+    for (int k = 0; k + 1 < count; ++k) {
+        const G_VECTOR& p0 = points[k];
+        const G_VECTOR& p1 = points[k + 1];
+        double x1, y1;
+        projection.window(p1, &x1, &y1);
+        double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+        if (!std::isfinite(length)) length = 0.0;
+        x0 = x1;
+        y0 = y1;
+        const double half = length / WINDOW_UNITS_PER_HALF_COORD;
+        const double middle = start + half;
+        const float phase = static_cast<float>(middle);
+        keep_depth_in_range();
+        put_vertex(p0, phase);
+        put_vertex(p1, phase);
+        ++g_current_2d_depth;
+        if (sketra::record.active) sketra::record_line(p0, p1, phase, k > 0);
+        // Only the fraction matters to the pattern; keeping it small keeps
+        // the float phase exact enough on long polylines.
+        start = middle + half;
+        start -= std::floor(start);
+    }
 }
 
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
@@ -292,7 +365,6 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases) {
     v.size = g_current_line_size;
     v.color = g_current_line_color;
     v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 0.0f;
-    if (phases != nullptr) v.normal[1] = LINE_PHASE_GIVEN;
     const bool is_3D = g_current_scale_ptr->is_3D;
     for (size_t k = 0; k + 1 < n; ++k) {
         if (phases != nullptr) v.normal[0] = static_cast<float>(phases[k]);
@@ -305,10 +377,8 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases) {
         }
         batch.length += 2;
         if (batch.length == batch.capacity) batch.flush();
-        if (sketra::record.active) {
-            sketra::record_line(points[k], points[k + 1]);
-            if (phases != nullptr) sketra::record_line_phase(phases[k]);
-        }
+        if (sketra::record.active)
+            sketra::record_line(points[k], points[k + 1], v.normal[0], k > 0);
     }
     ++g_current_2d_depth;
 }

@@ -890,3 +890,73 @@ void g_layout_grid(int first_id, int rows, int cols);
 void g_fit_2D(int id);
 void g_link_axes(int id, int other, int axis);
 void g_window_resizable(int flag);
+
+// ======================================================================
+// Contours, vector arrows and streamlines
+// ======================================================================
+//
+// Fields are laid out as for g_image_2D: values[j * nx + i], row j = 0 at
+// y0, each sample at the centre of its cell, x = x0 + (i + 0.5)(x1 - x0)/nx,
+// y = y0 + (j + 0.5)(y1 - y0)/ny. Contours are traced by marching squares
+// over the squares between four neighbouring samples: a sample counts as
+// above a level when its value is greater (a sample exactly at the level
+// counts as below); the line crosses a square's edge where the linear
+// interpolation between the edge's two samples meets the level; a saddle
+// square (diagonal corners on the same side) keeps connected the diagonal
+// pair on the side of the mean of its four samples, the line cutting off
+// the other two corners. Squares touching a NaN sample give no line and no
+// fill. The drawing calls use the current 2D scale (its log axes too) and
+// the current attributes, and reach the screen and the SVG figure alike.
+// Bad input (null arrays, nx or ny below 2, no or non-finite levels, a
+// non-finite scale or spacing, a rectangle without area, no current 2D
+// scale) prints one line naming the call and draws nothing.
+//
+// g_contour_segments: the `level` contour as loose segments, needing no
+// window: returns their number s and, only when s <= max_segments, writes
+// (x_a, y_a, x_b, y_b) for each into segments[4 s], in the order of the
+// squares (i fastest), each segment running with the higher values on its
+// left (with i to the right and j up).
+//
+// g_contour_2D: the contours of the n_levels levels as joined polylines
+// (closed where the contour closes) in the current line colour, width and
+// stipple, the stipple running on along each polyline; one path per
+// polyline in SVG figures.
+//
+// g_contour_filled_2D: the bands between consecutive levels (sorted, equal
+// ones merged; the lowest level inclusive) filled, band k in
+// g_colormap(map, (l_k + l_k+1) / 2, lowest, highest), as exact polygons
+// between the sample centres' hull; neighbouring bands share their edge
+// vertices exactly, so nothing shows between them. Values outside the
+// levels stay unfilled. The area colour is left as it was.
+//
+// g_vectors_2D: an arrow at every sample, from its centre along (u, v),
+// scale * |(u, v)| long in field units, with a two-barbed head 0.3 of its
+// length (22 degrees either side, shaped in window units). Zero and NaN
+// vectors draw nothing.
+//
+// g_streamlines_2D: streamlines about `spacing` field units apart, placed
+// by the evenly-spaced seeding of Jobard and Lefer (1997) and integrated
+// with fourth-order Runge-Kutta steps over the bilinearly interpolated
+// field inside the sample centres' hull; each line stops half a spacing
+// from the others and closes on itself where it comes round (lines
+// shorter than the spacing, such as tiny loops about a still point, are
+// left out), and carries one arrow head halfway along, pointing the way
+// the field runs. Spacings
+// finer than a millionth of the hull's area allows are widened to that.
+// g_contour_labels(flag): with flag != 0, later g_contour_2D calls write
+// each level's value ("%g") once along each of its lines, where the line
+// runs straight (within a window unit) for the text's width and 3 window
+// units either side, nearest the line's middle, in the current text
+// attributes, turned along the line and kept upright; the line is broken
+// under it. Lines too short or too curved stay unlabelled. 0 at start-up.
+void g_contour_labels(int flag);
+int g_contour_segments(const float* values, int nx, int ny, double x0, double y0, double x1,
+                       double y1, double level, double* segments, int max_segments);
+void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,
+                  const double* levels, int n_levels);
+void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
+                         double y1, const double* levels, int n_levels, int map);
+void g_vectors_2D(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,
+                  double y1, double scale);
+void g_streamlines_2D(const float* u, const float* v, int nx, int ny, double x0, double y0,
+                      double x1, double y1, double spacing);

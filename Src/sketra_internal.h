@@ -12,6 +12,7 @@
 #include "sketra.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,9 +237,15 @@ void g_vertex_buffer_append(const G_VERTEX* vertex);
 // A run enters its mode itself, takes one depth for all its primitives
 // (they cover earlier primitives and each other as singly emitted ones
 // would) and passes each primitive to the recorder. With `phases`, segment
-// k's stipple pattern starts at phases[k] periods instead of being anchored
-// at its midpoint, so the pattern runs on across the joints.
+// k's stipple coordinate at its midpoint is phases[k] periods (as
+// g_emit_line_strip gives it) instead of 0, so the pattern runs on across
+// the joints.
 void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases);
+// A joined polyline of count points (count - 1 segments) in the current line
+// attributes, lines mode entered by the caller: the stipple pattern runs on
+// across the joints, starting at the first point, and a vector figure shows
+// the polyline as one path.
+void g_emit_line_strip(const G_VECTOR* points, int count);
 void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes);
 void g_vertex_buffer_flush();
 // Points attributes 0, 1 and 2 of the bound vertex array at the position,
@@ -449,7 +456,9 @@ namespace sketra {
 
 enum class G_RECORD_KIND : uint8_t {
     MARKER,  // v[0]; param = marker type + 3 * size type
-    LINE,    // v[0], v[1]; param = stipple pattern
+    LINE,    // v[0], v[1]; param = stipple pattern; v[0].normal[0] = the pattern's
+             // phase at the midpoint, v[0].normal[1] = 1 when the segment
+             // continues the previous one (a joined polyline)
     AREA,    // v[0..2] in one colour, unlit
     LIT,     // v[0..2] with their normals, lit
     GLYPH,   // param = index into G_FRAME_RECORD::glyphs
@@ -510,9 +519,9 @@ void record_scale();          // a scale was selected or its clipping changed
 void record_window_camera();  // g_boundary's whole-drawable window-unit camera
 void record_lights();         // the lights changed
 void record_point(G_VECTOR p);
-void record_line(G_VECTOR p0, G_VECTOR p1);
-// The line just recorded starts its stipple pattern at `phase` periods.
-void record_line_phase(double phase);
+// `phase`: the stipple pattern's coordinate (periods) at the segment's
+// midpoint; `joined`: the segment continues the previous one of a polyline.
+void record_line(G_VECTOR p0, G_VECTOR p1, float phase = 0.0f, bool joined = false);
 void record_area(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
 void record_lit(const G_TRIANGLE& triangle);
 // The glyph of `code` in `face` (at its current size) with its pen at
@@ -722,5 +731,35 @@ void navigation_reset();
 
 // Forgets every layout, fit and link (tests).
 void layout_reset();
+
+}  // namespace sketra
+
+// ======================================================================
+// g_contour / g_vectors: the geometry behind contours and streamlines
+// ======================================================================
+
+namespace sketra {
+
+struct G_POINT_2D {
+    double x, y;
+};
+
+// The contour of `level` as traced polylines (closed ones end on their
+// first point again), each running with the higher values on its left in
+// index space; as g_contour_2D draws them, before any log mapping.
+void contour_polylines(const float* values, int nx, int ny, double x0, double y0, double x1,
+                       double y1, double level, std::vector<std::vector<G_POINT_2D>>& out);
+
+// The pieces of the filled bands between consecutive `levels` (ascending,
+// at least two): for each, the band (0 = between levels[0] and levels[1])
+// and a convex polygon, counter-clockwise in index space. Whole cells of one
+// band come merged along rows. The lowest level counts inclusively.
+void contour_band_pieces(const float* values, int nx, int ny, double x0, double y0, double x1,
+                         double y1, const std::vector<double>& levels,
+                         const std::function<void(int, const G_POINT_2D*, int)>& sink);
+
+// The streamlines g_streamlines_2D draws, as polylines in field units.
+void streamlines(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,
+                 double y1, double spacing, std::vector<std::vector<G_POINT_2D>>& out);
 
 }  // namespace sketra

@@ -36,6 +36,9 @@ std::vector<Result> axes_suite(int rounds);
 // drawing every point (matplotlib's time in the row names), and scatter
 // against per-point markers.
 std::vector<Result> items_suite(int rounds);
+// Contours: g_contour_2D of a 1000² field at 10 levels against drawing the
+// same polylines, and the simulator's frame with its fronts.
+std::vector<Result> contour_suite(int rounds);
 
 // Starts the library the way the simulator does (800 x 600 window).
 void start_like_the_simulator();

@@ -52,6 +52,7 @@ MorfenApp::MorfenApp(const MorfenOptions& options)
     : options_(options),
       k_(morfen_coefficients(options)),
       steps_per_frame_(options.steps_per_frame),
+      contour_(options.contour),
       was_down_(G_KEY_CODE_COUNT, false) {
     for (std::vector<double>& field : storage_) field.assign(morfen::field_cells(options.size), 0);
     restart();
@@ -81,6 +82,8 @@ MorfenFrame MorfenApp::frame() const {
     frame.u = fields_.u;
     frame.grid = options_.size + 2;
     frame.image = options_.view == MorfenView::image;
+    frame.contour = contour_;
+    frame.contour_level = options_.contour_level;
     frame.step = step_;
     frame.a = k_.a;
     frame.b = k_.b;
@@ -126,6 +129,7 @@ void MorfenApp::handle_keys() {
     if (pressed(KEY_SPACE)) paused_ = !paused_;
     if (pressed('r') | pressed('R')) restart();
     if (pressed('s') | pressed('S')) save_snapshot();
+    if (pressed('c') | pressed('C')) contour_ = !contour_;
     // '+' is shift and '=' on most keyboards.
     if ((pressed('+') | pressed('=')) && steps_per_frame_ < MORFEN_MAX_STEPS_PER_FRAME)
         steps_per_frame_ *= 2;

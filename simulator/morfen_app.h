@@ -38,6 +38,7 @@ public:
 
     uint32_t step() const { return step_; }
     bool paused() const { return paused_; }
+    bool contour() const { return contour_; }
     int steps_per_frame() const { return steps_per_frame_; }
     int selected() const { return selected_; }  // -1, or 0..3 for a..d
     const morfen::Coefficients& coefficients() const { return k_; }
@@ -62,6 +63,7 @@ private:
     bool paused_ = false;
     int steps_per_frame_;
     int selected_ = -1;
+    bool contour_ = false;
     std::string last_saved_;
     // g_save_failures as the run expects it: the snapshots' own failures
     // (told by their message) do not stop the run.

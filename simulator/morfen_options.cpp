@@ -22,7 +22,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: morfen_simulator [--size N] [--params a,b,c,d] [--diffusion Du,Dv] [--dt DT] "
     "[--seed S] [--steps-per-frame K] [--frames F] [--png PATTERN] [--movie FILE] [--headless] "
-    "[--view triangles|image] [--help]";
+    "[--view triangles|image] [--contour LEVEL] [--help]";
 
 constexpr const char* HELP =
     "The Morfen Simulator: u_t = Du lap u + d (u (1 - u u) - v),\n"
@@ -44,6 +44,7 @@ constexpr const char* HELP =
     "  --view triangles|image  draw the field as coloured triangles (the default)\n"
     "                        or as one smoothed image in the same colours, which\n"
     "                        keeps large grids interactive\n"
+    "  --contour LEVEL       draw the contour u = LEVEL (the fronts) over the field\n"
     "  --help                show this text\n"
     "\n"
     "Keys while it runs:\n"
@@ -53,6 +54,7 @@ constexpr const char* HELP =
     "  + and -               double and halve the steps per frame\n"
     "  1, 2, 3, 4            select a, b, c or d\n"
     "  Up and Down           change the selected parameter by +5 % and -5 %\n"
+    "  C                     show and hide the contour (u = 0 without --contour)\n"
     "  Escape                quit (as does closing the window)\n";
 
 // The explicit step stays stable while dt * max(Du, Dv) * 4 <= 1 on a grid
@@ -149,8 +151,8 @@ MorfenParse morfen_parse_options(int argc, const char* const* argv, MorfenOption
             continue;
         }
         static const char* const valued[] = {
-            "--size",   "--params", "--diffusion", "--dt",  "--seed", "--steps-per-frame",
-            "--frames", "--png",    "--movie",     "--view"};
+            "--size",   "--params", "--diffusion", "--dt",   "--seed",   "--steps-per-frame",
+            "--frames", "--png",    "--movie",     "--view", "--contour"};
         if (std::find_if(std::begin(valued), std::end(valued),
                          [&](const char* name) { return option == name; }) == std::end(valued))
             return bad(error, "unknown option " + option);
@@ -216,6 +218,12 @@ MorfenParse morfen_parse_options(int argc, const char* const* argv, MorfenOption
                 o->view = MorfenView::image;
             else
                 return bad(error, "--view takes triangles or image, not '" + value + "'");
+        } else if (option == "--contour") {
+            double level;
+            if (!parse_double(value, &level))
+                return bad(error, "--contour takes a number, not '" + value + "'");
+            o->contour = true;
+            o->contour_level = level;
         }
     }
     const double limit = o->time_step * std::max(o->u_diffusion, o->v_diffusion) * NEIGHBOURS;

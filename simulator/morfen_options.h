@@ -21,6 +21,8 @@ struct MorfenOptions {
     std::string movie;        // empty: no movie
     bool headless = false;
     MorfenView view = MorfenView::triangles;
+    bool contour = false;  // draw the contour u = contour_level (key C toggles it)
+    double contour_level = 0.0;
 };
 
 enum class MorfenParse { run, help, bad };

@@ -59,6 +59,9 @@ const G_COLOR* ramp_table() {
 // u, cell (i, j) at i * grid + j, as the image's floats, cell (i, j) at
 // j * grid + i.
 std::vector<float> image_values;
+// u as the contour's samples (one more on each side than the plot's cells).
+std::vector<float> contour_values;
+constexpr float CONTOUR_WIDTH = 2.0f;
 
 // Draws u as one smoothed image whose cell (i, j) is centred where the
 // triangle map centres it: (first_centre + i pitch, first_centre + j pitch).
@@ -74,6 +77,31 @@ void draw_image(const double* u, int grid, double pitch, double first_centre) {
     g_image_table_2D(image_values.data(), grid, grid, low, low, high, high, ramp_table(), COLOR_MIN,
                      COLOR_MAX);
     g_image_smooth(0);
+}
+
+// The contour u = level over the field, in black CONTOUR_WIDTH units wide;
+// the line attributes are left as the frame had them. The samples run one
+// cell beyond the plot on either side, the periodic copy of the last
+// interior column (row) before the ghost column (row) 0, so that the fronts
+// reach the plot's edges; the scale's clipping trims them there.
+void draw_contour(const double* u, int grid, double level, double pitch) {
+    const int interior = grid - 2;
+    const int samples = grid + 1;  // cells -1 .. grid - 1
+    contour_values.resize(static_cast<size_t>(samples) * samples);
+    auto cell = [&](int k) { return k == 0 ? interior - 1 : k - 1; };
+    for (int j = 0; j < samples; ++j)
+        for (int i = 0; i < samples; ++i)
+            contour_values[static_cast<size_t>(j) * samples + i] =
+                static_cast<float>(u[static_cast<long>(cell(i)) * grid + cell(j)]);
+    const double low = PLOT_MIN - pitch;
+    const double high = low + samples * pitch;
+    const G_COLOR color = g_current_line_color;
+    const float width = g_current_line_size;
+    g_line_color(0, 0, 0, 1);
+    g_line_width(CONTOUR_WIDTH);
+    g_contour_2D(contour_values.data(), samples, samples, low, low, high, high, &level, 1);
+    g_line_color_s(color);
+    g_line_width(width);
 }
 
 }  // namespace
@@ -120,6 +148,7 @@ void morfen_draw_frame(const MorfenFrame& frame) {
     else
         g_color_map(frame.u, pitch, pitch, first_centre, first_centre, COLOR_MAX, COLOR_MIN,
                     frame.grid);
+    if (frame.contour) draw_contour(frame.u, frame.grid, frame.contour_level, pitch);
 }
 
 void morfen_draw_frame(const double* u, uint32_t step) {

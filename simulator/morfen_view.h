@@ -17,6 +17,9 @@ struct MorfenFrame {
     std::vector<std::string> notes;
     // Draw u as a smoothed image (g_image_table_2D) instead of triangles.
     bool image = false;
+    // Draw the contour u = contour_level over the field (g_contour_2D).
+    bool contour = false;
+    double contour_level = 0.0;
 };
 
 // The plot area, scale 0: virtual -50..50 in both directions on the

@@ -25,7 +25,7 @@ constexpr const char* SIMULATOR = MORFEN_SIMULATOR_PATH;
 constexpr const char* USAGE_LINE =
     "usage: morfen_simulator [--size N] [--params a,b,c,d] [--diffusion Du,Dv] [--dt DT] "
     "[--seed S] [--steps-per-frame K] [--frames F] [--png PATTERN] [--movie FILE] [--headless] "
-    "[--view triangles|image] [--help]";
+    "[--view triangles|image] [--contour LEVEL] [--help]";
 
 // ------------------------------------------------------------ the parser
 
@@ -306,7 +306,7 @@ TEST(SimulatorProgram, HelpListsEveryOption) {
     for (const char* option :
          {"--size N", "--params a,b,c,d", "--diffusion Du,Dv", "--dt DT", "--seed S",
           "--steps-per-frame K", "--frames F", "--png PATTERN", "--movie FILE", "--headless",
-          "--view triangles|image", "Space", "Escape"})
+          "--view triangles|image", "--contour LEVEL", "Space", "Escape", "C  "})
         EXPECT_NE(o.out.find(std::string("  ") + option), std::string::npos)
             << option << " missing from:\n"
             << o.out;

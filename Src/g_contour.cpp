@@ -1,0 +1,906 @@
+// g_contour: contour lines and filled contours of sampled fields.
+//
+// Owns the scratch buffers of one contouring call (the blocks' ranges, the
+// cells' cases, the polyline being traced), kept between calls so that
+// a program contouring every frame allocates nothing. Offers
+// g_contour_segments (pure: no window), g_contour_2D, g_contour_filled_2D,
+// and to tests the traced polylines and band polygons (sketra::contour_*).
+// Calls the log-axis mapping (g_log_axes), the colour maps (g_colormap), the
+// message sink and the internal emission calls of g_vertex_buffer.
+//
+// Under the hood: marching squares. Sample (i, j) sits at the centre of its
+// cell of the field's rectangle; each square between four neighbouring
+// samples is a "cell" here, with corners 0 (i, j), 1 (i + 1, j),
+// 2 (i + 1, j + 1), 3 (i, j + 1) and edges 0 (bottom, 0-1), 1 (right, 1-2),
+// 2 (top, 3-2), 3 (left, 0-3). A sample is above a level when its value is
+// greater than the level (a sample exactly at the level counts as below).
+// A segment joins the crossings on two edges, linearly interpolated between
+// the edge's two samples, always from the lower-indexed sample so that both
+// cells of an edge compute the same point bit for bit. A saddle (diagonal
+// corners on one side) keeps the diagonal pair on the side of the mean of
+// the four samples connected. Segments run with the higher values on their
+// left (in index space: i to the right, j up), so a line is traced by
+// stepping from a segment's exit edge into the neighbour cell. Filled bands
+// walk each cell's perimeter: between the crossings the walk follows the
+// cell's edges, at a crossing it turns along that level's segment; the
+// pieces are convex (a square cut by chords that do not cross), so a fan
+// triangulates them. Cells wholly inside one band are merged along rows.
+// A level only visits the blocks of 8 x 8 cells whose range it crosses;
+// drawn polylines leave out the points that lie within a tenth of a window
+// unit of the line through their neighbours (fine fields give many cells
+// per pixel).
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "sketra_internal.h"
+
+namespace {
+
+using sketra::G_POINT_2D;
+
+constexpr const char* CONTOUR_SEGMENTS = "g_contour_segments";
+constexpr const char* CONTOUR_2D = "g_contour_2D";
+constexpr const char* CONTOUR_FILLED_2D = "g_contour_filled_2D";
+constexpr int MIN_SAMPLES = 2;
+constexpr int CORNERS = 4;
+constexpr int NO_EDGE = -1;
+// Sides of a sample in the scratch array.
+constexpr uint8_t BELOW = 0;
+constexpr uint8_t ABOVE = 1;
+constexpr uint8_t MISSING = 2;
+// A cell's byte: bits 0-3 the corners above, bit 4 the saddle's mean above,
+// bits 5 and 6 its two segments traced.
+constexpr uint8_t CASE_MASK = 0x1F;
+constexpr uint8_t MEAN_ABOVE = 0x10;
+constexpr uint8_t TRACED_FIRST = 0x20;
+
+// ---------------------------------------------------------------- tables
+
+// Corner positions and edge midpoints of the unit cell, to orient segments.
+constexpr double CORNER_X[CORNERS] = {0, 1, 1, 0};
+constexpr double CORNER_Y[CORNERS] = {0, 0, 1, 1};
+constexpr double EDGE_X[CORNERS] = {0.5, 1, 0.5, 0};
+constexpr double EDGE_Y[CORNERS] = {0, 0.5, 1, 0.5};
+// The two corners of each edge, lower index first.
+constexpr int EDGE_CORNERS[CORNERS][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}};
+// The two edges at each corner.
+constexpr int CORNER_EDGES[CORNERS][2] = {{3, 0}, {0, 1}, {1, 2}, {2, 3}};
+// The neighbour across each edge (di, dj) and the edge it shares.
+constexpr int ACROSS_I[CORNERS] = {0, 1, 0, -1};
+constexpr int ACROSS_J[CORNERS] = {-1, 0, 1, 0};
+constexpr int OPPOSITE_EDGE[CORNERS] = {2, 3, 0, 1};
+
+struct G_CELL_SEGMENTS {
+    int count;
+    int from[2], to[2];  // edges; the higher values on the left going from -> to
+};
+
+bool corner_above(int cell_case, int corner) { return (cell_case >> corner) & 1; }
+
+// Orients the segment between edges a and b so that the above side is on
+// its left, judged at the corner between the edges (corner 0 for opposite
+// edges).
+void add_segment(G_CELL_SEGMENTS& s, int cell_case, int a, int b) {
+    int corner = 0;
+    for (int k = 0; k < CORNERS; ++k)
+        if ((CORNER_EDGES[k][0] == a || CORNER_EDGES[k][1] == a) &&
+            (CORNER_EDGES[k][0] == b || CORNER_EDGES[k][1] == b))
+            corner = k;
+    const double cross = (EDGE_X[b] - EDGE_X[a]) * (CORNER_Y[corner] - EDGE_Y[a]) -
+                         (EDGE_Y[b] - EDGE_Y[a]) * (CORNER_X[corner] - EDGE_X[a]);
+    const bool left = cross > 0.0;
+    if (left != corner_above(cell_case, corner)) std::swap(a, b);
+    s.from[s.count] = a;
+    s.to[s.count] = b;
+    ++s.count;
+}
+
+// Indexed by the corners above (bits 0-3) and, for saddles, MEAN_ABOVE.
+std::array<G_CELL_SEGMENTS, 32> make_segment_table() {
+    std::array<G_CELL_SEGMENTS, 32> table{};
+    for (int index = 0; index < 32; ++index) {
+        const int cell_case = index & 0xF;
+        const bool mean_above = (index & MEAN_ABOVE) != 0;
+        G_CELL_SEGMENTS& s = table[static_cast<size_t>(index)];
+        s.count = 0;
+        const bool saddle = cell_case == 0x5 || cell_case == 0xA;
+        if (saddle) {
+            // The corners on the other side than the mean are cut off.
+            for (int k = 0; k < CORNERS; ++k)
+                if (corner_above(cell_case, k) != mean_above)
+                    add_segment(s, cell_case, CORNER_EDGES[k][0], CORNER_EDGES[k][1]);
+            continue;
+        }
+        int crossed[2], n = 0;
+        for (int e = 0; e < CORNERS; ++e)
+            if (corner_above(cell_case, EDGE_CORNERS[e][0]) !=
+                corner_above(cell_case, EDGE_CORNERS[e][1]))
+                crossed[n++] = e;
+        if (n == 2) add_segment(s, cell_case, crossed[0], crossed[1]);
+    }
+    return table;
+}
+
+const std::array<G_CELL_SEGMENTS, 32>& segment_table() {
+    static const std::array<G_CELL_SEGMENTS, 32> table = make_segment_table();
+    return table;
+}
+
+// ----------------------------------------------------------------- field
+
+struct G_FIELD {
+    const float* values;
+    int nx, ny;
+    double x0, y0, dx, dy;
+
+    double x(int i) const { return x0 + (i + 0.5) * dx; }
+    double y(int j) const { return y0 + (j + 0.5) * dy; }
+    double z(int i, int j) const { return values[static_cast<size_t>(j) * nx + i]; }
+};
+
+G_FIELD make_field(const float* values, int nx, int ny, double x0, double y0, double x1,
+                   double y1) {
+    return {values, nx, ny, x0, y0, (x1 - x0) / nx, (y1 - y0) / ny};
+}
+
+// Where `level` crosses edge e of cell (i, j); computed from the edge's
+// lower-indexed sample, so that both cells of the edge agree exactly.
+G_POINT_2D crossing(const G_FIELD& f, int i, int j, int e, double level) {
+    const int ci = i + (e == 1 ? 1 : 0);
+    const int cj = j + (e == 2 ? 1 : 0);
+    const bool horizontal = e == 0 || e == 2;
+    const double za = f.z(ci, cj);
+    const double zb = horizontal ? f.z(ci + 1, cj) : f.z(ci, cj + 1);
+    double t = (level - za) / (zb - za);
+    // An infinite sample leaves the crossing at its finite neighbour.
+    if (!(t >= 0.0 && t <= 1.0))
+        t = std::isinf(za) == std::isinf(zb) ? 0.5 : std::isinf(za) ? 1.0 : 0.0;
+    if (horizontal) {
+        const double xa = f.x(ci);
+        return {xa + t * (f.x(ci + 1) - xa), f.y(cj)};
+    }
+    const double ya = f.y(cj);
+    return {f.x(ci), ya + t * (f.y(cj + 1) - ya)};
+}
+
+// ------------------------------------------------------------- scratch
+
+std::vector<uint8_t> cells;  // per cell: case, mean bit, traced bits
+std::vector<G_POINT_2D> line_points;
+std::vector<G_VECTOR> strip;
+
+// Blocks of BLOCK x BLOCK cells with the range of their samples, so that a
+// level skips the blocks it does not cross (most of a smooth field).
+constexpr int BLOCK = 8;
+
+struct G_BLOCKS {
+    int bx = 0, by = 0;
+    std::vector<float> low, high;  // NaN samples make a block's range NaN
+    std::vector<uint8_t> active;   // crossed by the level being traced
+};
+
+G_BLOCKS blocks;
+
+void measure_blocks(const G_FIELD& f) {
+    const int cx = f.nx - 1, cy = f.ny - 1;
+    blocks.bx = (cx + BLOCK - 1) / BLOCK;
+    blocks.by = (cy + BLOCK - 1) / BLOCK;
+    const size_t count = static_cast<size_t>(blocks.bx) * blocks.by;
+    blocks.low.assign(count, INFINITY);
+    blocks.high.assign(count, -INFINITY);
+    blocks.active.assign(count, 0);
+    cells.assign(static_cast<size_t>(cx) * cy, 0);
+    for (int j = 0; j < f.ny; ++j) {
+        // Sample row j belongs to the blocks of cell rows j - 1 and j.
+        const int b0 = std::max(0, (j - 1) / BLOCK), b1 = std::min(blocks.by - 1, j / BLOCK);
+        const float* row = f.values + static_cast<size_t>(j) * f.nx;
+        for (int b = 0; b < blocks.bx; ++b) {
+            const int i0 = b * BLOCK, i1 = std::min(f.nx - 1, i0 + BLOCK);
+            float lo = INFINITY, hi = -INFINITY;
+            bool missing = false;
+            for (int i = i0; i <= i1; ++i) {
+                const float v = row[i];
+                missing |= std::isnan(v);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            for (int r = b0; r <= b1; ++r) {
+                const size_t k = static_cast<size_t>(r) * blocks.bx + b;
+                if (missing) {
+                    blocks.low[k] = NAN;
+                    blocks.high[k] = NAN;
+                } else if (!std::isnan(blocks.low[k])) {
+                    blocks.low[k] = std::min(blocks.low[k], lo);
+                    blocks.high[k] = std::max(blocks.high[k], hi);
+                }
+            }
+        }
+    }
+}
+
+// Sorts every cell of the blocks `level` crosses to its case; the other
+// cells get none. `at_or_above`: a sample at the level counts as above
+// (the lowest level of filled bands, so that the field's minimum is filled).
+void classify(const G_FIELD& f, double level, bool at_or_above) {
+    const int cx = f.nx - 1, cy = f.ny - 1;
+    // The cells of the blocks the previous level crossed are cleared; the
+    // others are still clear.
+    for (int b = 0; b < blocks.by; ++b)
+        for (int a = 0; a < blocks.bx; ++a) {
+            if (!blocks.active[static_cast<size_t>(b) * blocks.bx + a]) continue;
+            const int i0 = a * BLOCK, i_end = std::min(cx, i0 + BLOCK);
+            for (int j = b * BLOCK; j < std::min(cy, (b + 1) * BLOCK); ++j)
+                std::fill_n(&cells[static_cast<size_t>(j) * cx + i0], i_end - i0, 0);
+        }
+    uint8_t lower[BLOCK + 1], upper[BLOCK + 1];
+    // The sides in float: for a level between two floats, a float sample is
+    // above it exactly when it is above the lower of the two (whether a
+    // sample at the level counts or not, none can be at it).
+    // Levels beyond the floats compare with the largest finite float
+    // instead: no finite sample lies between the two.
+    const double clamped =
+        std::clamp(level, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+    float at = static_cast<float>(clamped);
+    bool inclusive = at_or_above;
+    if (static_cast<double>(at) != level) {
+        if (static_cast<double>(at) > level) at = std::nextafter(at, -INFINITY);
+        inclusive = false;
+    }
+    // Branch-free: ABOVE, BELOW, or MISSING for NaN (which compares false
+    // with everything).
+    auto sides_of = [&](const float* row, int count, uint8_t* out) {
+        if (inclusive) {
+            for (int i = 0; i < count; ++i)
+                out[i] = static_cast<uint8_t>((row[i] >= at) | ((row[i] != row[i]) << 1));
+        } else {
+            for (int i = 0; i < count; ++i)
+                out[i] = static_cast<uint8_t>((row[i] > at) | ((row[i] != row[i]) << 1));
+        }
+    };
+    for (int b = 0; b < blocks.by; ++b)
+        for (int a = 0; a < blocks.bx; ++a) {
+            const size_t k = static_cast<size_t>(b) * blocks.bx + a;
+            const float lo = blocks.low[k], hi = blocks.high[k];
+            // All on one side: no crossing (NaN ranges are looked at).
+            const bool one_side =
+                at_or_above ? (lo >= level || hi < level) : (lo > level || hi <= level);
+            blocks.active[k] = !one_side;
+            if (one_side) continue;
+            const int i0 = a * BLOCK, i_end = std::min(cx, i0 + BLOCK);
+            const int j0 = b * BLOCK, j_end = std::min(cy, j0 + BLOCK);
+            const int width = i_end - i0;
+            sides_of(f.values + static_cast<size_t>(j0) * f.nx + i0, width + 1, lower);
+            for (int j = j0; j < j_end; ++j) {
+                sides_of(f.values + static_cast<size_t>(j + 1) * f.nx + i0, width + 1, upper);
+                uint8_t* out = &cells[static_cast<size_t>(j) * cx + i0];
+                for (int i = 0; i < width; ++i) {
+                    const uint8_t p = lower[i], q = lower[i + 1], r = upper[i + 1], t = upper[i];
+                    if ((p | q | r | t) & MISSING) continue;
+                    uint8_t cell_case = static_cast<uint8_t>(p | (q << 1) | (r << 2) | (t << 3));
+                    if (cell_case == 0x5 || cell_case == 0xA) {
+                        const int ci = i0 + i;
+                        const double mean =
+                            (f.z(ci, j) + f.z(ci + 1, j) + f.z(ci + 1, j + 1) + f.z(ci, j + 1)) *
+                            0.25;
+                        if (at_or_above ? mean >= level : mean > level) cell_case |= MEAN_ABOVE;
+                    }
+                    out[i] = cell_case;
+                }
+                std::copy(upper, upper + width + 1, lower);
+            }
+        }
+}
+
+// ------------------------------------------------------------- tracing
+
+struct G_SEGMENT_REF {
+    int i, j, s;
+};
+
+const G_CELL_SEGMENTS& segments_of(const G_FIELD& f, int i, int j) {
+    return segment_table()[cells[static_cast<size_t>(j) * (f.nx - 1) + i] & CASE_MASK];
+}
+
+// The segment of the neighbour across edge e that continues (forward) or
+// precedes (backward) a segment using e; false at the field's border, a
+// missing sample or a traced segment.
+bool step_across(const G_FIELD& f, G_SEGMENT_REF& at, bool forward) {
+    const G_CELL_SEGMENTS& here = segments_of(f, at.i, at.j);
+    const int e = forward ? here.to[at.s] : here.from[at.s];
+    const int i = at.i + ACROSS_I[e], j = at.j + ACROSS_J[e];
+    if (i < 0 || j < 0 || i >= f.nx - 1 || j >= f.ny - 1) return false;
+    const G_CELL_SEGMENTS& there = segments_of(f, i, j);
+    const int shared = OPPOSITE_EDGE[e];
+    for (int s = 0; s < there.count; ++s)
+        if ((forward ? there.from[s] : there.to[s]) == shared) {
+            at = {i, j, s};
+            return true;
+        }
+    return false;
+}
+
+uint8_t& cell_byte(const G_FIELD& f, int i, int j) {
+    return cells[static_cast<size_t>(j) * (f.nx - 1) + i];
+}
+
+bool traced(const G_FIELD& f, const G_SEGMENT_REF& r) {
+    return (cell_byte(f, r.i, r.j) & (TRACED_FIRST << r.s)) != 0;
+}
+
+// Calls `sink` with each polyline of the classified level (closed ones end
+// with their first point again).
+template <typename SINK>
+void trace_level(const G_FIELD& f, double level, SINK&& sink) {
+    const int cx = f.nx - 1, cy = f.ny - 1;
+    for (int j = 0; j < cy; ++j)
+        for (int i = 0; i < cx; ++i) {
+            if (!blocks.active[static_cast<size_t>(j / BLOCK) * blocks.bx + i / BLOCK]) {
+                i = (i / BLOCK + 1) * BLOCK - 1;
+                continue;
+            }
+            const uint8_t cell_case = cells[static_cast<size_t>(j) * cx + i] & 0xF;
+            if (cell_case == 0 || cell_case == 0xF) continue;
+            const G_CELL_SEGMENTS& segs = segments_of(f, i, j);
+            for (int s = 0; s < segs.count; ++s) {
+                G_SEGMENT_REF start = {i, j, s};
+                if (traced(f, start)) continue;
+                // Back to where the line begins, or once round a ring.
+                G_SEGMENT_REF first = start;
+                for (G_SEGMENT_REF at = start; step_across(f, at, false);) {
+                    if (at.i == start.i && at.j == start.j && at.s == start.s) break;
+                    first = at;
+                }
+                line_points.clear();
+                G_SEGMENT_REF at = first;
+                line_points.push_back(
+                    crossing(f, at.i, at.j, segments_of(f, at.i, at.j).from[at.s], level));
+                for (;;) {
+                    cell_byte(f, at.i, at.j) |= static_cast<uint8_t>(TRACED_FIRST << at.s);
+                    line_points.push_back(
+                        crossing(f, at.i, at.j, segments_of(f, at.i, at.j).to[at.s], level));
+                    if (!step_across(f, at, true) || traced(f, at)) break;
+                }
+                sink(line_points);
+            }
+        }
+}
+
+// ---------------------------------------------------------------- checks
+
+// One line naming the call for each kind of bad input; true when usable.
+bool check_field(const char* call, const float* values, int nx, int ny, double x0, double y0,
+                 double x1, double y1) {
+    if (values == nullptr || nx < MIN_SAMPLES || ny < MIN_SAMPLES) {
+        g_message_f("%s: the field needs at least 2 x 2 values\n", call);
+        return false;
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
+        x0 == x1 || y0 == y1) {
+        g_message_f("%s: the field's rectangle is not finite or has no area\n", call);
+        return false;
+    }
+    return true;
+}
+
+bool check_levels(const char* call, const double* levels, int n_levels, int least) {
+    if (levels == nullptr || n_levels < least) {
+        g_message_f("%s: needs at least %d level%s\n", call, least, least == 1 ? "" : "s");
+        return false;
+    }
+    for (int k = 0; k < n_levels; ++k)
+        if (!std::isfinite(levels[k])) {
+            g_message_f("%s: the levels must be finite numbers\n", call);
+            return false;
+        }
+    return true;
+}
+
+bool check_scale_2D(const char* call) {
+    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) {
+        g_message_f("%s: needs a current 2D scale (g_sel_scale)\n", call);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------- emission
+
+// Points closer than this (window units) to the line through the points
+// kept around them are left out of drawn polylines; runs left out are at
+// most SIMPLIFY_RUN points long.
+constexpr double SIMPLIFY_TOLERANCE = 0.1;
+constexpr size_t SIMPLIFY_RUN = 32;
+
+// The current 2D scale's linear map from scale units to window units.
+struct G_WINDOW_LINEAR {
+    double a, b, c, d;
+};
+
+G_WINDOW_LINEAR window_linear() {
+    const G_SCALE& scale = *g_current_scale_ptr;
+    const float* p = scale.camera.proj;
+    const float* m = scale.camera.view;
+    double col[2][2];
+    for (int k = 0; k < 2; ++k)
+        for (int r = 0; r < 2; ++r)
+            col[k][r] = p[r] * m[4 * k] + p[4 + r] * m[4 * k + 1] + p[8 + r] * m[4 * k + 2];
+    const double hx = 0.5 * scale.screen.width, hy = 0.5 * scale.screen.height;
+    return {col[0][0] * hx, col[1][0] * hx, col[0][1] * hy, col[1][1] * hy};
+}
+
+G_WINDOW_LINEAR drawn_map;
+std::vector<G_POINT_2D> skipped;  // window positions of the points left out since the last kept
+
+struct G_STRIP_POINT {
+    G_VECTOR scale;
+    G_POINT_2D window;
+};
+
+// Whether every skipped point lies within the tolerance of the segment
+// from `from` to `to` (window units).
+bool skipped_near(const G_POINT_2D& from, const G_POINT_2D& to) {
+    const double ex = to.x - from.x, ey = to.y - from.y;
+    const double length2 = ex * ex + ey * ey;
+    if (!(length2 > 0.0)) return false;
+    const double limit = SIMPLIFY_TOLERANCE * SIMPLIFY_TOLERANCE * length2;
+    for (const G_POINT_2D& p : skipped) {
+        const double px = p.x - from.x, py = p.y - from.y;
+        const double cross = ex * py - ey * px;
+        const double along = ex * px + ey * py;
+        if (cross * cross > limit || along < 0.0 || along > length2) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- labels
+
+// Labels (g_contour_labels): the level's text where a line runs straight
+// for the label's length and LABEL_PAD window units either side; the line
+// is broken there. Straight: no point strays more than LABEL_STRAIGHTNESS
+// window units from the chord. At most LABEL_TRIES places are tried per
+// line, from its middle outwards.
+constexpr double LABEL_PAD = 3.0;
+constexpr double LABEL_STRAIGHTNESS = 1.0;
+constexpr int LABEL_TRIES = 64;
+
+bool labels_on = false;
+
+struct G_LABEL {
+    double x, y;    // the label's centre, scale units
+    double dx, dy;  // its reading direction, window units (unit length)
+};
+
+std::vector<G_LABEL> labels;
+double label_width = 0.0, label_ascent = 0.0, label_descent = 0.0;
+char label_text[32];
+std::vector<double> arc;
+
+G_POINT_2D window_of(const G_VECTOR& p) {
+    return {drawn_map.a * p.x + drawn_map.b * p.y, drawn_map.c * p.x + drawn_map.d * p.y};
+}
+
+// The point `at` window units along the strip, and the index of the point
+// before it.
+G_VECTOR along(double at, size_t* before) {
+    size_t k = 1;
+    while (k + 1 < strip.size() && arc[k] < at) ++k;
+    *before = k - 1;
+    const double span = arc[k] - arc[k - 1];
+    const double t = span > 0.0 ? (at - arc[k - 1]) / span : 0.0;
+    const G_VECTOR& a = strip[k - 1];
+    const G_VECTOR& b = strip[k];
+    return {static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y)),
+            0.0f};
+}
+
+// Emits the strip with a gap for a label where it runs straight long
+// enough; false (nothing emitted) when it nowhere does.
+bool emit_labelled() {
+    const size_t n = strip.size();
+    const double need = label_width + 2.0 * LABEL_PAD;
+    arc.assign(n, 0.0);
+    std::vector<G_POINT_2D> w(n);
+    for (size_t k = 0; k < n; ++k) {
+        w[k] = window_of(strip[k]);
+        if (k > 0) arc[k] = arc[k - 1] + std::hypot(w[k].x - w[k - 1].x, w[k].y - w[k - 1].y);
+    }
+    if (!(arc[n - 1] > 1.5 * need)) return false;
+    const double middle = 0.5 * (arc[n - 1] - need);
+    size_t centre = 0;
+    while (centre + 1 < n && arc[centre + 1] <= middle) ++centre;
+    for (int attempt = 0; attempt < LABEL_TRIES; ++attempt) {
+        // centre, centre + 1, centre - 1, centre + 2, ...
+        const long offset = (attempt + 1) / 2 * (attempt % 2 ? 1 : -1);
+        const long a = static_cast<long>(centre) + offset;
+        if (a < 0 || a >= static_cast<long>(n)) continue;
+        size_t b = static_cast<size_t>(a);
+        while (b < n && arc[b] - arc[static_cast<size_t>(a)] < need) ++b;
+        if (b >= n) continue;
+        const G_POINT_2D& p = w[static_cast<size_t>(a)];
+        const double ex = w[b].x - p.x, ey = w[b].y - p.y;
+        const double chord = std::hypot(ex, ey);
+        if (!(chord >= need * 0.95)) continue;
+        bool straight = true;
+        for (size_t k = static_cast<size_t>(a) + 1; k < b && straight; ++k)
+            straight =
+                std::fabs(ex * (w[k].y - p.y) - ey * (w[k].x - p.x)) <= LABEL_STRAIGHTNESS * chord;
+        if (!straight) continue;
+        const double mid = 0.5 * (arc[static_cast<size_t>(a)] + arc[b]);
+        size_t before_gap, before_end, unused;
+        const G_VECTOR gap_start = along(mid - 0.5 * need, &before_gap);
+        const G_VECTOR gap_end = along(mid + 0.5 * need, &before_end);
+        const G_VECTOR centre_point = along(mid, &unused);
+        std::vector<G_VECTOR> first(strip.begin(), strip.begin() + before_gap + 1);
+        first.push_back(gap_start);
+        std::vector<G_VECTOR> second = {gap_end};
+        second.insert(second.end(), strip.begin() + before_end + 1, strip.end());
+        g_emit_line_strip(first.data(), static_cast<int>(first.size()));
+        g_emit_line_strip(second.data(), static_cast<int>(second.size()));
+        labels.push_back({centre_point.x, centre_point.y, ex / chord, ey / chord});
+        return true;
+    }
+    return false;
+}
+
+void flush_strip() {
+    // Without a font there is no text to make room for.
+    if (strip.size() >= 2 && !(labels_on && label_width > 0.0 && emit_labelled()))
+        g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+    strip.clear();
+}
+
+// Draws the labels placed for one level, turned along their lines and kept
+// upright, centred on their gaps; the text angle is left as it was.
+void draw_labels() {
+    if (labels.empty()) return;
+    const float saved_angle = g_current_text_angle;
+    const double det = drawn_map.a * drawn_map.d - drawn_map.b * drawn_map.c;
+    const int id = g_current_scale_id;
+    for (const G_LABEL& label : labels) {
+        double dx = label.dx, dy = label.dy;
+        if (dx < 0.0 || (dx == 0.0 && dy < 0.0)) {
+            dx = -dx;
+            dy = -dy;
+        }
+        // From the centre back to the baseline's start, in window units.
+        const double rise = 0.5 * (label_ascent - label_descent);
+        const double wx = -0.5 * label_width * dx + rise * dy;
+        const double wy = -0.5 * label_width * dy - rise * dx;
+        if (!(det != 0.0)) continue;
+        double x = label.x + (drawn_map.d * wx - drawn_map.b * wy) / det;
+        double y = label.y + (-drawn_map.c * wx + drawn_map.a * wy) / det;
+        // g_text_2D_virtual takes user coordinates: back from decades.
+        if (g_log_axis(id, 0)) x = std::pow(10.0, x);
+        if (g_log_axis(id, 1)) y = std::pow(10.0, y);
+        g_text_angle(static_cast<float>(std::atan2(dy, dx) * 180.0 / M_PI));
+        g_text_2D_virtual(x, y, "%s", label_text);
+    }
+    g_text_angle(saved_angle);
+    labels.clear();
+}
+
+// Emits a polyline through the log axes (a point without a logarithm
+// breaks it), leaving out the points the eye cannot tell from the line.
+void emit_polyline(const std::vector<G_POINT_2D>& points) {
+    strip.clear();
+    skipped.clear();
+    G_STRIP_POINT kept{}, previous{};
+    bool pending = false;  // `previous` is not in the strip yet
+    for (const G_POINT_2D& p : points) {
+        double x = p.x, y = p.y;
+        if (!sketra::log_map_2D(x, y)) {
+            if (pending) strip.push_back(previous.scale);
+            flush_strip();
+            skipped.clear();
+            pending = false;
+            continue;
+        }
+        const G_STRIP_POINT here = {
+            {static_cast<float>(x), static_cast<float>(y), 0.0f},
+            {drawn_map.a * x + drawn_map.b * y, drawn_map.c * x + drawn_map.d * y}};
+        if (strip.empty()) {
+            strip.push_back(here.scale);
+            kept = here;
+            pending = false;
+        } else {
+            if (pending) skipped.push_back(previous.window);
+            if (!skipped.empty() &&
+                (skipped.size() > SIMPLIFY_RUN || !skipped_near(kept.window, here.window))) {
+                // The previous point is needed: keep it, and go on from it.
+                strip.push_back(previous.scale);
+                kept = previous;
+                skipped.clear();
+            }
+            pending = true;
+        }
+        previous = here;
+    }
+    if (pending) strip.push_back(previous.scale);
+    flush_strip();
+}
+
+// ---------------------------------------------------------- filled bands
+
+// One cell's perimeter point: a corner (level -1) or a crossing.
+struct G_RIM_POINT {
+    G_POINT_2D p;
+    int level;
+    int edge;
+    int partner;  // index of the crossing its segment leads to
+    int count;    // levels below the perimeter just after this point
+};
+
+std::vector<G_RIM_POINT> rim;
+std::vector<uint8_t> rim_done;
+std::vector<G_POINT_2D> piece;
+
+// How many levels `z` counts as above (the lowest one inclusively).
+int levels_below(double z, const std::vector<double>& levels) {
+    int n = 0;
+    if (z >= levels[0])
+        n = 1;
+    else
+        return 0;
+    while (n < static_cast<int>(levels.size()) && z > levels[static_cast<size_t>(n)]) ++n;
+    return n;
+}
+
+// The case of level m in a cell of corner values z, with the saddle's mean.
+int cell_case_of(const double* z, int m, double level) {
+    const bool inclusive = m == 0;
+    int cell_case = 0;
+    for (int k = 0; k < CORNERS; ++k)
+        if (inclusive ? z[k] >= level : z[k] > level) cell_case |= 1 << k;
+    if (cell_case == 0x5 || cell_case == 0xA) {
+        const double mean = (z[0] + z[1] + z[2] + z[3]) * 0.25;
+        if (inclusive ? mean >= level : mean > level) cell_case |= MEAN_ABOVE;
+    }
+    return cell_case;
+}
+
+// The corner at the start of each perimeter step, counter-clockwise, and
+// the edge walked.
+constexpr int RIM_EDGE[CORNERS] = {0, 1, 2, 3};
+
+using G_PIECE_SINK = std::function<void(int band, const G_POINT_2D* points, int count)>;
+
+// The band pieces of cell (i, j), whose corners lie in different bands.
+void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& levels, const double* z,
+                 const int* counts, const G_PIECE_SINK& sink) {
+    const int bands = static_cast<int>(levels.size()) - 1;
+    const G_POINT_2D corner[CORNERS] = {
+        {f.x(i), f.y(j)}, {f.x(i + 1), f.y(j)}, {f.x(i + 1), f.y(j + 1)}, {f.x(i), f.y(j + 1)}};
+    rim.clear();
+    for (int k = 0; k < CORNERS; ++k) {
+        const int next = (k + 1) % CORNERS;
+        rim.push_back({corner[k], -1, NO_EDGE, -1, counts[k]});
+        const int e = RIM_EDGE[k];
+        if (counts[k] < counts[next])
+            for (int m = counts[k]; m < counts[next]; ++m)
+                rim.push_back(
+                    {crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1, m + 1});
+        else
+            for (int m = counts[k] - 1; m >= counts[next]; --m)
+                rim.push_back({crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1, m});
+    }
+    // Pair the crossings of each level along its segments.
+    const int n = static_cast<int>(rim.size());
+    for (int a = 0; a < n; ++a) {
+        if (rim[static_cast<size_t>(a)].level < 0 || rim[static_cast<size_t>(a)].partner >= 0)
+            continue;
+        const int m = rim[static_cast<size_t>(a)].level;
+        const G_CELL_SEGMENTS& segs = segment_table()[static_cast<size_t>(
+            cell_case_of(z, m, levels[static_cast<size_t>(m)]))];
+        const int e = rim[static_cast<size_t>(a)].edge;
+        int other = NO_EDGE;
+        for (int s = 0; s < segs.count; ++s) {
+            if (segs.from[s] == e) other = segs.to[s];
+            if (segs.to[s] == e) other = segs.from[s];
+        }
+        for (int b = 0; b < n; ++b)
+            if (rim[static_cast<size_t>(b)].level == m &&
+                rim[static_cast<size_t>(b)].edge == other) {
+                rim[static_cast<size_t>(a)].partner = b;
+                rim[static_cast<size_t>(b)].partner = a;
+            }
+    }
+    rim_done.assign(static_cast<size_t>(n), 0);
+    for (int start = 0; start < n; ++start) {
+        if (rim_done[static_cast<size_t>(start)]) continue;
+        const int band = rim[static_cast<size_t>(start)].count - 1;
+        if (band < 0 || band >= bands) {
+            rim_done[static_cast<size_t>(start)] = 1;
+            continue;
+        }
+        piece.clear();
+        int at = start;
+        // Each step visits a perimeter stretch at most once; the bound only
+        // guards against an inconsistent pairing.
+        for (int guard = 0; guard <= 2 * n; ++guard) {
+            rim_done[static_cast<size_t>(at)] = 1;
+            piece.push_back(rim[static_cast<size_t>(at)].p);
+            const int next = (at + 1) % n;
+            const G_RIM_POINT& r = rim[static_cast<size_t>(next)];
+            if (r.level >= 0 && r.partner >= 0) {
+                piece.push_back(r.p);
+                at = r.partner;
+            } else {
+                at = next;
+            }
+            if (at == start) break;
+        }
+        if (piece.size() >= 3) sink(band, piece.data(), static_cast<int>(piece.size()));
+    }
+}
+
+}  // namespace
+
+namespace sketra {
+
+void contour_polylines(const float* values, int nx, int ny, double x0, double y0, double x1,
+                       double y1, double level, std::vector<std::vector<G_POINT_2D>>& out) {
+    out.clear();
+    const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    measure_blocks(f);
+    classify(f, level, false);
+    trace_level(f, level, [&](const std::vector<G_POINT_2D>& points) { out.push_back(points); });
+}
+
+void contour_band_pieces(const float* values, int nx, int ny, double x0, double y0, double x1,
+                         double y1, const std::vector<double>& levels,
+                         const std::function<void(int, const G_POINT_2D*, int)>& sink) {
+    const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    const int bands = static_cast<int>(levels.size()) - 1;
+    if (bands < 1) return;
+    std::vector<int> below(static_cast<size_t>(nx) * ny);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const double v = f.z(i, j);
+            below[static_cast<size_t>(j) * nx + i] = std::isnan(v) ? -1 : levels_below(v, levels);
+        }
+    for (int j = 0; j + 1 < ny; ++j) {
+        int run_band = -1, run_start = 0;
+        auto end_run = [&](int i_end) {
+            if (run_band < 0) return;
+            const G_POINT_2D quad[4] = {{f.x(run_start), f.y(j)},
+                                        {f.x(i_end), f.y(j)},
+                                        {f.x(i_end), f.y(j + 1)},
+                                        {f.x(run_start), f.y(j + 1)}};
+            sink(run_band, quad, 4);
+            run_band = -1;
+        };
+        for (int i = 0; i + 1 < nx; ++i) {
+            const int counts[CORNERS] = {below[static_cast<size_t>(j) * nx + i],
+                                         below[static_cast<size_t>(j) * nx + i + 1],
+                                         below[static_cast<size_t>(j + 1) * nx + i + 1],
+                                         below[static_cast<size_t>(j + 1) * nx + i]};
+            if (counts[0] < 0 || counts[1] < 0 || counts[2] < 0 || counts[3] < 0) {
+                end_run(i);
+                continue;
+            }
+            if (counts[0] == counts[1] && counts[0] == counts[2] && counts[0] == counts[3]) {
+                const int band = counts[0] - 1;
+                if (band != run_band) {
+                    end_run(i);
+                    if (band >= 0 && band < bands) {
+                        run_band = band;
+                        run_start = i;
+                    }
+                }
+                continue;
+            }
+            end_run(i);
+            const double z[CORNERS] = {f.z(i, j), f.z(i + 1, j), f.z(i + 1, j + 1), f.z(i, j + 1)};
+            cell_pieces(f, i, j, levels, z, counts, sink);
+        }
+        end_run(nx - 1);
+    }
+}
+
+}  // namespace sketra
+
+// ======================================================================
+// Public calls
+// ======================================================================
+
+int g_contour_segments(const float* values, int nx, int ny, double x0, double y0, double x1,
+                       double y1, double level, double* segments, int max_segments) {
+    if (!check_field(CONTOUR_SEGMENTS, values, nx, ny, x0, y0, x1, y1)) return 0;
+    if (!std::isfinite(level)) {
+        g_message_f("%s: the level must be a finite number\n", CONTOUR_SEGMENTS);
+        return 0;
+    }
+    const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    measure_blocks(f);
+    classify(f, level, false);
+    int count = 0;
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) count += segments_of(f, i, j).count;
+    if (segments == nullptr || count > max_segments) return count;
+    double* out = segments;
+    for (int j = 0; j + 1 < ny; ++j)
+        for (int i = 0; i + 1 < nx; ++i) {
+            const G_CELL_SEGMENTS& segs = segments_of(f, i, j);
+            for (int s = 0; s < segs.count; ++s) {
+                const G_POINT_2D a = crossing(f, i, j, segs.from[s], level);
+                const G_POINT_2D b = crossing(f, i, j, segs.to[s], level);
+                *out++ = a.x;
+                *out++ = a.y;
+                *out++ = b.x;
+                *out++ = b.y;
+            }
+        }
+    return count;
+}
+
+void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,
+                  const double* levels, int n_levels) {
+    if (!check_field(CONTOUR_2D, values, nx, ny, x0, y0, x1, y1) ||
+        !check_levels(CONTOUR_2D, levels, n_levels, 1) || !check_scale_2D(CONTOUR_2D))
+        return;
+    const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
+    measure_blocks(f);
+    drawn_map = window_linear();
+    g_begin_lines();
+    for (int k = 0; k < n_levels; ++k) {
+        if (labels_on) {
+            std::snprintf(label_text, sizeof label_text, "%g", levels[k]);
+            const G_TEXT_EXTENT extent = g_text_measure("%s", label_text);
+            label_width = extent.width;
+            label_ascent = extent.ascent;
+            label_descent = extent.descent;
+        }
+        classify(f, levels[k], false);
+        trace_level(f, levels[k], emit_polyline);
+        if (labels_on && !labels.empty()) {
+            draw_labels();
+            g_begin_lines();
+        }
+    }
+}
+
+void g_contour_labels(int flag) { labels_on = flag != 0; }
+
+void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
+                         double y1, const double* levels, int n_levels, int map) {
+    if (!check_field(CONTOUR_FILLED_2D, values, nx, ny, x0, y0, x1, y1) ||
+        !check_levels(CONTOUR_FILLED_2D, levels, n_levels, 2) || !check_scale_2D(CONTOUR_FILLED_2D))
+        return;
+    if (!sketra::colormap_valid(map)) {
+        g_message_f("%s: unknown colour map %d\n", CONTOUR_FILLED_2D, map);
+        return;
+    }
+    std::vector<double> sorted(levels, levels + n_levels);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted.size() < 2) {
+        g_message_f("%s: needs at least two different levels\n", CONTOUR_FILLED_2D);
+        return;
+    }
+    const double low = sorted.front(), high = sorted.back();
+    std::vector<G_COLOR> colors(sorted.size() - 1);
+    for (size_t k = 0; k + 1 < sorted.size(); ++k)
+        colors[k] = g_colormap(map, 0.5 * (sorted[k] + sorted[k + 1]), low, high);
+
+    const G_COLOR saved = g_current_area_color;
+    g_begin_triangles();
+    std::vector<G_VECTOR> mapped;
+    sketra::contour_band_pieces(
+        values, nx, ny, x0, y0, x1, y1, sorted, [&](int band, const G_POINT_2D* points, int count) {
+            mapped.clear();
+            for (int k = 0; k < count; ++k) {
+                double x = points[k].x, y = points[k].y;
+                if (!sketra::log_map_2D(x, y)) return;
+                mapped.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});
+            }
+            g_current_area_color = colors[static_cast<size_t>(band)];
+            for (int k = 1; k + 1 < count; ++k)
+                g_emit_triangle(mapped[0], mapped[k], mapped[k + 1]);
+        });
+    g_current_area_color = saved;
+}

@@ -1,0 +1,454 @@
+// g_vectors: arrows and streamlines of sampled vector fields.
+//
+// Owns no state between calls. Offers g_vectors_2D (an arrow per sample),
+// g_streamlines_2D (evenly spaced streamlines with arrow heads) and, to
+// tests, the streamlines as polylines (sketra::streamlines). Calls the
+// log-axis mapping (g_log_axes), the current scale's matrices (to shape
+// arrow heads in window units), the message sink and the internal emission
+// calls of g_vertex_buffer.
+//
+// Under the hood: samples sit at the centres of the field's cells, as for
+// g_image_2D; between them the field is interpolated bilinearly. Streamlines
+// are placed by the evenly-spaced seeding of Jobard and Lefer (1997): a
+// line is integrated both ways from a seed with fourth-order Runge-Kutta
+// steps of fixed length along the field's direction, and stops at the
+// samples' hull, at a zero or missing vector, within half the spacing of
+// another line, or where it comes back to itself (a closed orbit is closed
+// on its first point). New seeds are tried at one spacing either side of
+// every point of the lines drawn, in order, then over a grid of the whole
+// hull; a seed closer than the spacing to a line is refused, and so is a
+// line shorter than one spacing. A grid of
+// buckets one spacing wide finds the neighbours of a point.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "sketra_internal.h"
+
+namespace {
+
+using sketra::G_POINT_2D;
+
+constexpr const char* VECTORS_2D = "g_vectors_2D";
+constexpr const char* STREAMLINES_2D = "g_streamlines_2D";
+constexpr int MIN_SAMPLES = 2;
+
+// Arrows: the head is this fraction of the arrow's length, its barbs this
+// many degrees off the shaft (both judged in window units).
+constexpr double HEAD_FRACTION = 0.3;
+constexpr double HEAD_HALF_ANGLE_DEGREES = 22.0;
+// Streamlines: a line stops within TEST_FRACTION spacings of another;
+// integration steps are STEP_FRACTION spacings long; the heads are
+// STREAM_HEAD_FRACTION spacings long.
+constexpr double TEST_FRACTION = 0.5;
+constexpr double STEP_FRACTION = 0.1;
+constexpr double STREAM_HEAD_FRACTION = 0.35;
+// A line closes on itself only after this many spacings along it; lines
+// shorter than MIN_LENGTH_SPACINGS (tiny loops about a still point) are
+// dropped.
+constexpr double SELF_GAP_SPACINGS = 2.0;
+constexpr double MIN_LENGTH_SPACINGS = 1.0;
+// At most this many buckets (the spacing is widened beyond) and steps per
+// direction of one line.
+constexpr double MAX_BUCKETS = 1.0e6;
+constexpr int MAX_STEPS = 100000;
+
+// ------------------------------------------------------------------ field
+
+struct G_VECTOR_FIELD {
+    const float *u, *v;
+    int nx, ny;
+    double x0, y0, dx, dy;  // the first sample's centre and the pitch
+
+    // The bilinear vector at (x, y); false outside the samples' hull or
+    // next to a missing value.
+    bool at(double x, double y, double* ou, double* ov) const {
+        const double fi = (x - x0) / dx, fj = (y - y0) / dy;
+        if (!(fi >= 0.0 && fj >= 0.0 && fi <= nx - 1 && fj <= ny - 1)) return false;
+        const int i = std::min(static_cast<int>(fi), nx - 2);
+        const int j = std::min(static_cast<int>(fj), ny - 2);
+        const double s = fi - i, t = fj - j;
+        const size_t k = static_cast<size_t>(j) * nx + i;
+        const size_t up = k + static_cast<size_t>(nx);
+        const double w00 = (1 - s) * (1 - t), w10 = s * (1 - t), w01 = (1 - s) * t, w11 = s * t;
+        *ou = w00 * u[k] + w10 * u[k + 1] + w01 * u[up] + w11 * u[up + 1];
+        *ov = w00 * v[k] + w10 * v[k + 1] + w01 * v[up] + w11 * v[up + 1];
+        return std::isfinite(*ou) && std::isfinite(*ov);
+    }
+
+    // The unit direction at (x, y), times `sign`.
+    bool direction(double x, double y, double sign, double* dx_out, double* dy_out) const {
+        double a, b;
+        if (!at(x, y, &a, &b)) return false;
+        const double n = std::hypot(a, b);
+        if (!(n > 0.0)) return false;
+        *dx_out = sign * a / n;
+        *dy_out = sign * b / n;
+        return true;
+    }
+};
+
+G_VECTOR_FIELD make_vector_field(const float* u, const float* v, int nx, int ny, double x0,
+                                 double y0, double x1, double y1) {
+    const double dx = (x1 - x0) / nx, dy = (y1 - y0) / ny;
+    return {u, v, nx, ny, x0 + 0.5 * dx, y0 + 0.5 * dy, dx, dy};
+}
+
+// -------------------------------------------------------------- checks
+
+bool check_input(const char* call, const float* u, const float* v, int nx, int ny, double x0,
+                 double y0, double x1, double y1) {
+    if (u == nullptr || v == nullptr || nx < MIN_SAMPLES || ny < MIN_SAMPLES) {
+        g_message_f("%s: the field needs two arrays of at least 2 x 2 values\n", call);
+        return false;
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
+        x0 == x1 || y0 == y1) {
+        g_message_f("%s: the field's rectangle is not finite or has no area\n", call);
+        return false;
+    }
+    return true;
+}
+
+bool check_scale_2D(const char* call) {
+    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) {
+        g_message_f("%s: needs a current 2D scale (g_sel_scale)\n", call);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------ window-unit shapes
+
+// The current 2D scale's linear map from scale units to window units (y up):
+// window = (a x + b y, c x + d y) + offset.
+struct G_WINDOW_MAP {
+    double a, b, c, d;
+
+    bool invert(double wx, double wy, double* x, double* y) const {
+        const double det = a * d - b * c;
+        if (!(det != 0.0) || !std::isfinite(det)) return false;
+        *x = (d * wx - b * wy) / det;
+        *y = (-c * wx + a * wy) / det;
+        return true;
+    }
+};
+
+G_WINDOW_MAP window_map() {
+    const G_SCALE& scale = *g_current_scale_ptr;
+    const float* p = scale.camera.proj;
+    const float* m = scale.camera.view;
+    // proj * view applied to the unit directions (w stays 1 in a 2D scale).
+    double col[2][2];
+    for (int k = 0; k < 2; ++k)
+        for (int r = 0; r < 2; ++r)
+            col[k][r] = p[r] * m[4 * k] + p[4 + r] * m[4 * k + 1] + p[8 + r] * m[4 * k + 2];
+    const double hx = 0.5 * scale.screen.width, hy = 0.5 * scale.screen.height;
+    return {col[0][0] * hx, col[1][0] * hx, col[0][1] * hy, col[1][1] * hy};
+}
+
+G_VECTOR point(double x, double y) { return {static_cast<float>(x), static_cast<float>(y), 0.0f}; }
+
+// A head at `tip` (scale units) pointing along the window-unit direction
+// (wx, wy), `length` window units long: two barbs.
+void emit_head(const G_WINDOW_MAP& map, double tip_x, double tip_y, double wx, double wy,
+               double length) {
+    const double n = std::hypot(wx, wy);
+    if (!(n > 0.0) || !(length > 0.0)) return;
+    const double angle = HEAD_HALF_ANGLE_DEGREES * M_PI / 180.0;
+    const double ux = -wx / n * length, uy = -wy / n * length;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const G_VECTOR tip = point(tip_x, tip_y);
+    for (double side : {1.0, -1.0}) {
+        const double bx = ux * c - side * uy * s, by = side * ux * s + uy * c;
+        double sx, sy;
+        if (!map.invert(bx, by, &sx, &sy)) return;
+        g_emit_line(point(tip_x + sx, tip_y + sy), tip);
+    }
+}
+
+// -------------------------------------------------------------- streamlines
+
+struct G_BUCKETS {
+    double x0, y0, size;
+    int cols, rows;
+    std::vector<int> head;  // first point of each bucket, -1 for none
+    std::vector<int> next;  // the next point in the same bucket
+    std::vector<G_POINT_2D> points;
+    std::vector<int> tag;  // per point: the step along its line (own-line test)
+
+    void init(double bx, double by, double width, double height, double cell) {
+        x0 = bx;
+        y0 = by;
+        size = cell;
+        cols = std::max(1, static_cast<int>(std::ceil(width / cell)));
+        rows = std::max(1, static_cast<int>(std::ceil(height / cell)));
+        head.assign(static_cast<size_t>(cols) * rows, -1);
+        next.clear();
+        points.clear();
+        tag.clear();
+    }
+
+    int bucket(double x, double y) const {
+        const int c = std::clamp(static_cast<int>(std::floor((x - x0) / size)), 0, cols - 1);
+        const int r = std::clamp(static_cast<int>(std::floor((y - y0) / size)), 0, rows - 1);
+        return r * cols + c;
+    }
+
+    void add(const G_POINT_2D& p, int step) {
+        const int b = bucket(p.x, p.y);
+        points.push_back(p);
+        tag.push_back(step);
+        next.push_back(head[static_cast<size_t>(b)]);
+        head[static_cast<size_t>(b)] = static_cast<int>(points.size() - 1);
+    }
+
+    // True when a point lies within `distance` (<= size) of p; with
+    // `far_from` >= 0 only points whose step differs from `step` by more
+    // than that count.
+    bool near(const G_POINT_2D& p, double distance, int step = 0, int far_from = -1) const {
+        const int c = std::clamp(static_cast<int>(std::floor((p.x - x0) / size)), 0, cols - 1);
+        const int r = std::clamp(static_cast<int>(std::floor((p.y - y0) / size)), 0, rows - 1);
+        const double d2 = distance * distance;
+        for (int rr = std::max(0, r - 1); rr <= std::min(rows - 1, r + 1); ++rr)
+            for (int cc = std::max(0, c - 1); cc <= std::min(cols - 1, c + 1); ++cc)
+                for (int k = head[static_cast<size_t>(rr) * cols + cc]; k >= 0;
+                     k = next[static_cast<size_t>(k)]) {
+                    if (far_from >= 0 && std::abs(tag[static_cast<size_t>(k)] - step) <= far_from)
+                        continue;
+                    const double ex = points[static_cast<size_t>(k)].x - p.x;
+                    const double ey = points[static_cast<size_t>(k)].y - p.y;
+                    if (ex * ex + ey * ey < d2) return true;
+                }
+        return false;
+    }
+};
+
+struct G_PLACER {
+    const G_VECTOR_FIELD& f;
+    double sep, test, step;
+    int self_gap;
+    double lo_x, lo_y, hi_x, hi_y;  // the samples' hull
+    G_BUCKETS all;                  // points of the accepted lines
+    G_BUCKETS own;                  // points of the line being integrated
+
+    bool inside(const G_POINT_2D& p) const {
+        return p.x >= lo_x && p.x <= hi_x && p.y >= lo_y && p.y <= hi_y;
+    }
+
+    // One Runge-Kutta step along the direction field; false when it leaves
+    // the field or meets a zero or missing vector.
+    bool rk4(const G_POINT_2D& p, double sign, G_POINT_2D* out) const {
+        double k1x, k1y, k2x, k2y, k3x, k3y, k4x, k4y;
+        const double h = step;
+        if (!f.direction(p.x, p.y, sign, &k1x, &k1y)) return false;
+        if (!f.direction(p.x + 0.5 * h * k1x, p.y + 0.5 * h * k1y, sign, &k2x, &k2y)) return false;
+        if (!f.direction(p.x + 0.5 * h * k2x, p.y + 0.5 * h * k2y, sign, &k3x, &k3y)) return false;
+        if (!f.direction(p.x + h * k3x, p.y + h * k3y, sign, &k4x, &k4y)) return false;
+        *out = {p.x + h / 6.0 * (k1x + 2 * k2x + 2 * k3x + k4x),
+                p.y + h / 6.0 * (k1y + 2 * k2y + 2 * k3y + k4y)};
+        return inside(*out);
+    }
+
+    // Integrates one way from the seed, appending to `half`; true when the
+    // line came back to its seed (a closed orbit).
+    bool integrate(const G_POINT_2D& seed, double sign, std::vector<G_POINT_2D>& half) {
+        G_POINT_2D p = seed;
+        for (int n = 1; n <= MAX_STEPS; ++n) {
+            G_POINT_2D q;
+            if (!rk4(p, sign, &q)) return false;
+            if (all.near(q, test)) return false;
+            const int tag = static_cast<int>(sign) * n;
+            if (own.near(q, test, tag, self_gap)) {
+                const double back = std::hypot(q.x - seed.x, q.y - seed.y);
+                if (sign > 0 && back < test) {
+                    half.push_back(seed);
+                    return true;
+                }
+                return false;
+            }
+            half.push_back(q);
+            own.add(q, tag);
+            p = q;
+        }
+        return false;
+    }
+
+    // The line through `seed`, or an empty one.
+    void line_from(const G_POINT_2D& seed, std::vector<G_POINT_2D>& line) {
+        line.clear();
+        own.init(lo_x, lo_y, hi_x - lo_x, hi_y - lo_y, sep);
+        own.add(seed, 0);
+        std::vector<G_POINT_2D> forward, backward;
+        const bool closed = integrate(seed, 1.0, forward);
+        if (!closed) integrate(seed, -1.0, backward);
+        line.assign(backward.rbegin(), backward.rend());
+        line.push_back(seed);
+        line.insert(line.end(), forward.begin(), forward.end());
+        double length = 0.0;
+        for (size_t k = 1; k < line.size(); ++k)
+            length += std::hypot(line[k].x - line[k - 1].x, line[k].y - line[k - 1].y);
+        if (line.size() < 2 || length < MIN_LENGTH_SPACINGS * sep) line.clear();
+    }
+
+    bool seed_valid(const G_POINT_2D& p) const {
+        double a, b;
+        return inside(p) && f.direction(p.x, p.y, 1.0, &a, &b) && !all.near(p, sep);
+    }
+};
+
+}  // namespace
+
+namespace sketra {
+
+void streamlines(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,
+                 double y1, double spacing, std::vector<std::vector<G_POINT_2D>>& out) {
+    out.clear();
+    const G_VECTOR_FIELD f = make_vector_field(u, v, nx, ny, x0, y0, x1, y1);
+    const double lo_x = std::min(f.x0, f.x0 + (nx - 1) * f.dx);
+    const double hi_x = std::max(f.x0, f.x0 + (nx - 1) * f.dx);
+    const double lo_y = std::min(f.y0, f.y0 + (ny - 1) * f.dy);
+    const double hi_y = std::max(f.y0, f.y0 + (ny - 1) * f.dy);
+    const double width = hi_x - lo_x, height = hi_y - lo_y;
+    // Too fine a spacing would need more buckets than is sensible.
+    const double sep = std::max(spacing, std::sqrt(width * height / MAX_BUCKETS));
+    G_PLACER placer{f,
+                    sep,
+                    TEST_FRACTION * sep,
+                    STEP_FRACTION * sep,
+                    static_cast<int>(SELF_GAP_SPACINGS / STEP_FRACTION),
+                    lo_x,
+                    lo_y,
+                    hi_x,
+                    hi_y,
+                    {},
+                    {}};
+    placer.all.init(lo_x, lo_y, width, height, sep);
+
+    std::vector<G_POINT_2D> line;
+    size_t queued = 0;  // lines whose neighbours have been seeded
+    auto accept = [&]() {
+        for (const G_POINT_2D& p : line) placer.all.add(p, 0);
+        out.push_back(line);
+    };
+    auto seed_from_lines = [&]() {
+        while (queued < out.size()) {
+            const std::vector<G_POINT_2D> source = out[queued++];
+            for (size_t k = 0; k < source.size(); ++k) {
+                const G_POINT_2D& p = source[k];
+                double dx, dy;
+                if (!f.direction(p.x, p.y, 1.0, &dx, &dy)) continue;
+                for (double side : {1.0, -1.0}) {
+                    const G_POINT_2D s = {p.x - side * dy * sep, p.y + side * dx * sep};
+                    if (!placer.seed_valid(s)) continue;
+                    placer.line_from(s, line);
+                    if (!line.empty()) accept();
+                }
+            }
+        }
+    };
+    const G_POINT_2D centre = {0.5 * (lo_x + hi_x), 0.5 * (lo_y + hi_y)};
+    if (placer.seed_valid(centre)) {
+        placer.line_from(centre, line);
+        if (!line.empty()) accept();
+    }
+    seed_from_lines();
+    // Regions the lines never reached (a still centre, a separate eddy).
+    for (double y = lo_y + 0.5 * sep; y < hi_y; y += sep)
+        for (double x = lo_x + 0.5 * sep; x < hi_x; x += sep) {
+            const G_POINT_2D s = {x, y};
+            if (!placer.seed_valid(s)) continue;
+            placer.line_from(s, line);
+            if (line.empty()) continue;
+            accept();
+            seed_from_lines();
+        }
+}
+
+}  // namespace sketra
+
+// ======================================================================
+// Public calls
+// ======================================================================
+
+void g_vectors_2D(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,
+                  double y1, double scale) {
+    if (!check_input(VECTORS_2D, u, v, nx, ny, x0, y0, x1, y1)) return;
+    if (!std::isfinite(scale)) {
+        g_message_f("%s: the scale must be a finite number\n", VECTORS_2D);
+        return;
+    }
+    if (!check_scale_2D(VECTORS_2D)) return;
+    const G_WINDOW_MAP map = window_map();
+    const double dx = (x1 - x0) / nx, dy = (y1 - y0) / ny;
+    g_begin_lines();
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const size_t k = static_cast<size_t>(j) * nx + i;
+            const double a = u[k], b = v[k];
+            if (!std::isfinite(a) || !std::isfinite(b) || (a == 0.0 && b == 0.0)) continue;
+            double tx = x0 + (i + 0.5) * dx, ty = y0 + (j + 0.5) * dy;
+            double hx = tx + scale * a, hy = ty + scale * b;
+            if (!sketra::log_map_2D(tx, ty) || !sketra::log_map_2D(hx, hy)) continue;
+            const double ex = hx - tx, ey = hy - ty;
+            const double wx = map.a * ex + map.b * ey, wy = map.c * ex + map.d * ey;
+            g_emit_line(point(tx, ty), point(hx, hy));
+            emit_head(map, hx, hy, wx, wy, HEAD_FRACTION * std::hypot(wx, wy));
+        }
+}
+
+void g_streamlines_2D(const float* u, const float* v, int nx, int ny, double x0, double y0,
+                      double x1, double y1, double spacing) {
+    if (!check_input(STREAMLINES_2D, u, v, nx, ny, x0, y0, x1, y1)) return;
+    if (!std::isfinite(spacing) || !(spacing > 0.0)) {
+        g_message_f("%s: the spacing must be a positive finite number\n", STREAMLINES_2D);
+        return;
+    }
+    if (!check_scale_2D(STREAMLINES_2D)) return;
+    std::vector<std::vector<G_POINT_2D>> lines;
+    sketra::streamlines(u, v, nx, ny, x0, y0, x1, y1, spacing, lines);
+    const G_WINDOW_MAP map = window_map();
+    std::vector<G_VECTOR> strip;
+    g_begin_lines();
+    for (const std::vector<G_POINT_2D>& line : lines) {
+        strip.clear();
+        auto flush = [&]() {
+            if (strip.size() >= 2) g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+            strip.clear();
+        };
+        for (const G_POINT_2D& p : line) {
+            double x = p.x, y = p.y;
+            if (!sketra::log_map_2D(x, y)) {
+                flush();
+                continue;
+            }
+            strip.push_back(point(x, y));
+        }
+        flush();
+        // The head halfway along the line, pointing the way it runs.
+        double length = 0.0;
+        for (size_t k = 1; k < line.size(); ++k)
+            length += std::hypot(line[k].x - line[k - 1].x, line[k].y - line[k - 1].y);
+        double walked = 0.0;
+        for (size_t k = 1; k < line.size(); ++k) {
+            const double piece = std::hypot(line[k].x - line[k - 1].x, line[k].y - line[k - 1].y);
+            if (walked + piece < 0.5 * length) {
+                walked += piece;
+                continue;
+            }
+            double ax = line[k - 1].x, ay = line[k - 1].y, bx = line[k].x, by = line[k].y;
+            if (!sketra::log_map_2D(ax, ay) || !sketra::log_map_2D(bx, by)) break;
+            const double ex = bx - ax, ey = by - ay;
+            const double wx = map.a * ex + map.b * ey, wy = map.c * ex + map.d * ey;
+            // The head spans STREAM_HEAD_FRACTION spacings of the line's own
+            // direction, measured in window units.
+            const double n = std::hypot(line[k].x - line[k - 1].x, line[k].y - line[k - 1].y);
+            const double ux = (line[k].x - line[k - 1].x) / n * spacing * STREAM_HEAD_FRACTION;
+            const double uy = (line[k].y - line[k - 1].y) / n * spacing * STREAM_HEAD_FRACTION;
+            const double head = std::hypot(map.a * ux + map.b * uy, map.c * ux + map.d * uy);
+            emit_head(map, bx, by, wx, wy, head);
+            break;
+        }
+    }
+}
