@@ -1018,6 +1018,81 @@ void bind_items(py::module_& m) {
 }
 
 
+// ============================================================ fields
+
+// Two fields of one shape (ny, nx), at least 2 x 2.
+void same_field_shape(const char* call, const FloatArray& u, const FloatArray& v) {
+    data_2D(u, "u", 2);
+    data_2D(v, "v", 2);
+    if (u.shape(0) != v.shape(0) || u.shape(1) != v.shape(1))
+        shape_error(std::string(call) + ": u of shape " + shape_of(u) + " and v of shape " +
+                    shape_of(v));
+}
+
+void bind_fields(py::module_& m) {
+    def_free(
+        m, "contour_segments",
+        [](const FloatArray& values, double x0, double y0, double x1, double y1, double level) {
+            const float* f = data_2D(values, "values", 2);
+            const int nx = side(values, 1), ny = side(values, 0);
+            const int s = g_contour_segments(f, nx, ny, x0, y0, x1, y1, level, nullptr, 0);
+            py::array_t<double> segments({static_cast<py::ssize_t>(s), py::ssize_t{4}});
+            g_contour_segments(f, nx, ny, x0, y0, x1, y1, level, segments.mutable_data(), s);
+            return segments;
+        },
+        "The segments of the level's contour as an (s, 4) array of (xa, ya, xb, yb).",
+        py::arg("values"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
+        py::arg("level"));
+    def(
+        m, "contour_2D",
+        [](const FloatArray& values, double x0, double y0, double x1, double y1,
+           const DoubleArray& levels) {
+            const float* f = data_2D(values, "values", 2);
+            const double* l = data_1D(levels, "levels");
+            g_contour_2D(f, side(values, 1), side(values, 0), x0, y0, x1, y1, l,
+                         count_of(levels.shape(0)));
+        },
+        "Contour lines of the field (ny, nx) at the levels, in the line attributes.",
+        py::arg("values"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
+        py::arg("levels"));
+    def_free(m, "contour_labels", &g_contour_labels,
+             "With flag != 0, later contour_2D calls write each level's value along its lines.",
+             py::arg("flag"));
+    def(
+        m, "contour_filled_2D",
+        [](const FloatArray& values, double x0, double y0, double x1, double y1,
+           const DoubleArray& levels, int map) {
+            const float* f = data_2D(values, "values", 2);
+            const double* l = data_1D(levels, "levels");
+            g_contour_filled_2D(f, side(values, 1), side(values, 0), x0, y0, x1, y1, l,
+                                count_of(levels.shape(0)), map);
+        },
+        "The bands between consecutive levels filled from a colour map.", py::arg("values"),
+        py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"), py::arg("levels"),
+        py::arg("map") = static_cast<int>(G_VIRIDIS));
+    def(
+        m, "vectors_2D",
+        [](const FloatArray& u, const FloatArray& v, double x0, double y0, double x1, double y1,
+           double scale) {
+            same_field_shape("vectors_2D", u, v);
+            g_vectors_2D(u.data(), v.data(), side(u, 1), side(u, 0), x0, y0, x1, y1, scale);
+        },
+        "An arrow at each sample along (u, v), scale x its length in data units.", py::arg("u"),
+        py::arg("v"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
+        py::arg("scale"));
+    def(
+        m, "streamlines_2D",
+        [](const FloatArray& u, const FloatArray& v, double x0, double y0, double x1, double y1,
+           double spacing) {
+            same_field_shape("streamlines_2D", u, v);
+            g_streamlines_2D(u.data(), v.data(), side(u, 1), side(u, 0), x0, y0, x1, y1,
+                             spacing);
+        },
+        "Evenly spaced streamlines of (u, v) about spacing data units apart.", py::arg("u"),
+        py::arg("v"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
+        py::arg("spacing"));
+}
+
 // ================================================================ layout
 
 void bind_layout(py::module_& m) {
@@ -1110,6 +1185,7 @@ PYBIND11_MODULE(sketra, m) {
     bind_axes(m);
     bind_colormaps(m);
     bind_items(m);
+    bind_fields(m);
     bind_layout(m);
     bind_test_hooks(m);
     m.attr("__getattr__") = py::cpp_function(&module_state, py::arg("name"));
