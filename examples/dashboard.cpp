@@ -1,6 +1,6 @@
 // A dashboard of four plots that lays itself out: a line plot with its
-// legend outside, a heat map with a colour bar beside it, a histogram and a
-// log-log plot, in a 2 x 2 grid whose gaps are as wide as their labels. The
+// legend outside, a heat map with a colour bar beside it, a histogram
+// (g_histogram_2D) and a log-log plot, in a 2 x 2 grid whose gaps are as wide as their labels. The
 // window can be resized; the plots fill it and stay tidy. The line plot,
 // the histogram and the log-log plot fit their ranges to their data; every
 // plot pans and zooms with the mouse (a double click returns).
@@ -23,16 +23,6 @@ constexpr int SAMPLES = 4000;
 constexpr int SPECTRUM_POINTS = 60;
 constexpr int DISC = 1, SOLID = 0, DASHED = 2;
 constexpr float COLORBAR_GAP = 14, COLORBAR_WIDTH = 14;
-
-// A histogram of `samples` over [lo, hi) in `bins` bins.
-std::vector<int> histogram(const std::vector<double>& samples, double lo, double hi, int bins) {
-    std::vector<int> counts(bins, 0);
-    for (double v : samples) {
-        const int k = static_cast<int>(std::floor((v - lo) / (hi - lo) * bins));
-        if (k >= 0 && k < bins) ++counts[k];
-    }
-    return counts;
-}
 
 void frame_axes(const char* x_label, const char* y_label, const char* title) {
     g_line_color(0, 0, 0, 1);
@@ -68,7 +58,6 @@ int main() {
     for (int i = 0; i < SAMPLES; ++i)
         samples.push_back(i % 3 == 0 ? second(generator) : first(generator));
     const double bin_lo = -3.5, bin_hi = 4.5;
-    const std::vector<int> counts = histogram(samples, bin_lo, bin_hi, BINS);
 
     // A spectrum falling as f^-2 above a corner frequency, with scatter.
     std::lognormal_distribution<double> scatter(0.0, 0.15);
@@ -121,16 +110,13 @@ int main() {
         g_colorbar(G_VIRIDIS, 0, 1, heat.x + heat.width + COLORBAR_GAP, heat.y, COLORBAR_WIDTH,
                    heat.height, "intensity");
 
-        // The histogram's bars as pairs of triangles.
+        // The histogram's bars, binned by the library.
         g_navigate_2D(HISTOGRAM);
         g_sel_scale(HISTOGRAM);
         g_area_color(0.35f, 0.6f, 0.35f, 1);
-        const double width = (bin_hi - bin_lo) / BINS;
-        for (int k = 0; k < BINS; ++k) {
-            const double x0 = bin_lo + k * width, x1 = x0 + 0.9 * width, h = counts[k];
-            g_triangle_2D(0, 1, x0, 0, x1, 0, x1, h);
-            g_triangle_2D(0, 1, x0, 0, x1, h, x0, h);
-        }
+        g_line_color(0.2f, 0.4f, 0.2f, 1);
+        g_line_width(1);
+        g_histogram_2D(nullptr, samples.data(), SAMPLES, BINS, bin_lo, bin_hi);
         frame_axes("value", "count", "Histogram of 4000 samples");
 
         // The spectrum on log-log axes.
