@@ -276,9 +276,8 @@ extern GLuint g_quad_vao;
 
 namespace sketra {
 // Text calls between these two leave the current scale unselected (its
-// matrices are not uploaded again after every call); end_text_batch gives
-// the scale its viewport back. The caller must not change the matrices in
-// between.
+// matrices are not uploaded again after every call); end_text_batch
+// selects the current scale again (viewport, scissor and matrices).
 void begin_text_batch();
 void end_text_batch();
 }  // namespace sketra
