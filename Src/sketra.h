@@ -687,8 +687,10 @@ void g_save_svg(const char* pattern);
 // window units: the rectangle (x, y, width, height) filled with the map from
 // vmin to vmax (upwards when the bar is taller than wide, else rightwards),
 // framed and ticked in the current line colour, with tick labels in the
-// current text attributes beside it and, when not null, `label` beyond them.
-// Needs a current scale, which stays selected. An unknown map, bounds that
+// current text colour and size beside it, in one format as an axis' are
+// (g_tick_format: the same decimals, a common power of ten written once),
+// and, when not null, `label` beyond them along the bar (turned a quarter
+// left beside an upright bar), kept inside the window. Needs a current scale, which stays selected. An unknown map, bounds that
 // are equal or not finite, or a rectangle without area: one line, nothing
 // drawn.
 

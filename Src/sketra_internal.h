@@ -378,6 +378,31 @@ struct G_AXES_LAYOUT {
 // False (and an empty layout) without a current 2D scale.
 bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out);
 
+// The common power of ten of an axis' labels, "x10" with the exponent as a
+// superscript, as g_axes_2D draws it (pen at x, y, unturned; window units),
+// its extent in the current text size, and its text as the layouts write it
+// ("x10^k"). For other layers' labels.
+std::string power_of_ten_text(int exponent);
+G_TEXT_EXTENT power_of_ten_extent(int exponent);
+void draw_power_of_ten(int exponent, float x, float y);
+
+// Where g_colorbar(map, vmin, vmax, x, y, width, height, label) puts its
+// ticks and texts in the current text size: the ticks' window positions
+// along the bar and their values, and the box and text of each tick label,
+// of the common power ("x10^k") and of the label (turned along an upright
+// bar). False (and an empty layout) for the bounds or rectangle g_colorbar
+// refuses.
+struct G_COLORBAR_LAYOUT {
+    bool vertical;
+    std::vector<float> ticks;
+    std::vector<double> values;
+    std::vector<G_LABEL_BOX> boxes;
+    std::vector<std::string> texts;
+};
+
+bool colorbar_layout(double vmin, double vmax, double x, double y, double width, double height,
+                     const char* label, G_COLORBAR_LAYOUT& out);
+
 // The edges g_axes_3D would tick for the current 3D scale: for the x axis
 // the sides (0: data minimum, 1: maximum) of y and z, for y those of x and
 // z, for z those of x and y. False without a current 3D scale.
