@@ -230,6 +230,8 @@ extern int32_t final_index_index;
 }  // namespace sketra
 
 void g_triangle_buffer_init();
+// Whether transparency is on and translucent triangles wait for g_finish.
+bool g_triangle_buffer_active();
 void g_triangle_buffer_reset();
 void g_triangle_buffer_append(const G_TRIANGLE* triangle);
 void g_triangle_buffer_flush();
@@ -537,3 +539,25 @@ void image_draw_table(const float* values, int nx, int ny, double x0, double y0,
 // batches (the batches must have been flushed) and returns its z; 0 in a 3D
 // scale.
 float g_take_2d_depth();
+
+// ======================================================================
+// g_cls_finish: drawings left for the frame's end
+// ======================================================================
+
+// A module that draws something only at the frame's end registers a hook
+// once: g_finish calls `draw` every frame at the hook's stage (the module
+// draws what it holds, if anything, and forgets it), and g_cls calls
+// `discard` (what waited belongs to the picture g_cls clears). A hook may
+// select scales: the translucent triangles and the capture follow anyway.
+enum class G_FRAME_END_STAGE {
+    BEFORE_TRANSLUCENT,  // before the sorted translucent triangles, with depth
+    ON_TOP,              // after everything else of the frame
+};
+struct G_FRAME_END_HOOK {
+    void (*draw)();
+    void (*discard)();
+};
+void g_at_frame_end(G_FRAME_END_STAGE stage, G_FRAME_END_HOOK hook);  // again: ignored
+// Everything g_finish draws before it hands the frame to the capture and
+// presents it: the hooks, the translucent triangles, the batches.
+void g_draw_frame_end();
