@@ -927,8 +927,12 @@ void sketra::begin_text_batch() { text_batch = true; }
 
 // The batch's texts left the viewport at their glyphs and the scissor off;
 // selecting the scale again puts back both, with the widened viewport and
-// narrowed projection that clipping uses, as after a single text call.
+// narrowed projection that clipping uses, as after a single text call. The
+// layers that batch their texts drew with a window camera before, so a
+// figure being recorded is given the scale again too.
 void sketra::end_text_batch() {
     text_batch = false;
-    if (g_current_scale_ptr != nullptr) g_current_scale_ptr->select();
+    if (g_current_scale_ptr == nullptr) return;
+    g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }

@@ -279,7 +279,8 @@ extern GLuint g_quad_vao;
 namespace sketra {
 // Text calls between these two leave the current scale unselected (its
 // matrices are not uploaded again after every call); end_text_batch
-// selects the current scale again (viewport, scissor and matrices).
+// selects the current scale again (viewport, scissor and matrices, and the
+// view of a figure being recorded).
 void begin_text_batch();
 void end_text_batch();
 }  // namespace sketra
