@@ -585,6 +585,23 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
     return true;
 }
 
+std::string power_of_ten_text(int exponent) {
+    return std::string(TIMES_TEN) + "^" + std::to_string(exponent);
+}
+
+G_TEXT_EXTENT power_of_ten_extent(int exponent) {
+    LabelText t;
+    set_label(t, TIMES_TEN, exponent, true);
+    const Extent e = measure_label(t);
+    return {e.width, e.ascent, e.descent};
+}
+
+void draw_power_of_ten(int exponent, float x, float y) {
+    LabelText t;
+    set_label(t, TIMES_TEN, exponent, true);
+    draw_label(t, x, y);
+}
+
 }  // namespace sketra
 
 // ---------------------------------------------------------------- public calls

@@ -1,24 +1,55 @@
 // g_cls_finish: the frame cycle.
 //
-// Owns nothing but the clear colour, which lives in GL state. g_cls clears
-// the whole drawable; g_finish draws the sorted translucent triangles
-// (g_triangle_buffer), flushes the vertex batches (g_vertex_buffer),
-// hands the finished picture to g_capture (frame files, movies), presents
-// the frame and polls events (g_sdl_wrapper). Layers that work between
-// frames (g_layout) register a function here, which g_finish calls last
-// without knowing what it does.
-#include <vector>
-
+// Owns the clear colour (in GL state) and the frame-end hooks: drawings that
+// modules above the vertex batches leave for the frame's end (a 3D image
+// that must meet the translucent triangles' depth, a zoom box over the
+// data). g_cls clears the whole drawable and discards what waits for the
+// frame's end; g_finish draws, in this order, the waiting drawings of the
+// BEFORE_TRANSLUCENT stage, the sorted translucent triangles
+// (g_triangle_buffer), the vertex batches (g_vertex_buffer) and the ON_TOP
+// drawings, hands the finished picture to g_capture (frame files, movies),
+// presents the frame and polls events (g_sdl_wrapper), then runs the work
+// that layers do between frames (the BETWEEN_FRAMES stage: g_layout places
+// its scales for the next frame). The hooks are function pointers that the
+// modules register: the frame cycle knows none of them.
 #include "sketra_internal.h"
 
 namespace {
-std::vector<void (*)()> frame_end_work;
+
+// More than the library's own users of the hooks need.
+constexpr int MAX_FRAME_END_HOOKS = 8;
+
+struct G_REGISTERED_HOOK {
+    G_FRAME_END_STAGE stage;
+    G_FRAME_END_HOOK hook;
+};
+
+G_REGISTERED_HOOK frame_end_hooks[MAX_FRAME_END_HOOKS];
+int frame_end_hook_count = 0;
+
+void run_frame_end_hooks(G_FRAME_END_STAGE stage) {
+    for (int i = 0; i < frame_end_hook_count; ++i)
+        if (frame_end_hooks[i].stage == stage) frame_end_hooks[i].hook.draw();
+}
+
 }  // namespace
 
-void sketra::at_frame_end(void (*work)()) {
-    for (void (*known)() : frame_end_work)
-        if (known == work) return;
-    frame_end_work.push_back(work);
+void g_at_frame_end(G_FRAME_END_STAGE stage, G_FRAME_END_HOOK hook) {
+    for (int i = 0; i < frame_end_hook_count; ++i)
+        if (frame_end_hooks[i].hook.draw == hook.draw) return;
+    if (frame_end_hook_count == MAX_FRAME_END_HOOKS)
+        g_fail_assertion("frame_end_hook_count < MAX_FRAME_END_HOOKS", "Src/g_cls_finish.cpp",
+                         __LINE__, __func__);
+    frame_end_hooks[frame_end_hook_count++] = {stage, hook};
+}
+
+void g_draw_frame_end() {
+    g_triangle_buffer_flush();
+    run_frame_end_hooks(G_FRAME_END_STAGE::BEFORE_TRANSLUCENT);
+    g_triangle_buffer_draw();
+    g_vertex_buffer_flush();
+    run_frame_end_hooks(G_FRAME_END_STAGE::ON_TOP);
+    g_vertex_buffer_flush();
 }
 
 void g_scr_color(float r, float g, float b) { glClearColor(r, g, b, 1.0f); }
@@ -28,15 +59,16 @@ void g_cls() {
     g_scissor_suspend();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     g_scissor_restore();
+    // What waited for the frame's end belongs to the picture just cleared.
+    for (int i = 0; i < frame_end_hook_count; ++i)
+        if (frame_end_hooks[i].hook.discard != nullptr) frame_end_hooks[i].hook.discard();
     if (sketra::record.active) sketra::record_clear();
 }
 
 void g_finish() {
-    g_triangle_buffer_flush();
-    g_triangle_buffer_draw();
-    g_vertex_buffer_flush();
+    g_draw_frame_end();
     g_capture_frame();
     g_swap_buffers();
     g_poll_events();
-    for (void (*work)() : frame_end_work) work();
+    run_frame_end_hooks(G_FRAME_END_STAGE::BETWEEN_FRAMES);
 }

@@ -3,12 +3,18 @@
 // Keeps no state. Offers g_colorbar, drawn in window units: the bar's fill
 // (one entry per step, through the field-image module), a frame and ticks
 // through the pen in the current line colour, and tick labels and the
-// optional label through the text module in the current text attributes.
-// Calls g_colormap, g_image, g_scale (the window-unit camera, then the
-// current scale again), g_move_plot and g_text. The tick values are the
-// round numbers of g_ticks that lie on the bar.
+// optional label through the text module in the current text colour and
+// size; and sketra::colorbar_layout, where those texts go. Calls g_colormap,
+// g_image, g_scale (the window-unit camera, then the current scale again),
+// g_move_plot, g_text and g_axes (the common power of ten). The tick values
+// are the round numbers of g_ticks that lie on the bar, labelled in one
+// format as an axis is (g_tick_format); the label runs along the bar, and
+// is kept inside the window.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "sketra_internal.h"
 
@@ -21,13 +27,154 @@ const char* const MSG_BAD_RECTANGLE =
 const char* const MSG_BAD_BOUNDS =
     "g_colorbar: vmin and vmax must be finite and different; nothing drawn";
 
-constexpr int TICK_COUNT = 5;           // ticks asked of g_ticks
-constexpr int MAX_TICKS = 16;           // room for what g_ticks returns
-constexpr double TICK_LENGTH = 5.0;     // window units, outwards from the frame
-constexpr double LABEL_GAP = 4.0;       // window units between a tick and its label
-constexpr double CHAR_WIDTH = 0.55;     // rough label width per character, in text sizes
-constexpr double BASELINE_DROP = 0.35;  // centres a label's digits on its tick, in text sizes
+constexpr int TICK_COUNT = 5;        // ticks asked of g_ticks
+constexpr int MAX_TICKS = 16;        // room for what g_ticks returns
+constexpr double TICK_LENGTH = 5.0;  // window units, outwards from the frame
+constexpr float LABEL_GAP = 4.0f;    // window units between a tick and its label
 constexpr int LABEL_CHARS = 32;
+constexpr float QUARTER_TURN = 90.0f;  // the label of an upright bar reads upwards
+
+bool rectangle_valid(double x, double y, double width, double height) {
+    return std::isfinite(x) && std::isfinite(y) && width > 0.0 && height > 0.0 &&
+           std::isfinite(width) && std::isfinite(height);
+}
+
+// A text of the bar and where it goes: its pen and its ink's box.
+struct Placed {
+    std::string text;
+    float pen_x, pen_y;
+    sketra::G_LABEL_BOX box;
+};
+
+// The bar's ticks and texts: every text drawn unturned except the label of
+// an upright bar, turned a quarter left.
+struct Layout {
+    bool vertical;
+    std::vector<double> values;
+    std::vector<double> at;  // window position of each tick along the bar
+    std::vector<Placed> labels;
+    bool has_power = false;
+    int exponent = 0;
+    Placed power;
+    bool has_label = false;
+    Placed label;
+};
+
+sketra::G_LABEL_BOX box_at(float pen_x, float pen_y, const G_TEXT_EXTENT& e) {
+    return {pen_x, pen_y - e.ascent, pen_x + e.width, pen_y + e.descent};
+}
+
+// Moves `p` by the least amount that brings its box inside [0, w] x [0, h]
+// (towards the top-left when it is larger than the window).
+void keep_inside(Placed& p, float w, float h) {
+    float dx = 0.0f, dy = 0.0f;
+    if (p.box.right > w) dx = w - p.box.right;
+    if (p.box.left + dx < 0.0f) dx = -p.box.left;
+    if (p.box.bottom > h) dy = h - p.box.bottom;
+    if (p.box.top + dy < 0.0f) dy = -p.box.top;
+    p.pen_x += dx;
+    p.pen_y += dy;
+    p.box = {p.box.left + dx, p.box.top + dy, p.box.right + dx, p.box.bottom + dy};
+}
+
+// Lays the bar out in the current text size (unturned measures).
+Layout make_layout(double vmin, double vmax, double x, double y, double width, double height,
+                   const char* label) {
+    Layout l;
+    l.vertical = height > width;
+    double found[MAX_TICKS];
+    const int found_count = g_ticks(vmin, vmax, TICK_COUNT, found, MAX_TICKS);
+    // g_ticks may reach a little past the range; only ticks on the bar stay.
+    for (int k = 0; k < found_count; ++k) {
+        const double t = (found[k] - vmin) / (vmax - vmin);
+        if (!(t >= 0.0 && t <= 1.0)) continue;
+        l.values.push_back(found[k]);
+        l.at.push_back(l.vertical ? y + height * (1.0 - t) : x + width * t);
+    }
+    const G_TICK_FORMAT format = g_tick_format(l.values.data(), static_cast<int>(l.values.size()));
+
+    // Tick labels: one baseline offset for all, from their tallest ink.
+    std::vector<G_TEXT_EXTENT> extents;
+    float ascent = 0.0f, descent = 0.0f;
+    for (double v : l.values) {
+        char text[LABEL_CHARS];
+        g_tick_label(v, format, text, sizeof text);
+        l.labels.push_back({text, 0.0f, 0.0f, {}});
+        extents.push_back(g_text_measure("%s", text));
+        ascent = std::max(ascent, extents.back().ascent);
+        descent = std::max(descent, extents.back().descent);
+    }
+    const float beside = static_cast<float>(l.vertical ? x + width : y + height) +
+                         static_cast<float>(TICK_LENGTH) + LABEL_GAP;
+    // How far the texts beside the bar reach from it (right of an upright
+    // bar, below a lying one).
+    float reach = beside - LABEL_GAP;
+    for (size_t k = 0; k < l.labels.size(); ++k) {
+        Placed& p = l.labels[k];
+        const float at = static_cast<float>(l.at[k]);
+        if (l.vertical) {
+            p.pen_x = beside;
+            p.pen_y = at + (ascent - descent) / 2;
+        } else {
+            p.pen_x = at - extents[k].width / 2;
+            p.pen_y = beside + ascent;
+        }
+        p.box = box_at(p.pen_x, p.pen_y, extents[k]);
+        reach = std::max(reach, l.vertical ? p.box.right : p.box.bottom);
+    }
+
+    // The common power of ten: above the labels of an upright bar, right of
+    // those of a lying one.
+    if (format.exponent != 0 && !l.values.empty()) {
+        l.has_power = true;
+        l.exponent = format.exponent;
+        const G_TEXT_EXTENT e = sketra::power_of_ten_extent(format.exponent);
+        Placed& p = l.power;
+        p.text = sketra::power_of_ten_text(format.exponent);
+        if (l.vertical) {
+            float top = static_cast<float>(y);
+            for (const Placed& q : l.labels) top = std::min(top, q.box.top);
+            p.pen_x = beside;
+            p.pen_y = top - LABEL_GAP - e.descent;
+        } else {
+            float right = static_cast<float>(x + width);
+            for (const Placed& q : l.labels) right = std::max(right, q.box.right);
+            p.pen_x = right + LABEL_GAP;
+            p.pen_y = beside + ascent;
+        }
+        p.box = box_at(p.pen_x, p.pen_y, e);
+        reach = std::max(reach, l.vertical ? p.box.right : p.box.bottom);
+    }
+
+    // The label, beyond the tick labels and along the bar; on the other
+    // side of the bar when it would leave the window there, and kept inside.
+    if (label != nullptr && label[0] != '\0') {
+        l.has_label = true;
+        const G_TEXT_EXTENT e = g_text_measure("%s", label);
+        const float win_w = static_cast<float>(sketra_width) / g_screen_scale_factor;
+        const float win_h = static_cast<float>(sketra_height) / g_screen_scale_factor;
+        Placed& p = l.label;
+        p.text = label;
+        if (l.vertical) {
+            // Turned a quarter left, the ink spans x in [pen - ascent, pen +
+            // descent] and y in [pen - width, pen].
+            const float centre = static_cast<float>(y + height / 2);
+            p.pen_x = reach + LABEL_GAP + e.ascent;
+            if (p.pen_x + e.descent > win_w)
+                p.pen_x = static_cast<float>(x) - LABEL_GAP - e.descent;
+            p.pen_y = centre + e.width / 2;
+            p.box = {p.pen_x - e.ascent, p.pen_y - e.width, p.pen_x + e.descent, p.pen_y};
+        } else {
+            p.pen_x = static_cast<float>(x + width / 2) - e.width / 2;
+            p.pen_y = reach + LABEL_GAP + e.ascent;
+            if (p.pen_y + e.descent > win_h)
+                p.pen_y = static_cast<float>(y) - LABEL_GAP - e.descent;
+            p.box = box_at(p.pen_x, p.pen_y, e);
+        }
+        keep_inside(p, win_w, win_h);
+    }
+    return l;
+}
 
 void segment(double xa, double ya, double xb, double yb) {
     g_move_3D(xa, ya, 0.0);
@@ -42,8 +189,7 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
         g_message(MSG_BAD_MAP);
         return;
     }
-    if (!std::isfinite(x) || !std::isfinite(y) || !(width > 0.0) || !(height > 0.0) ||
-        !std::isfinite(width) || !std::isfinite(height)) {
+    if (!rectangle_valid(x, y, width, height)) {
         g_message(MSG_BAD_RECTANGLE);
         return;
     }
@@ -54,7 +200,10 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
     if (g_current_scale_ptr == nullptr) {
         g_fail_without_scale("g_colorbar");
     }
-    const bool vertical = height > width;
+    const float angle = g_current_text_angle;
+    g_text_angle(0.0f);
+    const Layout layout = make_layout(vmin, vmax, x, y, width, height, label);
+    const bool vertical = layout.vertical;
     // The bar and its ticks; the labels add their own ink.
     sketra::G_DECORATION decoration;
     decoration.add(x, y, x + width + (vertical ? TICK_LENGTH : 0.0),
@@ -78,41 +227,49 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
     segment(x + width, y, x + width, y + height);
     segment(x + width, y + height, x, y + height);
     segment(x, y + height, x, y);
-    double found[MAX_TICKS];
-    const int found_count = g_ticks(vmin, vmax, TICK_COUNT, found, MAX_TICKS);
-    // g_ticks may reach a little past the range; only ticks on the bar stay.
-    double ticks[MAX_TICKS], at[MAX_TICKS];
-    int count = 0;
-    for (int k = 0; k < found_count; ++k) {
-        const double t = (found[k] - vmin) / (vmax - vmin);
-        if (!(t >= 0.0 && t <= 1.0)) continue;
-        ticks[count] = found[k];
-        at[count] = vertical ? y + height * (1.0 - t) : x + width * t;
+    for (double at : layout.at) {
         if (vertical)
-            segment(x + width, at[count], x + width + TICK_LENGTH, at[count]);
+            segment(x + width, at, x + width + TICK_LENGTH, at);
         else
-            segment(at[count], y + height, at[count], y + height + TICK_LENGTH);
-        ++count;
+            segment(at, y + height, at, y + height + TICK_LENGTH);
     }
     g_vertex_buffer_flush();
 
-    const double size = g_current_text_size;
-    for (int k = 0; k < count; ++k) {
-        char text[LABEL_CHARS];
-        const int length = std::snprintf(text, sizeof text, "%g", ticks[k]);
-        const double w = CHAR_WIDTH * size * length;
-        if (vertical)
-            g_text_standard(x + width + TICK_LENGTH + LABEL_GAP, at[k] + BASELINE_DROP * size, "%s",
-                            text);
-        else
-            g_text_standard(at[k] - 0.5 * w, y + height + TICK_LENGTH + LABEL_GAP + size, "%s",
-                            text);
+    sketra::begin_text_batch();
+    for (const Placed& p : layout.labels) g_text_standard(p.pen_x, p.pen_y, "%s", p.text.c_str());
+    if (layout.has_power)
+        sketra::draw_power_of_ten(layout.exponent, layout.power.pen_x, layout.power.pen_y);
+    if (layout.has_label) {
+        if (vertical) g_text_angle(QUARTER_TURN);
+        g_text_standard(layout.label.pen_x, layout.label.pen_y, "%s", label);
     }
-    if (label != nullptr) {
-        if (vertical)
-            g_text_standard(x, y - 2.0 * LABEL_GAP - size, "%s", label);
-        else
-            g_text_standard(x, y + height + TICK_LENGTH + 2.0 * (LABEL_GAP + size), "%s", label);
-    }
-    g_current_scale_ptr->select();
+    sketra::end_text_batch();
+    g_text_angle(angle);
 }
+
+namespace sketra {
+
+bool colorbar_layout(double vmin, double vmax, double x, double y, double width, double height,
+                     const char* label, G_COLORBAR_LAYOUT& out) {
+    out = {};
+    if (!rectangle_valid(x, y, width, height) || !colormap_bounds_valid(vmin, vmax)) return false;
+    const Layout l = make_layout(vmin, vmax, x, y, width, height, label);
+    out.vertical = l.vertical;
+    out.values = l.values;
+    for (double at : l.at) out.ticks.push_back(static_cast<float>(at));
+    for (const Placed& p : l.labels) {
+        out.boxes.push_back(p.box);
+        out.texts.push_back(p.text);
+    }
+    if (l.has_power) {
+        out.boxes.push_back(l.power.box);
+        out.texts.push_back(l.power.text);
+    }
+    if (l.has_label) {
+        out.boxes.push_back(l.label.box);
+        out.texts.push_back(l.label.text);
+    }
+    return true;
+}
+
+}  // namespace sketra

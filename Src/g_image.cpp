@@ -18,9 +18,16 @@
 // taller than the tile limit is drawn as several quads; each tile's texture
 // carries one extra cell on every side, so the fetches at a tile's edge (and
 // the smoothing across it) see the same cells as without tiles: no seam.
+// NOTE: with transparency on, an image in a 3D scale is copied and drawn at
+// the frame's end, just before the translucent triangles (a frame-end hook
+// of g_cls_finish): drawn at the call, its depth could be cleared by a 2D
+// scale's flush before the triangles come, which then covered it wherever
+// they lay.
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sketra_internal.h"
 
@@ -442,6 +449,78 @@ float enter_call_order() {
     return g_take_2d_depth();
 }
 
+// ----------------------------------------------------- images left for g_finish
+
+// An image of a 3D scale waiting for the frame's end, with copies of what
+// the caller lent: its cells, and a table that is not one of the maps.
+struct G_WAITING_IMAGE {
+    int scale;
+    G_FIELD_KIND kind;
+    std::vector<float> values;
+    std::vector<unsigned char> rgba;
+    int nx, ny;
+    double x0, y0, x1, y1;
+    const G_COLOR* map_table;  // a map's own table, or null for `table`
+    std::vector<G_COLOR> table;
+    double vmin, vmax;
+    bool smooth;
+};
+
+std::vector<G_WAITING_IMAGE> waiting_images;
+
+// The images wait when transparency is on and the current scale is 3D.
+bool must_wait() { return g_current_scale_ptr->is_3D && g_triangle_buffer_active(); }
+
+void draw_waiting_images() {
+    if (waiting_images.empty()) return;
+    const int previous_id = g_current_scale_id;
+    const int clipping = g_clipping_enabled;
+    const bool smooth = smoothing_enabled;
+    for (const G_WAITING_IMAGE& w : waiting_images) {
+        g_sel_scale(w.scale);
+        smoothing_enabled = w.smooth;
+        if (w.kind == G_FIELD_KIND::VALUES) {
+            const G_COLOR* table = w.map_table != nullptr ? w.map_table : w.table.data();
+            draw_values(w.values.data(), w.nx, w.ny, w.x0, w.y0, w.x1, w.y1, table,
+                        w.map_table != nullptr, w.vmin, w.vmax, g_take_2d_depth());
+        } else {
+            const G_IMAGE_PROGRAM& program = use_program(G_FIELD_KIND::COLOURS);
+            glUniform1f(program.depth, g_take_2d_depth());
+            draw_tiles(program, G_FIELD_KIND::COLOURS, w.rgba.data(), w.nx, w.ny, w.x0, w.y0, w.x1,
+                       w.y1);
+        }
+    }
+    smoothing_enabled = smooth;
+    waiting_images.clear();
+    g_sel_scale(previous_id);
+    if (!clipping) g_clipping(0);
+}
+
+void discard_waiting_images() { waiting_images.clear(); }
+
+void wait_for_frame_end(G_WAITING_IMAGE image) {
+    g_at_frame_end(G_FRAME_END_STAGE::BEFORE_TRANSLUCENT,
+                   {draw_waiting_images, discard_waiting_images});
+    image.scale = g_current_scale_id;
+    image.smooth = smoothing_enabled;
+    waiting_images.push_back(std::move(image));
+}
+
+void wait_with_values(const float* values, int nx, int ny, double x0, double y0, double x1,
+                      double y1, const G_COLOR* table, bool is_map, double vmin, double vmax) {
+    G_WAITING_IMAGE w = {};
+    w.kind = G_FIELD_KIND::VALUES;
+    w.values.assign(values, values + static_cast<size_t>(nx) * ny);
+    w.nx = nx;
+    w.ny = ny;
+    w.x0 = x0, w.y0 = y0, w.x1 = x1, w.y1 = y1;
+    w.map_table = is_map ? table : nullptr;
+    if (!is_map) w.table.assign(table, table + G_COLORMAP_ENTRIES);
+    w.vmin = vmin;
+    w.vmax = vmax;
+    wait_for_frame_end(std::move(w));
+}
+
 }  // namespace
 
 // ======================================================================
@@ -474,8 +553,14 @@ void g_image_2D(const float* values, int nx, int ny, double x0, double y0, doubl
     }
     if (!check_image(caller, values, nx, ny, x0, y0, x1, y1)) return;
     check_bounds(caller, vmin, vmax);
-    const float z = enter_call_order();
-    draw_values(values, nx, ny, x0, y0, x1, y1, sketra::colormap_table(map), true, vmin, vmax, z);
+    if (must_wait()) {
+        wait_with_values(values, nx, ny, x0, y0, x1, y1, sketra::colormap_table(map), true, vmin,
+                         vmax);
+    } else {
+        const float z = enter_call_order();
+        draw_values(values, nx, ny, x0, y0, x1, y1, sketra::colormap_table(map), true, vmin, vmax,
+                    z);
+    }
     sketra::note_data_rectangle(x0, y0, x1, y1);
     if (sketra::record.active)
         record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1,
@@ -487,8 +572,12 @@ void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0,
     const char* const caller = "g_image_table_2D";
     if (!check_image(caller, table == nullptr ? nullptr : values, nx, ny, x0, y0, x1, y1)) return;
     check_bounds(caller, vmin, vmax);
-    const float z = enter_call_order();
-    draw_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax, z);
+    if (must_wait()) {
+        wait_with_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax);
+    } else {
+        const float z = enter_call_order();
+        draw_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax, z);
+    }
     sketra::note_data_rectangle(x0, y0, x1, y1);
     if (sketra::record.active)
         record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1, table, vmin, vmax);
@@ -497,10 +586,20 @@ void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0,
 void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0, double y0,
                      double x1, double y1) {
     if (!check_image("g_image_rgba_2D", rgba, width, height, x0, y0, x1, y1)) return;
-    const float z = enter_call_order();
-    const G_IMAGE_PROGRAM& program = use_program(G_FIELD_KIND::COLOURS);
-    glUniform1f(program.depth, z);
-    draw_tiles(program, G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1);
+    if (must_wait()) {
+        G_WAITING_IMAGE w = {};
+        w.kind = G_FIELD_KIND::COLOURS;
+        w.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        w.nx = width;
+        w.ny = height;
+        w.x0 = x0, w.y0 = y0, w.x1 = x1, w.y1 = y1;
+        wait_for_frame_end(std::move(w));
+    } else {
+        const float z = enter_call_order();
+        const G_IMAGE_PROGRAM& program = use_program(G_FIELD_KIND::COLOURS);
+        glUniform1f(program.depth, z);
+        draw_tiles(program, G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1);
+    }
     sketra::note_data_rectangle(x0, y0, x1, y1);
     if (sketra::record.active)
         record_field(G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1, nullptr, 0, 0);

@@ -119,7 +119,9 @@ void ensure_links() {
 
 void frame_end();
 
-void register_frame_end() { sketra::at_frame_end(frame_end); }
+void register_frame_end() {
+    g_at_frame_end(G_FRAME_END_STAGE::BETWEEN_FRAMES, {frame_end, nullptr});
+}
 
 // ---------------------------------------------------------------- grid layout
 

@@ -11,11 +11,12 @@
 // g_show_range_2D and g_show_camera_3D (g_scale), which change a scale's
 // matrices but not its definition. A view remembers the definition count of
 // its slot, so a new definition starts it afresh. The zoom box is drawn
-// with the pen (g_move_plot) in the scale itself; the current scale and the
-// line attributes are restored afterwards. The range a 2D view returns to
-// and holds its limits around is the scale's home (g_layout: the defined
-// range, or a fitted or linked one); a view the user moves moves the scales
-// linked to it.
+// at the frame's end, over the data drawn after g_navigate_2D (a frame-end
+// hook of g_cls_finish), with the pen (g_move_plot) in the scale itself;
+// the current scale and the line attributes are restored afterwards. The
+// range a 2D view returns to and holds its limits around is the scale's
+// home (g_layout: the defined range, or a fitted or linked one); a view the
+// user moves moves the scales linked to it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -80,6 +81,16 @@ struct View3D {
 
 View2D views_2D[G_SCALE_COUNT];
 View3D views_3D[G_SCALE_COUNT];
+
+// A zoom box waiting for the frame's end: its corners in window units and
+// the range shown when g_navigate_2D met it.
+struct WaitingBox {
+    bool waiting = false;
+    G_RANGE_2D range{};
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+WaitingBox waiting_boxes[G_SCALE_COUNT];
 
 struct Rect {
     double x, y, width, height;
@@ -171,7 +182,7 @@ void show_range(int id, View2D* view, const G_RANGE_2D& range) {
 // The zoom box from window point (x0, y0) to (x1, y1), as a solid outline
 // drawn in the scale now; the current scale, clipping and line attributes
 // are as they were afterwards.
-void draw_box(int id, const View2D& view, double x0, double y0, double x1, double y1) {
+void draw_box(int id, const G_RANGE_2D& range, double x0, double y0, double x1, double y1) {
     const int previous_id = g_current_scale_ptr != nullptr ? g_current_scale_id : -1;
     const int clipping = g_clipping_enabled;
     const G_COLOR color = g_current_line_color;
@@ -187,8 +198,8 @@ void draw_box(int id, const View2D& view, double x0, double y0, double x1, doubl
     g_line_type(SOLID_LINE);
     const Rect rect = scale_rect(id);
     double left, top, right, bottom;
-    range_point(view.range, rect, x0, y0, &left, &top);
-    range_point(view.range, rect, x1, y1, &right, &bottom);
+    range_point(range, rect, x0, y0, &left, &top);
+    range_point(range, rect, x1, y1, &right, &bottom);
     // Scale coordinates (decades on a log axis): the _s forms take them as
     // they are.
     auto at = [](double x, double y) {
@@ -208,6 +219,20 @@ void draw_box(int id, const View2D& view, double x0, double y0, double x1, doubl
         g_sel_scale(previous_id);
         if (!clipping) g_clipping(0);
     }
+}
+
+void draw_waiting_boxes() {
+    for (int id = 0; id < G_SCALE_COUNT; ++id) {
+        WaitingBox& b = waiting_boxes[id];
+        if (!b.waiting) continue;
+        b.waiting = false;
+        // A scale redefined as 3D since has no box to show.
+        if (!sketra_inner_scale[id].is_3D) draw_box(id, b.range, b.x0, b.y0, b.x1, b.y1);
+    }
+}
+
+void discard_waiting_boxes() {
+    for (WaitingBox& b : waiting_boxes) b.waiting = false;
 }
 
 double clamp_to(double value, double low, double high) { return std::clamp(value, low, high); }
@@ -425,7 +450,12 @@ void g_navigate_2D(int id) {
         show_range(id, &view, range);
         sketra::follow_links_2D(id, view.range);
     }
-    if (draw) draw_box(id, view, view.box_x, view.box_y, end_x, end_y);
+    if (draw) {
+        g_at_frame_end(G_FRAME_END_STAGE::ON_TOP, {draw_waiting_boxes, discard_waiting_boxes});
+        waiting_boxes[id] = {
+            true,  view.range, static_cast<double>(view.box_x), static_cast<double>(view.box_y),
+            end_x, end_y};
+    }
 }
 
 // ====================================================================== layers

@@ -525,7 +525,11 @@ void G_SCALE::select() {
             proj[4 * j + 2] = column[2];
             proj[4 * j + 3] = column[3];
         }
-        image = make_image(camera, proj, width, height);
+        // pixel_scale as with clipping on: the viewport's extent in window
+        // units grows by the factor by which the projection shrinks, so
+        // their product is the rectangle's, and widths stay in window units.
+        image = make_image(camera, camera.proj, width, height);
+        std::memcpy(image.proj, proj, sizeof image.proj);
         unclip();
     }
     upload(image);

@@ -989,15 +989,14 @@ G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args) {
 
 void sketra::begin_text_batch() { text_batch = true; }
 
-// Text leaves the matrices alone, so only the scale's viewport needs to
-// come back (as G_SCALE::select sets it).
+// The batch's texts left the viewport at their glyphs and the scissor off;
+// selecting the scale again puts back both, with the widened viewport and
+// narrowed projection that clipping uses, as after a single text call. The
+// layers that batch their texts drew with a window camera before, so a
+// figure being recorded is given the scale again too.
 void sketra::end_text_batch() {
     text_batch = false;
     if (g_current_scale_ptr == nullptr) return;
-    if (g_clipping_enabled) {
-        const G_SCREEN rect = g_current_scale_ptr->viewport();
-        glViewport(rect.x, rect.y, rect.width, rect.height);
-    } else {
-        glViewport(0, 0, sketra_width, sketra_height);
-    }
+    g_current_scale_ptr->select();
+    if (sketra::record.active) sketra::record_scale();
 }

@@ -212,6 +212,8 @@ void g_triangle_buffer_init() {
     g_triangle_buffer_reset();
 }
 
+bool g_triangle_buffer_active() { return buffer_active(); }
+
 void g_triangle_buffer_reset() {
     if (aligned_index == nullptr) return;
     for (int32_t& last : current_index) last = NO_TRIANGLE;

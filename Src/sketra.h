@@ -461,8 +461,8 @@ int64_t g_save_failures();
 // it. While the pointer is in the scale's rectangle: a left drag pans (the
 // data point under the pointer stays under it); each wheel step zooms by
 // G_NAVIGATE_ZOOM_STEP about the pointer; a right drag shows a box, drawn
-// at this call in the scale (what the frame draws later may cover it), and
-// zooms to it on release; a left double click shows the range last given
+// in the scale at g_finish over everything the frame drew (a g_cls before
+// then takes it away), and zooms to it on release; a left double click shows the range last given
 // to g_def_scale_2D again. The range defined stays as g_def_scale_2D set
 // it: navigation keeps its own view per scale and shows it from the next
 // selection on (at once when the scale is current); a new g_def_scale_2D
@@ -669,8 +669,11 @@ void g_save_svg(const char* pattern);
 // 2D primitive: clipped to the scale's rectangle like the others (not when
 // clipping is off), above everything drawn before it and below everything
 // drawn after it; in a 3D scale it lies in the plane z = 0. It is drawn at
-// once (translucent triangles queued with transparency on are drawn at the
-// frame's end, above it). The values are read during the call only.
+// once, except in a 3D scale with transparency on: there it is drawn at
+// g_finish, just before the translucent triangles, which then meet it by
+// depth whatever the frame drew in between (a g_cls before then takes it
+// away). The values are read during the call only (they are copied when
+// the image waits for g_finish).
 // Fields larger than the GL's texture limit are drawn in tiles. A null
 // pointer, a size below 1, a non-finite corner or an unknown map prints one
 // line and draws nothing.
@@ -696,8 +699,10 @@ void g_save_svg(const char* pattern);
 // window units: the rectangle (x, y, width, height) filled with the map from
 // vmin to vmax (upwards when the bar is taller than wide, else rightwards),
 // framed and ticked in the current line colour, with tick labels in the
-// current text attributes beside it and, when not null, `label` beyond them.
-// Needs a current scale, which stays selected. An unknown map, bounds that
+// current text colour and size beside it, in one format as an axis' are
+// (g_tick_format: the same decimals, a common power of ten written once),
+// and, when not null, `label` beyond them along the bar (turned a quarter
+// left beside an upright bar), kept inside the window. Needs a current scale, which stays selected. An unknown map, bounds that
 // are equal or not finite, or a rectangle without area: one line, nothing
 // drawn.
 

@@ -274,6 +274,8 @@ extern int32_t final_index_index;
 }  // namespace sketra
 
 void g_triangle_buffer_init();
+// Whether transparency is on and translucent triangles wait for g_finish.
+bool g_triangle_buffer_active();
 void g_triangle_buffer_reset();
 void g_triangle_buffer_append(const G_TRIANGLE* triangle);
 void g_triangle_buffer_flush();
@@ -320,9 +322,9 @@ extern GLuint g_quad_vao;
 
 namespace sketra {
 // Text calls between these two leave the current scale unselected (its
-// matrices are not uploaded again after every call); end_text_batch gives
-// the scale its viewport back. The caller must not change the matrices in
-// between.
+// matrices are not uploaded again after every call); end_text_batch
+// selects the current scale again (viewport, scissor and matrices, and the
+// view of a figure being recorded).
 void begin_text_batch();
 void end_text_batch();
 }  // namespace sketra
@@ -422,6 +424,31 @@ struct G_AXES_LAYOUT {
 
 // False (and an empty layout) without a current 2D scale.
 bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out);
+
+// The common power of ten of an axis' labels, "x10" with the exponent as a
+// superscript, as g_axes_2D draws it (pen at x, y, unturned; window units),
+// its extent in the current text size, and its text as the layouts write it
+// ("x10^k"). For other layers' labels.
+std::string power_of_ten_text(int exponent);
+G_TEXT_EXTENT power_of_ten_extent(int exponent);
+void draw_power_of_ten(int exponent, float x, float y);
+
+// Where g_colorbar(map, vmin, vmax, x, y, width, height, label) puts its
+// ticks and texts in the current text size: the ticks' window positions
+// along the bar and their values, and the box and text of each tick label,
+// of the common power ("x10^k") and of the label (turned along an upright
+// bar). False (and an empty layout) for the bounds or rectangle g_colorbar
+// refuses.
+struct G_COLORBAR_LAYOUT {
+    bool vertical;
+    std::vector<float> ticks;
+    std::vector<double> values;
+    std::vector<G_LABEL_BOX> boxes;
+    std::vector<std::string> texts;
+};
+
+bool colorbar_layout(double vmin, double vmax, double x, double y, double width, double height,
+                     const char* label, G_COLORBAR_LAYOUT& out);
 
 // The edges g_axes_3D would tick for the current 3D scale: for the x axis
 // the sides (0: data minimum, 1: maximum) of y and z, for y those of x and
@@ -681,10 +708,8 @@ G_INK_BOX close_ink_record(const G_INK_BOX& outer);
 void add_ink(G_INK_BOX& box, float left, float top, float right, float bottom);
 extern bool ink_record_open;
 
-// g_cls_finish: work that layers do between two frames. g_finish calls each
-// registered function once everything is presented and the events are
-// polled (resizes included); the core knows them only as function pointers.
-void at_frame_end(void (*work)());
+// g_cls_finish: work that layers do between two frames registers with
+// g_at_frame_end at the BETWEEN_FRAMES stage (below).
 
 }  // namespace sketra
 
@@ -763,3 +788,29 @@ void streamlines(const float* u, const float* v, int nx, int ny, double x0, doub
                  double y1, double spacing, std::vector<std::vector<G_POINT_2D>>& out);
 
 }  // namespace sketra
+
+// ======================================================================
+// g_cls_finish: drawings left for the frame's end, work between frames
+// ======================================================================
+
+// A module that draws something only at the frame's end registers a hook
+// once: g_finish calls `draw` every frame at the hook's stage (the module
+// draws what it holds, if anything, and forgets it), and g_cls calls
+// `discard` (what waited belongs to the picture g_cls clears). A hook may
+// select scales: the translucent triangles and the capture follow anyway.
+// A BETWEEN_FRAMES hook draws nothing: it runs once the frame is presented
+// and the events are polled (resizes included), for layers that prepare the
+// next frame (layouts, fitted ranges); its `discard` may be null.
+enum class G_FRAME_END_STAGE {
+    BEFORE_TRANSLUCENT,  // before the sorted translucent triangles, with depth
+    ON_TOP,              // after everything else of the frame
+    BETWEEN_FRAMES,      // after the frame is presented and the events polled
+};
+struct G_FRAME_END_HOOK {
+    void (*draw)();
+    void (*discard)();
+};
+void g_at_frame_end(G_FRAME_END_STAGE stage, G_FRAME_END_HOOK hook);  // again: ignored
+// Everything g_finish draws before it hands the frame to the capture and
+// presents it: the hooks, the translucent triangles, the batches.
+void g_draw_frame_end();

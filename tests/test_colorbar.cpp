@@ -1,7 +1,11 @@
 // Colour bars: the fill's entries at their window rows or columns, the
-// frame in the line colour, labels beside the bar, the current scale kept,
-// and the calls that draw nothing.
+// frame in the line colour, labels beside the bar in one format with the
+// common power of ten written once, the label along the bar and inside the
+// window, the current scale kept, and the calls that draw nothing.
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "sketra_test.h"
@@ -83,6 +87,147 @@ TEST_F(Colorbar, BadCallsPrintOneLineAndDrawNothing) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
         EXPECT_EQ(count_pixels(px(590), px(90), px(100), px(220), background(), 0),
                   px(100) * px(220));
+    }
+}
+
+// ---------------------------------------------------------------- labels
+
+// Digits after the decimal point of a label (0 without a point).
+int decimals_of(const std::string& text) {
+    const size_t point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// "x10^k" (with the multiplication sign) for the common power 10^k.
+std::string power_text(int k) {
+    return "\xC3\x97"
+           "10^" +
+           std::to_string(k);
+}
+
+TEST_F(Colorbar, TickLabelsShareOneFormatAndTheCommonPowerIsWrittenOnce) {
+    struct Case {
+        double vmin, vmax;
+        int exponent;  // of the common power; 0 for none
+    };
+    // Worked by hand: a power of ten is written once when a value reaches
+    // 1e5 (10^6 for values up to 2.5e6) or the ticks lie less than 1e-4
+    // apart (ticks of a few 1e-6 up to 1e-5: 10^-5); it is the largest
+    // magnitude's power.
+    const Case cases[] = {
+        {0, 2.5e6, 6}, {1000, 1001, 0},   {-0.2, 0.2, 0},
+        {0, 1e-5, -5}, {0.5, 1000.75, 0}, {-3e5, 1e5, 5},
+    };
+    for (bool vertical : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.vmin) + " .. " + std::to_string(c.vmax) +
+                         (vertical ? ", upright" : ", lying"));
+            sketra::G_COLORBAR_LAYOUT layout;
+            ASSERT_TRUE(sketra::colorbar_layout(c.vmin, c.vmax, 600, 100, vertical ? 20 : 300,
+                                                vertical ? 300 : 20, nullptr, layout));
+            EXPECT_EQ(layout.vertical, vertical);
+            const size_t n = layout.values.size();
+            ASSERT_GE(n, 2u);
+            ASSERT_EQ(layout.texts.size(), n + (c.exponent != 0 ? 1 : 0));
+            if (c.exponent != 0) {
+                EXPECT_EQ(layout.texts[n], power_text(c.exponent));
+            }
+            const int decimals = decimals_of(layout.texts[0]);
+            bool some_last_digit_needed = decimals == 0;
+            const double step = std::fabs(layout.values[1] - layout.values[0]);
+            for (size_t k = 0; k < n; ++k) {
+                const std::string& t = layout.texts[k];
+                SCOPED_TRACE("label \"" + t + "\" of " + std::to_string(layout.values[k]));
+                EXPECT_EQ(t.find_first_of("eE"), std::string::npos);
+                EXPECT_EQ(decimals_of(t), decimals);
+                // The label shows its value exactly, in units of the power.
+                const double shown = std::strtod(t.c_str(), nullptr) * std::pow(10.0, c.exponent);
+                EXPECT_NEAR(shown, layout.values[k], step * 1e-6);
+                if (decimals > 0 && t.back() != '0') some_last_digit_needed = true;
+            }
+            EXPECT_TRUE(some_last_digit_needed) << "fewer decimals would do";
+        }
+}
+
+// The label's ink lies in its box: the pixels that the label adds to the
+// bar are all inside it, and they are there.
+void expect_label_ink_in_box(const sketra::G_LABEL_BOX& box, double x, double y, double w, double h,
+                             const char* label) {
+    const int sf = static_cast<int>(g_screen_scale_factor);
+    g_cls();
+    g_colorbar(G_VIRIDIS, 0, 1, x, y, w, h, nullptr);
+    const std::vector<Rgba> without = drawable_region(0, 0, sketra_width, sketra_height);
+    g_cls();
+    g_colorbar(G_VIRIDIS, 0, 1, x, y, w, h, label);
+    const std::vector<Rgba> with = drawable_region(0, 0, sketra_width, sketra_height);
+    int inside = 0, outside = 0;
+    for (int py = 0; py < sketra_height; ++py)
+        for (int px = 0; px < sketra_width; ++px) {
+            const size_t i = static_cast<size_t>(py) * sketra_width + px;
+            if (with[i] == without[i]) continue;
+            const bool in = px >= box.left * sf - 1 && px <= box.right * sf + 1 &&
+                            py >= box.top * sf - 1 && py <= box.bottom * sf + 1;
+            (in ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 20) << "the label's ink";
+    EXPECT_EQ(outside, 0) << "ink outside the label's box";
+}
+
+TEST_F(Colorbar, TheLabelRunsAlongTheBarBeyondTheTickLabelsAndInsideTheWindow) {
+    const char* label = "concentration u [mol/l]";
+    struct Case {
+        const char* name;
+        double x, y, w, h;
+        bool beyond_tick_labels;  // there is room for it beyond them
+    };
+    const Case cases[] = {
+        {"upright bar with room on its right", 600, 100, 20, 400, true},
+        {"upright bar at the window's right edge", 770, 100, 20, 400, false},
+        {"lying bar with room below", 200, 480, 400, 20, true},
+        {"lying bar at the window's bottom edge", 200, 575, 400, 20, false},
+        {"upright bar shorter than its label", 600, 5, 20, 60, true},
+    };
+    const float win_w = static_cast<float>(WINDOW_WIDTH), win_h = static_cast<float>(WINDOW_HEIGHT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sketra::G_COLORBAR_LAYOUT layout;
+        ASSERT_TRUE(sketra::colorbar_layout(0, 1, c.x, c.y, c.w, c.h, label, layout));
+        ASSERT_FALSE(layout.texts.empty());
+        EXPECT_EQ(layout.texts.back(), label);
+        const sketra::G_LABEL_BOX b = layout.boxes.back();
+        const G_TEXT_EXTENT e = g_text_measure("%s", label);
+        // Along the bar: an upright bar's label is turned, as long as the
+        // text is wide.
+        if (layout.vertical) {
+            EXPECT_NEAR(b.bottom - b.top, e.width, 0.01);
+            EXPECT_NEAR(b.right - b.left, e.ascent + e.descent, 0.01);
+        } else {
+            EXPECT_NEAR(b.right - b.left, e.width, 0.01);
+        }
+        EXPECT_GE(b.left, 0.0f);
+        EXPECT_GE(b.top, 0.0f);
+        EXPECT_LE(b.right, win_w);
+        EXPECT_LE(b.bottom, win_h);
+        // Centred on the bar when the window leaves room for that.
+        const double middle = layout.vertical ? (b.top + b.bottom) / 2.0 : (b.left + b.right) / 2.0;
+        const double bar_middle = layout.vertical ? c.y + c.h / 2 : c.x + c.w / 2;
+        if (c.h > 60) {
+            EXPECT_NEAR(middle, bar_middle, 0.5);
+        }
+        // Clear of the tick labels, beyond them when there is room.
+        for (size_t k = 0; k + 1 < layout.boxes.size(); ++k) {
+            const sketra::G_LABEL_BOX& t = layout.boxes[k];
+            const bool apart =
+                t.right <= b.left || b.right <= t.left || t.bottom <= b.top || b.bottom <= t.top;
+            EXPECT_TRUE(apart) << "overlaps the tick label " << layout.texts[k];
+            if (c.beyond_tick_labels) {
+                if (layout.vertical)
+                    EXPECT_GT(b.left, t.right);
+                else
+                    EXPECT_GT(b.top, t.bottom);
+            }
+        }
+        expect_label_ink_in_box(b, c.x, c.y, c.w, c.h, label);
     }
 }
 

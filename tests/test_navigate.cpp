@@ -352,7 +352,8 @@ TEST_F(NavigateTest, RightDragShowsABoxAndZoomsToIt) {
         move_to(c.to.x, c.to.y);
         g_cls();
         g_navigate_2D(5);
-        g_vertex_buffer_flush();
+        // What g_finish draws: the box comes at the frame's end.
+        g_draw_frame_end();
         // The outline runs along the box's top edge.
         const int left = static_cast<int>(std::fmin(c.from.x, c.end.x)) + 10;
         const int length = static_cast<int>(std::fabs(c.end.x - c.from.x)) - 20;
@@ -386,11 +387,38 @@ TEST_F(NavigateTest, BoxDrawingKeepsTheCurrentScaleAndLineAttributes) {
     g_navigate_2D(5);
     move_to(200, 200);
     g_navigate_2D(5);
-    EXPECT_EQ(g_current_scale_id, 6);
-    EXPECT_EQ(g_current_line_color.b, 0.6f);
-    EXPECT_EQ(g_current_line_size, 3.0f);
-    EXPECT_EQ(g_current_line_stipple, stipple);
+    for (const char* when : {"after g_navigate_2D", "after the frame's end"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(g_current_scale_id, 6);
+        EXPECT_EQ(g_current_line_color.b, 0.6f);
+        EXPECT_EQ(g_current_line_size, 3.0f);
+        EXPECT_EQ(g_current_line_stipple, stipple);
+        g_draw_frame_end();
+    }
     release(SDL_BUTTON_RIGHT, 200, 200);
+}
+
+// The box is drawn at the frame's end: data drawn after g_navigate_2D (a
+// filled rectangle over the whole scale) lies under it.
+TEST_F(NavigateTest, TheBoxLiesOverTheDataDrawnAfterIt) {
+    g_def_scale_2D(5, 0, 1, 0, 1, 20, 20, 560, 560);
+    press(SDL_BUTTON_RIGHT, 100, 150);
+    g_cls();
+    g_navigate_2D(5);
+    move_to(300, 400);
+    g_cls();
+    g_navigate_2D(5);
+    g_sel_scale(5);
+    g_area_color(0, 0.8f, 0, 1);
+    g_triangle_2D(0, 1, 0, 0, 1, 0, 1, 1);
+    g_triangle_2D(0, 1, 0, 0, 1, 1, 0, 1);
+    g_draw_frame_end();
+    // Along the box's top edge (y = 150, x = 110 .. 290) and its left edge.
+    EXPECT_GE(count_pixels(110, 148, 180, 5, rgba(0.1f, 0.1f, 0.1f), 40), 180);
+    EXPECT_GE(count_pixels(98, 160, 5, 230, rgba(0.1f, 0.1f, 0.1f), 40), 230);
+    EXPECT_TRUE(window_pixel_is(200, 300, rgba(0, 0.8f, 0))) << "the data inside the box";
+    release(SDL_BUTTON_RIGHT, 300, 400);
+    g_navigate_2D(5);
 }
 
 TEST_F(NavigateTest, TinyBoxZoomsNothing) {

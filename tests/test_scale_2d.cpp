@@ -264,8 +264,14 @@ TEST_F(Scale2DSelection, UnclippedSelectionUsesTheWholeDrawableAndRefitsTheProje
         expected[13] = -(top + bottom) / (top - bottom);
         const G_MATRICES_BLOCK m = read_matrices();
         EXPECT_TRUE(matrix_near(m.proj, expected.data(), 1e-5f, "proj'"));
-        EXPECT_NEAR(m.pixel_scale[0], 1.0f / (expected[0] * 560), 1e-5);
-        EXPECT_NEAR(m.pixel_scale[1], 1.0f / (expected[5] * 560), 1e-5);
+        // pixel_scale is 1 / (the viewport's extent in window units * proj'):
+        // the drawable's width in window units is 560 * (right - left) / 2,
+        // so it is the same as with clipping on, 1 / (0.02 * 560).
+        const float extent_x = 560 * (right - left) / 2, extent_y = 560 * (top - bottom) / 2;
+        EXPECT_NEAR(m.pixel_scale[0], 1.0f / (expected[0] * extent_x), 1e-5);
+        EXPECT_NEAR(m.pixel_scale[1], 1.0f / (expected[5] * extent_y), 1e-5);
+        EXPECT_NEAR(m.pixel_scale[0], 1.0f / 11.2f, 1e-5);
+        EXPECT_NEAR(m.pixel_scale[1], 1.0f / 11.2f, 1e-5);
 
         float px, py;
         user_to_drawable(m, -50, 50, &px, &py);

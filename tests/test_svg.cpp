@@ -308,6 +308,39 @@ TEST_F(SvgFigures, EveryPrimitiveIsAVectorElement) {
     EXPECT_NE(svg.find("fill-opacity=\"0.5\""), std::string::npos) << "translucent triangle";
 }
 
+// What is drawn after the plot layer's calls (axes, then a legend, then
+// data) lands in the figure where it lands on the screen: the layers give
+// the figure the scale back as they give it to the screen.
+TEST_F(SvgFigures, DrawingAfterTheAxesAndTheLegendStaysInTheScale) {
+    Picture screen, figure;
+    std::string svg;
+    capture(
+        [] {
+            g_cls();
+            // Data units are window units from (100, 500), y up.
+            g_def_scale_2D(0, 0, 600, 0, 400, 100, 100, 600, 400);
+            g_sel_scale(0);
+            g_text_size(14);
+            g_axes_2D("x", "y");
+            g_line_color(0, 0, 1, 1);
+            g_legend_line("line");
+            g_legend(G_LEGEND_TOP_RIGHT);
+            g_area_color(1, 0, 0, 1);
+            g_triangle_2D(0, 1, 100, 100, 300, 100, 300, 200);
+            g_triangle_2D(0, 1, 100, 100, 300, 200, 100, 200);
+        },
+        &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    const int sf = static_cast<int>(g_screen_scale_factor);
+    // The red rectangle spans window x 200 .. 400, y 300 .. 400.
+    const Rgba red = rgba(1, 0, 0);
+    for (const Picture* p : {&screen, &figure}) {
+        const char* which = p == &screen ? "screen" : "figure";
+        EXPECT_TRUE(color_near(p->at(300 * sf, 350 * sf), red, 8)) << which;
+        EXPECT_TRUE(color_near(p->at(450 * sf, 350 * sf), background(), 8)) << which;
+    }
+}
+
 // Sphere markers shade with a radial gradient: bright at the centre, dark
 // at the rim, like the screen's sprites.
 TEST_F(SvgFigures, SphereMarkersAreShadedDiscs) {

@@ -516,11 +516,7 @@ void draw_layer(const Layer& layer) {
 }
 
 // What g_finish does before presenting.
-void end_frame() {
-    g_triangle_buffer_flush();
-    g_triangle_buffer_draw();
-    g_vertex_buffer_flush();
-}
+void end_frame() { g_draw_frame_end(); }
 
 const Layer FAR_RED = {1, 0, 0, 0.5f, -0.5f};
 const Layer MIDDLE_GREEN = {0, 1, 0, 0.5f, 0.0f};
@@ -685,6 +681,61 @@ TEST_F(Translucent, ManySelectionsInOneFrameKeepTheRunListSound) {
     TRIANGLE_BUFFER_SIZE = FRAME_SIZE;
     TEMPORARY_TRIANGLE_BUFFER_SIZE = RUN_SIZE;
     g_triangle_buffer_init();
+}
+
+// An image in a 3D scale lies in the plane z = 0 and meets the translucent
+// triangles by depth: the far red one is hidden behind the (opaque, white)
+// image, the near blue one blends over it, whichever was called first and
+// whatever a 2D scale drew over the window afterwards (its flush clears
+// the depth buffer inside its rectangle).
+TEST_F(Translucent, AnImageMeetsTheTrianglesByDepthWhateverIsDrawnAfterIt) {
+    struct Case {
+        const char* name;
+        bool image_first;
+        bool then_2D;  // a 2D scale over the whole window draws afterwards
+    };
+    const Case cases[] = {
+        {"image, then triangles", true, false},
+        {"triangles, then image", false, false},
+        {"image, triangles, then a 2D scale", true, true},
+        {"triangles, image, then a 2D scale", false, true},
+    };
+    const float white[1] = {1.0f};
+    // Below the image's lower edge (y = -0.5) but inside both triangles.
+    const double below_x = CENTRE_X, below_y = CENTRE_Y + 75;
+    auto frame = [&](const Case& c, bool with_image) {
+        g_cls();
+        define_top_view(SCALE);
+        g_sel_scale(SCALE);
+        if (with_image && c.image_first)
+            g_image_2D(white, 1, 1, -0.5, -0.5, 0.5, 0.5, G_GREY, 0.0, 1.0);
+        draw_layer(FAR_RED);
+        draw_layer(NEAR_BLUE);
+        if (with_image && !c.image_first)
+            g_image_2D(white, 1, 1, -0.5, -0.5, 0.5, 0.5, G_GREY, 0.0, 1.0);
+        if (c.then_2D) {
+            g_def_scale_2D(6, 0, 1, 0, 1, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+            g_sel_scale(6);
+            g_marker_2D(0.02, 0.02);
+        }
+        end_frame();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame(c, false);
+        const Rgba only_triangles = window_pixel(below_x, below_y);
+        frame(c, true);
+        EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, blended({NEAR_BLUE}, 1.0f)))
+            << "the white image with the blue triangle over it";
+        EXPECT_TRUE(window_pixel_is(below_x, below_y, only_triangles));
+        EXPECT_FALSE(only_triangles == background()) << "the triangles reach below the image";
+    }
+    // What waits for the frame's end goes with the picture that g_cls clears.
+    g_sel_scale(SCALE);
+    g_image_2D(white, 1, 1, -0.5, -0.5, 0.5, 0.5, G_GREY, 0.0, 1.0);
+    g_cls();
+    end_frame();
+    EXPECT_TRUE(window_pixel_is(CENTRE_X, CENTRE_Y, background()));
 }
 
 }  // namespace

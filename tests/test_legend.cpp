@@ -1,0 +1,240 @@
+// Legends of 2D scales: the box, its frame, the samples and the names land
+// in the chosen corner whatever the plot layer drew before them (axes,
+// grid, title, colour bar, clipping off), and drawing after a layer call
+// lands at its pixels and stays clipped to the rectangle.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sketra_test.h"
+
+using namespace sketra_test;
+
+namespace {
+
+constexpr int PLOT = 12;
+// The scale: t in 0..10, y in -1..1 (y up) or 1..-1 (y down), drawn in the
+// rectangle at (100, 80), 600 x 440 window units.
+constexpr double RECT_X = 100, RECT_Y = 80, RECT_W = 600, RECT_H = 440;
+// The legend's box keeps this distance from the rectangle's edges.
+constexpr double LEGEND_MARGIN = 8;
+
+const Rgba WHITE = {255, 255, 255, 255};
+const Rgba BLACK = {0, 0, 0, 255};
+const Rgba RED = {255, 0, 0, 255};
+
+// A box in drawable pixels: columns [left, right), rows [top, bottom).
+struct Box {
+    int left, top, right, bottom;
+};
+
+struct Order {
+    const char* name;
+    std::function<void()> between;  // what is drawn after the entry, before g_legend
+};
+
+std::vector<Order> orders() {
+    return {{"nothing", [] {}},
+            {"g_axes_2D", [] { g_axes_2D("x", "y"); }},
+            {"g_grid_2D", [] { g_grid_2D(1); }},
+            {"g_title", [] { g_title("a title"); }},
+            {"g_axes_2D then g_title",
+             [] {
+                 g_axes_2D("x", "y");
+                 g_title("a title");
+             }},
+            {"g_title then g_axes_2D",
+             [] {
+                 g_title("a title");
+                 g_axes_2D("x", "y");
+             }},
+            {"g_grid_2D then g_axes_2D",
+             [] {
+                 g_grid_2D(0);
+                 g_axes_2D("time t [s]", "y");
+             }},
+            {"g_colorbar beside the plot",
+             [] { g_colorbar(G_VIRIDIS, 0, 1, 745, RECT_Y, 20, RECT_H, "v"); }},
+            {"g_boundary", [] { g_boundary(); }},
+            {"text in window units", [] { g_text_standard(10, 30, "note"); }},
+            {"g_clipping(0)", [] { g_clipping(0); }},
+            {"g_axes_2D with clipping off",
+             [] {
+                 g_clipping(0);
+                 g_axes_2D("x", "y");
+             }},
+            {"g_axes_2D, then g_sel_scale", [] {
+                 g_axes_2D("x", "y");
+                 g_sel_scale(PLOT);
+             }}};
+}
+
+class Legend : public SketraTest {
+protected:
+    void TearDown() override {
+        if (g_current_scale_ptr != nullptr) g_clipping(1);
+        g_line_width(2);
+        g_text_size(24);
+        set_factor(1);
+    }
+
+    // Puts the window at screen scale factor sf (1 or 2) and waits until the
+    // back buffer has the drawable's size: the X server may take the new
+    // size after the swaps that resize_window makes.
+    void set_factor(int sf) {
+        const int width = sf * WINDOW_WIDTH;
+        if (sketra_width != width) resize_window(width, sf * WINDOW_HEIGHT);
+        ASSERT_EQ(g_screen_scale_factor, static_cast<float>(sf));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            g_cls();
+            if (drawable_pixel(sketra_width - 1, 0) == background()) return;
+            SDL_Delay(10);
+            SDL_PumpEvents();
+            g_swap_buffers();
+        }
+        FAIL() << "the back buffer never took the size " << sketra_width << " x " << sketra_height;
+    }
+
+    // A plot with one entry, `between`, then the legend at the top right.
+    void draw(bool y_down, const std::function<void()>& between) {
+        g_def_scale_2D(PLOT, 0, 10, y_down ? 1 : -1, y_down ? -1 : 1, RECT_X, RECT_Y, RECT_W,
+                       RECT_H);
+        g_cls();
+        g_sel_scale(PLOT);
+        g_text_size(14);
+        g_line_color(1, 0, 0, 1);
+        g_line_width(3);
+        g_move_2D(0, -1);
+        g_plot_2D(10, 1);
+        g_legend_line("diagonal");
+        g_line_color(0, 0, 0, 1);
+        g_line_width(1);
+        between();
+        g_legend(G_LEGEND_TOP_RIGHT);
+        g_vertex_buffer_flush();
+    }
+};
+
+// The white inside of the legend box on screen, found from a point just
+// inside the corner where the box belongs (3 units in from its top-right).
+Box find_box(int sf) {
+    const int inner_x = static_cast<int>((RECT_X + RECT_W - LEGEND_MARGIN - 3) * sf);
+    const int inner_y = static_cast<int>((RECT_Y + LEGEND_MARGIN + 3) * sf);
+    Box b = {inner_x, inner_y, inner_x, inner_y};
+    while (b.left > 0 && drawable_pixel(b.left - 1, inner_y) == WHITE) --b.left;
+    while (b.top > 0 && drawable_pixel(inner_x, b.top - 1) == WHITE) --b.top;
+    while (b.right < sketra_width && drawable_pixel(b.right + 1, inner_y) == WHITE) ++b.right;
+    while (b.bottom < sketra_height && drawable_pixel(inner_x, b.bottom + 1) == WHITE) ++b.bottom;
+    ++b.right;
+    ++b.bottom;
+    return b;
+}
+
+}  // namespace
+
+TEST_F(Legend, TheBoxSamplesAndNamesAreTheSameWhateverWasDrawnBefore) {
+    for (int sf : {1, 2}) {
+        set_factor(sf);
+        for (bool y_down : {false, true}) {
+            draw(y_down, [] {});
+            const Box inside = find_box(sf);
+            // The frame, one unit wide, is centred on the box's edges, which
+            // lie LEGEND_MARGIN in from the rectangle's.
+            const int top_edge = static_cast<int>((RECT_Y + LEGEND_MARGIN) * sf);
+            const int right_edge = static_cast<int>((RECT_X + RECT_W - LEGEND_MARGIN) * sf);
+            EXPECT_NEAR(inside.top, top_edge + sf / 2.0, 1.0) << "factor " << sf;
+            EXPECT_NEAR(inside.right, right_edge - sf / 2.0, 1.0) << "factor " << sf;
+            // The box with its frame.
+            const Box box = {inside.left - sf, inside.top - sf, inside.right + sf,
+                             inside.bottom + sf};
+            const int w = box.right - box.left, h = box.bottom - box.top;
+            // At least the sample (28 units) and the name beside it, and one row.
+            ASSERT_GT(w, 40 * sf) << "factor " << sf;
+            ASSERT_GT(h, 14 * sf) << "factor " << sf;
+            const std::vector<Rgba> reference = drawable_region(box.left, box.top, w, h);
+            // The red sample lies in the box.
+            int red = 0;
+            for (const Rgba& p : reference) red += color_within(p, RED, 40);
+            EXPECT_GE(red, 3 * 20 * sf * sf) << "factor " << sf;
+            for (const Order& order : orders()) {
+                SCOPED_TRACE(std::string(order.name) + ", factor " + std::to_string(sf) +
+                             (y_down ? ", y down" : ", y up"));
+                draw(y_down, order.between);
+                // The frame's top and right sides: black just outside the
+                // white near the box's top-right corner.
+                EXPECT_TRUE(
+                    color_near(drawable_pixel(inside.right - 3 * sf, inside.top - 1), BLACK, 60));
+                EXPECT_TRUE(
+                    color_near(drawable_pixel(inside.right, inside.top + 3 * sf), BLACK, 60));
+                const std::vector<Rgba> picture = drawable_region(box.left, box.top, w, h);
+                int differing = 0, first = -1;
+                for (size_t i = 0; i < picture.size(); ++i)
+                    if (!color_within(picture[i], reference[i], 2)) {
+                        ++differing;
+                        if (first < 0) first = static_cast<int>(i);
+                    }
+                EXPECT_EQ(differing, 0)
+                    << "first at drawable pixel (" << box.left + first % w << ", "
+                    << box.top + first / w << "): " << (first >= 0 ? picture[first] : Rgba{})
+                    << " instead of " << (first >= 0 ? reference[first] : Rgba{});
+            }
+        }
+    }
+}
+
+// What the layer calls leave behind: a marker drawn after them lands at its
+// data point, and one outside the rectangle is still clipped away.
+TEST_F(Legend, DrawingAfterALayerCallLandsAtItsPixelsAndStaysClipped) {
+    const std::vector<Order> layer_calls = {
+        {"g_axes_2D", [] { g_axes_2D("x", "y"); }},
+        {"g_legend",
+         [] {
+             g_legend_area("band");
+             g_legend(G_LEGEND_BOTTOM_LEFT);
+         }},
+        {"g_title", [] { g_title("a title"); }},
+        {"g_colorbar", [] { g_colorbar(G_VIRIDIS, 0, 1, 745, RECT_Y, 20, RECT_H, nullptr); }},
+    };
+    for (int sf : {1, 2}) {
+        set_factor(sf);
+        for (const Order& call : layer_calls) {
+            SCOPED_TRACE(std::string(call.name) + ", factor " + std::to_string(sf));
+            g_def_scale_2D(PLOT, 0, 10, -1, 1, RECT_X, RECT_Y, RECT_W, RECT_H);
+            g_cls();
+            g_sel_scale(PLOT);
+            g_text_size(14);
+            call.between();
+
+            g_marker_color(1, 0, 0, 1);
+            g_marker_type(0);
+            g_marker_size(6);
+            // (2.5, 0.5): window (250, 190). (10.5, 0): window (730, 300),
+            // right of the rectangle.
+            g_marker_2D(2.5, 0.5);
+            g_marker_2D(10.5, 0);
+            g_vertex_buffer_flush();
+            EXPECT_TRUE(window_pixel_is(250, 190, RED));
+            // Where a marker would land if the plot were drawn at half size
+            // around the middle: the background.
+            EXPECT_TRUE(window_pixel_is(325, 245, background()));
+            EXPECT_TRUE(window_pixel_is(730, 300, background()));
+            g_marker_size(1);
+        }
+    }
+}
+
+// The frame is FRAME_WIDTH (one window unit) wide on screen, with clipping
+// on and off: its top side crosses a column near the box's right end in
+// that many drawable pixels.
+TEST_F(Legend, TheFrameIsOneWindowUnitWide) {
+    for (int sf : {1, 2})
+        for (bool clipping : {true, false}) {
+            SCOPED_TRACE(std::string(clipping ? "clipping on" : "clipping off") + ", factor " +
+                         std::to_string(sf));
+            set_factor(sf);
+            draw(false, [&] { g_clipping(clipping ? 1 : 0); });
+            const int column = static_cast<int>((RECT_X + RECT_W - LEGEND_MARGIN - 3) * sf);
+            const int edge = static_cast<int>((RECT_Y + LEGEND_MARGIN) * sf);
+            EXPECT_EQ(count_pixels(column, edge - 4 * sf, 1, 8 * sf, BLACK, 60), sf);
+        }
+}
