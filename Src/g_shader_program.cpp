@@ -85,6 +85,7 @@ out VS_TO_FS {
     vec4 color;
     vec4 normal;
     vec4 position;
+    flat float shading;
 } Output;
 void main() {
     vec4 view_pos = view * vec4(in_position, 1.0);
@@ -92,6 +93,7 @@ void main() {
     Output.color = in_color;
     Output.normal = normalize(view_normal * vec4(in_normal.xyz, 0.0));
     Output.position = view_pos;
+    Output.shading = in_normal.w;
 }
 )";
 
@@ -108,6 +110,7 @@ in VS_TO_FS {
     vec4 color;
     vec4 normal;
     vec4 position;
+    flat float shading;
 } Input;
 out vec4 out_color;
 vec3 calc_light(vec3 n, G_LIGHT light) {
@@ -116,10 +119,32 @@ vec3 calc_light(vec3 n, G_LIGHT light) {
     float spec = light.power * pow(max(dot(n, half_vec), 0.0), 64.0);
     return amb_dif * Input.color.rgb + vec3(spec);
 }
+// Surfaces that keep their colour map readable (g_surface_3D) carry
+// 1 + amount in their normals' w, other triangles 0. The light scales the
+// colour's brightness between 1 - amount (turned away) and 1 (facing the
+// light) and adds a weak highlight, so that every point keeps the map's hue.
+const float SURFACE_MARK = 0.5;
+const float SURFACE_HIGHLIGHT = 0.25;
+vec3 surface_light(vec3 n, float amount) {
+    float diffuse = 0.0;
+    float spec = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && i >= num_lights) break;
+        vec3 half_vec = normalize(lights[i].direction - normalize(Input.position.xyz));
+        diffuse += lights[i].power * max(dot(lights[i].direction, n), 0.0);
+        spec += lights[i].power * pow(max(dot(n, half_vec), 0.0), 64.0);
+    }
+    float brightness = 1.0 - amount + amount * clamp(diffuse, 0.0, 1.0);
+    return brightness * Input.color.rgb + vec3(SURFACE_HIGHLIGHT * amount * clamp(spec, 0.0, 1.0));
+}
 void main() {
     vec3 n = normalize(Input.normal.xyz);
     // Back faces are lit like their front, so a surface shows both sides.
     if (!gl_FrontFacing) n = -n;
+    if (Input.shading > SURFACE_MARK) {
+        out_color = vec4(surface_light(n, Input.shading - 1.0), Input.color.a);
+        return;
+    }
     vec3 sum = calc_light(n, lights[0]);
     if (num_lights >= 2) sum += calc_light(n, lights[1]);
     if (num_lights >= 3) sum += calc_light(n, lights[2]);
@@ -362,7 +387,7 @@ void report_log(GLuint object, G_GET_INT get_int, G_GET_LOG get_log, GLenum stat
     }
     log[0] = '\0';
     get_log(object, length, nullptr, log);
-    g_message_f("%s\n", log);
+    g_info_f("%s\n", log);
     std::free(log);
     GLint status = GL_FALSE;
     get_int(object, status_parameter, &status);

@@ -53,6 +53,8 @@ constexpr int PATTERN_MASK = 0xFF;
 constexpr double UNITS_PER_BIT = 4.0;
 constexpr double PATTERN_PERIOD = UNITS_PER_BIT * PATTERN_BITS;
 constexpr double SPECULAR_EXPONENT = 64.0;
+// The lighting program's highlight on surfaces, per unit of shading amount.
+constexpr double SURFACE_HIGHLIGHT = 0.25;
 // A lit triangle is cut until neighbouring pieces differ by at most this
 // many colour levels, pieces no smaller than MIN_PIECE pixels across, and
 // no more than MAX_CUTS pieces along an edge.
@@ -239,6 +241,27 @@ G_VEC3 lit_color(const G_LIGHTS_BLOCK& lights, const G_COLOR& color, G_VEC3 pos,
                            diffuse * color.b + specular};
     }
     return sum;
+}
+
+// The lighting program's fragment colour for a surface corner shaded by
+// `amount` (g_surface_shading): the colour's brightness scaled between
+// 1 - amount and 1 by the diffuse light, plus a weak highlight.
+G_VEC3 surface_lit_color(const G_LIGHTS_BLOCK& lights, const G_COLOR& color, G_VEC3 pos, G_VEC3 n,
+                         double amount) {
+    double diffuse = 0.0, specular = 0.0;
+    const G_VEC3 to_eye = normalized(pos) * -1.0;
+    const int count = lights.num_lights < 1 ? 1 : lights.num_lights;
+    for (int i = 0; i < count && i < G_LIGHT_COUNT; ++i) {
+        const G_LIGHT& light = lights.lights[i];
+        const G_VEC3 l = {light.direction.x, light.direction.y, light.direction.z};
+        const G_VEC3 half = normalized(l + to_eye);
+        diffuse += light.power * std::max(dot(l, n), 0.0);
+        specular += light.power * std::pow(std::max(dot(n, half), 0.0), SPECULAR_EXPONENT);
+    }
+    const double brightness = 1.0 - amount + amount * std::min(std::max(diffuse, 0.0), 1.0);
+    const double highlight = SURFACE_HIGHLIGHT * amount * std::min(std::max(specular, 0.0), 1.0);
+    return {brightness * color.r + highlight, brightness * color.g + highlight,
+            brightness * color.b + highlight};
 }
 
 // ------------------------------------------------------------- the writer
@@ -539,11 +562,14 @@ void G_WRITER::lit(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
         (p[1].x - p[0].x) * (p[0].y - p[2].y) - (p[2].x - p[0].x) * (p[0].y - p[1].y);
     const bool front = v.mirrored ? area < 0.0 : area > 0.0;
     const G_COLOR& color = item.v[0].color;
+    const bool surface = item.v[0].normal[3] > sketra::SURFACE_SHADING_MARK / 2;
+    const double amount = item.v[0].normal[3] - sketra::SURFACE_SHADING_MARK;
     auto shade = [&](double a, double b) {
         const double c = 1.0 - a - b;
         const G_VEC3 pos = eye[0] * c + eye[1] * a + eye[2] * b;
         G_VEC3 n = normalized(normal[0] * c + normal[1] * a + normal[2] * b);
         if (!front) n = n * -1.0;
+        if (surface) return surface_lit_color(v.lights, color, pos, n, amount);
         return lit_color(v.lights, color, pos, n);
     };
 

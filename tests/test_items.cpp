@@ -47,7 +47,11 @@ protected:
     void TearDown() override {
         g_def_scale_2D(ITEM_SCALE, 0, 1, 0, 1, 0, 0, 800, 600);
         g_sel_scale(ITEM_SCALE);
+        // Legend entries a test's labels made but did not show leave with it
+        // (g_legend takes them), so that the next test starts with none.
+        g_legend(G_LEGEND_TOP_LEFT);
         g_vertex_buffer_flush();
+        g_cls();
     }
     static void define(double x0, double x1, double y0, double y1) {
         g_def_scale_2D(ITEM_SCALE, x0, x1, y0, y1, LEFT, TOP, SIDE, SIDE);

@@ -1,8 +1,10 @@
 # Packaging test: install into a temporary prefix, build an example against
 # the installed package with find_package(sketra) and with pkg-config, run
 # both programs.
+# The programs are driven through the window tool the example tests use.
 add_test(NAME packaging_install_and_build
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/packaging_test.sh ${PROJECT_BINARY_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env EXAMPLE_X_TOOL=$<TARGET_FILE:sketra_x_window_tool>
+          bash ${CMAKE_CURRENT_LIST_DIR}/packaging_test.sh ${PROJECT_BINARY_DIR}
           ${PROJECT_SOURCE_DIR}/examples/minimal_plot.cpp ${SKETRA_TEST_FONT})
 set_tests_properties(packaging_install_and_build PROPERTIES TIMEOUT 600
                      RESOURCE_LOCK sketra_x_pointer)

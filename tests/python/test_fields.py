@@ -51,6 +51,7 @@ def test_filled_bands_leave_no_pixel_of_the_hull_uncovered(frame):
 
 def test_arrows_and_streamlines_draw_over_the_field(frame):
     sketra.line_color(0, 0, 1, 1)
+    sketra.line_width(3)
     u = np.ones((3, 3), dtype=np.float32)
     v = np.zeros((3, 3), dtype=np.float32)
     # Arrows along +x from each sample centre (x = 66.7, 200, 333.3), 50
