@@ -400,14 +400,6 @@ bool check_levels(const char* call, const double* levels, int n_levels, int leas
     return true;
 }
 
-bool check_scale_2D(const char* call) {
-    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) {
-        g_message_f("%s: needs a current 2D scale (g_sel_scale)\n", call);
-        return false;
-    }
-    return true;
-}
-
 // ------------------------------------------------------------- emission
 
 // Points closer than this (window units) to the line through the points
@@ -841,7 +833,7 @@ int g_contour_segments(const float* values, int nx, int ny, double x0, double y0
 void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,
                   const double* levels, int n_levels) {
     if (!check_field(CONTOUR_2D, values, nx, ny, x0, y0, x1, y1) ||
-        !check_levels(CONTOUR_2D, levels, n_levels, 1) || !check_scale_2D(CONTOUR_2D))
+        !check_levels(CONTOUR_2D, levels, n_levels, 1) || !g_check_scale_2D(CONTOUR_2D))
         return;
     const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
     measure_blocks(f);
@@ -869,7 +861,8 @@ void g_contour_labels(int flag) { labels_on = flag != 0; }
 void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
                          double y1, const double* levels, int n_levels, int map) {
     if (!check_field(CONTOUR_FILLED_2D, values, nx, ny, x0, y0, x1, y1) ||
-        !check_levels(CONTOUR_FILLED_2D, levels, n_levels, 2) || !check_scale_2D(CONTOUR_FILLED_2D))
+        !check_levels(CONTOUR_FILLED_2D, levels, n_levels, 2) ||
+        !g_check_scale_2D(CONTOUR_FILLED_2D))
         return;
     if (!sketra::colormap_valid(map)) {
         g_message_f("%s: unknown colour map %d\n", CONTOUR_FILLED_2D, map);

@@ -39,7 +39,6 @@ namespace {
 constexpr const char* MSG_NEGATIVE = "n is negative";
 constexpr const char* MSG_NULL = "a data array is null";
 constexpr const char* MSG_BAD_WIDTH = "the width is not a positive number";
-constexpr const char* MSG_NO_SCALE = "Call g_sel_scale with a 2D scale before ";
 
 // Points per run handed to the batches: big enough to pay each run's
 // set-up rarely, small enough to stay in the cache.
@@ -89,10 +88,7 @@ bool begin_item(const char* call, int n, std::initializer_list<const void*> need
             report(call, MSG_NULL);
             return false;
         }
-    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) {
-        g_message((std::string(MSG_NO_SCALE) + call).c_str());
-        return false;
-    }
+    if (!g_check_scale_2D(call)) return false;
     const G_SCALE& scale = *g_current_scale_ptr;
     const float* proj = scale.camera.proj;
     const G_SCREEN rect = g_current_scale_ptr->viewport();

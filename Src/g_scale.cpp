@@ -681,3 +681,12 @@ void g_boundary() {
     g_current_scale_ptr->select();
     if (sketra::record.active) sketra::record_scale();
 }
+
+// The check of the plot layer's calls that draw in a 2D scale only (items,
+// contours, vector fields): their one line when none is current.
+bool g_check_scale_2D(const char* call) {
+    static constexpr const char* MSG_CALL_SEL_SCALE_2D = "Call g_sel_scale with a 2D scale before ";
+    if (g_current_scale_ptr != nullptr && !g_current_scale_ptr->is_3D) return true;
+    g_message_f("%s%s\n", MSG_CALL_SEL_SCALE_2D, call);
+    return false;
+}

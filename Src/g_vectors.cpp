@@ -111,14 +111,6 @@ bool check_input(const char* call, const float* u, const float* v, int nx, int n
     return true;
 }
 
-bool check_scale_2D(const char* call) {
-    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) {
-        g_message_f("%s: needs a current 2D scale (g_sel_scale)\n", call);
-        return false;
-    }
-    return true;
-}
-
 // ------------------------------------------------------ window-unit shapes
 
 // The current 2D scale's linear map from scale units to window units (y up):
@@ -379,7 +371,7 @@ void g_vectors_2D(const float* u, const float* v, int nx, int ny, double x0, dou
         g_message_f("%s: the scale must be a finite number\n", VECTORS_2D);
         return;
     }
-    if (!check_scale_2D(VECTORS_2D)) return;
+    if (!g_check_scale_2D(VECTORS_2D)) return;
     const G_WINDOW_MAP map = window_map();
     const double dx = (x1 - x0) / nx, dy = (y1 - y0) / ny;
     g_begin_lines();
@@ -405,7 +397,7 @@ void g_streamlines_2D(const float* u, const float* v, int nx, int ny, double x0,
         g_message_f("%s: the spacing must be a positive finite number\n", STREAMLINES_2D);
         return;
     }
-    if (!check_scale_2D(STREAMLINES_2D)) return;
+    if (!g_check_scale_2D(STREAMLINES_2D)) return;
     std::vector<std::vector<G_POINT_2D>> lines;
     sketra::streamlines(u, v, nx, ny, x0, y0, x1, y1, spacing, lines);
     const G_WINDOW_MAP map = window_map();

@@ -171,6 +171,10 @@ extern G_DEF_SCALE def_scale[G_SCALE_COUNT];
 void g_check_scale_id(int id);
 G_SCREEN g_make_screen(int x, int y, int width, int height);
 void g_calc_matrix(int id, G_DEF_SCALE* table);
+// True when a 2D scale is current; otherwise one line, "Call g_sel_scale
+// with a 2D scale before <call>", and false: the plot items, contours and
+// vector fields then draw nothing.
+bool g_check_scale_2D(const char* call);
 
 // Shown views. A layer may show another range of a 2D scale, or another
 // camera of a 3D scale, than the one defined: the scale's matrices change,

@@ -209,7 +209,7 @@ TEST_F(VectorDrawing, BadInputPrintsOneLineAndDrawsNothing) {
         {"vectors, infinite corner", true, [&] { g_vectors_2D(a, a, 2, 2, 0, 0, INFINITY, 1, 1); },
          "g_vectors_2D: the field's rectangle is not finite or has no area\n"},
         {"vectors, no scale", false, [&] { g_vectors_2D(a, a, 2, 2, 0, 0, 1, 1, 1); },
-         "g_vectors_2D: needs a current 2D scale (g_sel_scale)\n"},
+         "Call g_sel_scale with a 2D scale before g_vectors_2D\n"},
         {"streamlines, zero spacing", true, [&] { g_streamlines_2D(a, a, 2, 2, 0, 0, 1, 1, 0); },
          "g_streamlines_2D: the spacing must be a positive finite number\n"},
         {"streamlines, infinite spacing", true,
@@ -218,7 +218,7 @@ TEST_F(VectorDrawing, BadInputPrintsOneLineAndDrawsNothing) {
         {"streamlines, null u", true, [&] { g_streamlines_2D(none, a, 2, 2, 0, 0, 1, 1, 0.1); },
          "g_streamlines_2D: the field needs two arrays of at least 2 x 2 values\n"},
         {"streamlines, no scale", false, [&] { g_streamlines_2D(a, a, 2, 2, 0, 0, 1, 1, 0.1); },
-         "g_streamlines_2D: needs a current 2D scale (g_sel_scale)\n"},
+         "Call g_sel_scale with a 2D scale before g_streamlines_2D\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
