@@ -148,8 +148,13 @@ Layout make_layout(double vmin, double vmax, double x, double y, double width, d
 
     // The label, beyond the tick labels and along the bar; on the other
     // side of the bar when it would leave the window there, and kept inside.
+    // Beside a laid-out scale it stays beyond the tick labels, unmoved: the
+    // layout (g_layout) makes room for it there by the next frame, where the
+    // other side would put it between the bar and the plot.
     if (label != nullptr && label[0] != '\0') {
         l.has_label = true;
+        const bool may_turn_over =
+            g_current_scale_ptr == nullptr || !sketra::has_screen_recipe(g_current_scale_id);
         const G_TEXT_EXTENT e = g_text_measure("%s", label);
         const float win_w = static_cast<float>(sketra_width) / g_screen_scale_factor;
         const float win_h = static_cast<float>(sketra_height) / g_screen_scale_factor;
@@ -160,18 +165,20 @@ Layout make_layout(double vmin, double vmax, double x, double y, double width, d
             // descent] and y in [pen - width, pen].
             const float centre = static_cast<float>(y + height / 2);
             p.pen_x = reach + LABEL_GAP + e.ascent;
-            if (p.pen_x + e.descent > win_w)
+            if (may_turn_over && p.pen_x + e.descent > win_w)
                 p.pen_x = static_cast<float>(x) - LABEL_GAP - e.descent;
             p.pen_y = centre + e.width / 2;
             p.box = {p.pen_x - e.ascent, p.pen_y - e.width, p.pen_x + e.descent, p.pen_y};
         } else {
             p.pen_x = static_cast<float>(x + width / 2) - e.width / 2;
             p.pen_y = reach + LABEL_GAP + e.ascent;
-            if (p.pen_y + e.descent > win_h)
+            if (may_turn_over && p.pen_y + e.descent > win_h)
                 p.pen_y = static_cast<float>(y) - LABEL_GAP - e.descent;
             p.box = box_at(p.pen_x, p.pen_y, e);
         }
-        keep_inside(p, win_w, win_h);
+        // A layout reads where the label wants to be (its ink may leave the
+        // window for a frame) and makes room for it.
+        if (may_turn_over) keep_inside(p, win_w, win_h);
     }
     return l;
 }

@@ -306,6 +306,41 @@ TEST_F(LayoutTest, GridsLeaveRoomForLegendsOutsideAndColourBarsBeside) {
         }
 }
 
+// A colour bar at the window's right edge: its label stays beyond the tick
+// labels, where the layout makes room for it, never between the bar and its
+// plot (nor outside the window once the layout has settled).
+TEST_F(LayoutTest, AColourBarsLabelAtTheWindowEdgeGetsRoomBesideTheBar) {
+    g_def_scale_2D(GRID_FIRST, 0, 1, 0, 1, 0, 0, 10, 10);
+    g_layout_grid(GRID_FIRST, 1, 1);
+    const Rgba red = rgba(1, 0, 0);
+    float bar_left = 0, bar_right = 0;
+    auto draw = [&] {
+        g_sel_scale(GRID_FIRST);
+        g_line_color(0, 0, 0, 1);
+        g_text_color(0, 0, 0, 1);
+        g_text_size(16);
+        g_axes_2D("x", "y");
+        const G_SCREEN& r = sketra_inner_scale[GRID_FIRST].screen;
+        bar_left = r.x + r.width + 12;
+        bar_right = bar_left + 14;
+        g_text_color(1, 0, 0, 1);
+        g_colorbar(G_GREY, 0, 1, bar_left, r.y, 14, r.height, "a long colour bar label");
+    };
+    for (int f = 0; f < SETTLE_FRAMES; ++f) finished_frame(draw);
+    frame(draw);
+    const float sf = g_screen_scale_factor;
+    const int left_of_bar = static_cast<int>(bar_left * sf) - 1;
+    const int right_of_bar = static_cast<int>(std::ceil(bar_right * sf)) + 1;
+    EXPECT_EQ(count_pixels(0, 0, left_of_bar, sketra_height, red, 60), 0)
+        << "the label's ink lies left of the bar (over its plot)";
+    EXPECT_GT(count_pixels(right_of_bar, 0, sketra_width - right_of_bar, sketra_height, red, 60),
+              20)
+        << "the label is drawn right of the bar";
+    EXPECT_EQ(count_pixels(sketra_width - 1, 0, 1, sketra_height, red, 60), 0)
+        << "the label reaches the window's edge";
+    sketra::layout_reset();
+}
+
 TEST_F(LayoutTest, AResizedWindowIsLaidOutAgainInTheNextFrame) {
     make_resizable();
     const GridCase g = {2, 2};
