@@ -64,7 +64,9 @@ bool library_fresh() { return g_tests_since_start <= 1; }
 
 void restore_start_up_state() {
     if (!g_started || g_window == nullptr) return;
-    if (library_fresh()) return;  // the first test: nothing changed yet
+    // The first test finds the start-up state itself, unless it selected a
+    // scale before asking for the start-up state back.
+    if (library_fresh() && g_current_scale_ptr == nullptr) return;
     if (g_current_scale_ptr != nullptr) g_vertex_buffer_flush();
     int w = 0, h = 0;
     SDL_GetWindowSize(g_window, &w, &h);
@@ -86,6 +88,8 @@ void restore_start_up_state() {
     g_scr_color(0.95f, 0.95f, 0.95f);
     g_current_scale_ptr = nullptr;
     g_current_scale_id = 0;
+    // No scale clips at start-up: the last selection's scissor goes too.
+    glDisable(GL_SCISSOR_TEST);
     g_clipping_enabled = 1;
     sketra::current_position = {0, 0, 0};  // the pen at the origin
     SDL_PumpEvents();
