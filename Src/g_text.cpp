@@ -629,30 +629,31 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
 
 }  // namespace
 
-// The texel of a pixel is found from the pixel's own position (gl_FragCoord
-// is its centre), so that it is exactly the texel the glyph's own viewport
-// and quad would sample there with GL_NEAREST: column (x - left), row
-// (top - 1 - y) of the bitmap, counted from its first (top) row.
+// The texel of a pixel is the one the glyph's own viewport and quad would
+// sample there with GL_NEAREST: column (x - left), row (top - 1 - y) of the
+// bitmap, counted from its first (top) row. The corners carry that position
+// in texels, interpolated to each pixel's centre and floored. It is not
+// read from gl_FragCoord: after the window shrinks, Mesa's software
+// rasteriser may keep the old height for gl_FragCoord's origin, and every
+// glyph then samples empty texels.
 const char* const G_ATLAS_VERTEX_SOURCE = R"(#version 330 core
 layout(location = 0) in vec2 in_corner;
 layout(location = 1) in ivec4 in_glyph;
 uniform vec2 drawable;
-flat out ivec4 glyph;
+out vec2 texel;
 void main() {
     gl_Position = vec4(in_corner * (2.0 / drawable) - 1.0, 0.0, 1.0);
-    glyph = in_glyph;
+    texel = vec2(in_glyph.xy) + vec2(in_corner.x - float(in_glyph.z), float(in_glyph.w) - in_corner.y);
 }
 )";
 
 const char* const G_ATLAS_FRAGMENT_SOURCE = R"(#version 330 core
 uniform sampler2D atlas;
 uniform vec4 color;
-flat in ivec4 glyph;
+in vec2 texel;
 out vec4 out_color;
 void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 texel = ivec2(glyph.x + (p.x - glyph.z), glyph.y + (glyph.w - 1 - p.y));
-    out_color = vec4(color.rgb, color.a * texelFetch(atlas, texel, 0).r);
+    out_color = vec4(color.rgb, color.a * texelFetch(atlas, ivec2(floor(texel)), 0).r);
 }
 )";
 

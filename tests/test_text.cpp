@@ -179,6 +179,33 @@ TEST_F(TextTest, InkHeightDoublesWithTheScreenScaleFactor) {
     EXPECT_NEAR(at_factor_2.left - 200, 2 * (at_factor_1.left - 100), 2);
 }
 
+// Glyphs find their texels from their quads' corners, not from the pixel's
+// window position: after the drawable shrinks back from factor 2, the
+// software rasteriser has been seen to keep the old height for the latter,
+// and every glyph then came out empty.
+TEST_F(TextTest, TextStillDrawsAfterTheWindowShrinks) {
+    g_text_size(16);
+    g_text_standard(100, 100, "H");
+    resize_window(1600, 1200);
+    g_swap_buffers();
+    g_cls();
+    g_text_standard(100, 100, "H");
+    resize_window(WINDOW_WIDTH, WINDOW_HEIGHT);
+    g_swap_buffers();
+    // As between two tests: the window's events pumped, the frame cleared.
+    restore_start_up_state();
+    g_cls();
+    g_text_standard(100, 100, " ");
+    restore_start_up_state();
+    g_cls();
+    g_text_color(0, 0, 0, 1);
+    g_text_size(TEST_TEXT_SIZE);
+    g_text_standard(100, 200, "AH");
+    const Ink ink = ink_in(80, 140, 120, 90);
+    EXPECT_GT(ink.count, 100) << ink;
+    EXPECT_EQ(ink.bottom, 199) << ink;
+}
+
 TEST_F(TextTest, SizeIsTruncatedToWholePixels) {
     const Region r{90, 60, 60, 50};
     g_text_size(16);
