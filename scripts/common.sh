@@ -91,7 +91,9 @@ sketra_start_display() {
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: by default the server resets when its last client leaves,
+    # and a program connecting during the reset finds no display.
+    Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     SKETRA_XVFB_PID=$!
     sketra_on_exit sketra_stop_process "$SKETRA_XVFB_PID"
     export DISPLAY=":$n"
