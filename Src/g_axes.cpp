@@ -119,6 +119,18 @@ void set_label(LabelText& t, const char* base, int power, bool with_power) {
     }
 }
 
+// The common power of ten of an axis' labels: "x10" and the exponent.
+LabelText power_label(int exponent) {
+    LabelText t;
+    set_label(t, TIMES_TEN, exponent, true);
+    return t;
+}
+
+// A label as the layouts write it: the superscript after a '^'.
+std::string layout_text(const LabelText& t) {
+    return t.power[0] != '\0' ? std::string(t.base) + "^" + t.power : std::string(t.base);
+}
+
 // ---------------------------------------------------------------- 2D layout
 
 struct Label {
@@ -242,7 +254,7 @@ void choose_ticks(Axis& a, int count) {
     if (format.exponent != 0 && !shown.empty()) {
         a.has_power = true;
         a.power = {};
-        set_label(a.power.text, TIMES_TEN, format.exponent, true);
+        a.power.text = power_label(format.exponent);
         a.power.shown = true;
     }
 }
@@ -328,9 +340,7 @@ int labelled(const Axis& a) {
 
 void layout_axis(Axis& a, const G_SCREEN& r, float room) {
     const float size = a.vertical ? static_cast<float>(r.height) : static_cast<float>(r.width);
-    const float spacing = a.vertical ? Y_TICK_SPACING : X_TICK_SPACING;
-    int count = static_cast<int>(std::lround(size / spacing));
-    count = std::min(std::max(count, MIN_TICKS), MAX_TARGET_TICKS);
+    int count = sketra::axis_tick_count(size, a.vertical);
     // Ticks may lie outside the range (the labelling covers the data with
     // ticks beyond its ends): ask for more until enough are labelled inside,
     // or, where no count gives that many (a log axis over a few decades),
@@ -565,12 +575,11 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
         for (const Label& l : a->labels)
             if (l.shown) {
                 out.boxes.push_back(l.box);
-                out.texts.push_back(std::string(l.text.base) +
-                                    (l.text.power[0] ? "^" + std::string(l.text.power) : ""));
+                out.texts.push_back(layout_text(l.text));
             }
         if (a->has_power) {
             out.boxes.push_back(a->power.box);
-            out.texts.push_back(std::string(a->power.text.base) + "^" + a->power.text.power);
+            out.texts.push_back(layout_text(a->power.text));
         }
     }
     const AxisTitles t = place_axis_titles(layout, x_label, y_label);
@@ -585,21 +594,19 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
     return true;
 }
 
-std::string power_of_ten_text(int exponent) {
-    return std::string(TIMES_TEN) + "^" + std::to_string(exponent);
-}
+std::string power_of_ten_text(int exponent) { return layout_text(power_label(exponent)); }
 
 G_TEXT_EXTENT power_of_ten_extent(int exponent) {
-    LabelText t;
-    set_label(t, TIMES_TEN, exponent, true);
-    const Extent e = measure_label(t);
+    const Extent e = measure_label(power_label(exponent));
     return {e.width, e.ascent, e.descent};
 }
 
-void draw_power_of_ten(int exponent, float x, float y) {
-    LabelText t;
-    set_label(t, TIMES_TEN, exponent, true);
-    draw_label(t, x, y);
+void draw_power_of_ten(int exponent, float x, float y) { draw_label(power_label(exponent), x, y); }
+
+int axis_tick_count(float length, bool vertical) {
+    const float spacing = vertical ? Y_TICK_SPACING : X_TICK_SPACING;
+    const int count = static_cast<int>(std::lround(length / spacing));
+    return std::min(std::max(count, MIN_TICKS), MAX_TARGET_TICKS);
 }
 
 }  // namespace sketra

@@ -156,8 +156,8 @@ Layout make_layout(double vmin, double vmax, double x, double y, double width, d
         const bool may_turn_over =
             g_current_scale_ptr == nullptr || !sketra::has_screen_recipe(g_current_scale_id);
         const G_TEXT_EXTENT e = g_text_measure("%s", label);
-        const float win_w = static_cast<float>(sketra_width) / g_screen_scale_factor;
-        const float win_h = static_cast<float>(sketra_height) / g_screen_scale_factor;
+        const float win_w = static_cast<float>(sketra::window_units_width());
+        const float win_h = static_cast<float>(sketra::window_units_height());
         Placed& p = l.label;
         p.text = label;
         if (l.vertical) {

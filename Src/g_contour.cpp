@@ -379,12 +379,7 @@ bool check_field(const char* call, const float* values, int nx, int ny, double x
         g_message_f("%s: the field needs at least 2 x 2 values\n", call);
         return false;
     }
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
-        x0 == x1 || y0 == y1) {
-        g_message_f("%s: the field's rectangle is not finite or has no area\n", call);
-        return false;
-    }
-    return true;
+    return sketra::check_field_rectangle(call, x0, y0, x1, y1);
 }
 
 bool check_levels(const char* call, const double* levels, int n_levels, int least) {
@@ -408,24 +403,7 @@ bool check_levels(const char* call, const double* levels, int n_levels, int leas
 constexpr double SIMPLIFY_TOLERANCE = 0.1;
 constexpr size_t SIMPLIFY_RUN = 32;
 
-// The current 2D scale's linear map from scale units to window units.
-struct G_WINDOW_LINEAR {
-    double a, b, c, d;
-};
-
-G_WINDOW_LINEAR window_linear() {
-    const G_SCALE& scale = *g_current_scale_ptr;
-    const float* p = scale.camera.proj;
-    const float* m = scale.camera.view;
-    double col[2][2];
-    for (int k = 0; k < 2; ++k)
-        for (int r = 0; r < 2; ++r)
-            col[k][r] = p[r] * m[4 * k] + p[4 + r] * m[4 * k + 1] + p[8 + r] * m[4 * k + 2];
-    const double hx = 0.5 * scale.screen.width, hy = 0.5 * scale.screen.height;
-    return {col[0][0] * hx, col[1][0] * hx, col[0][1] * hy, col[1][1] * hy};
-}
-
-G_WINDOW_LINEAR drawn_map;
+sketra::G_WINDOW_MAP drawn_map;   // the scale's window map while a level is drawn
 std::vector<G_POINT_2D> skipped;  // window positions of the points left out since the last kept
 
 struct G_STRIP_POINT {
@@ -531,8 +509,8 @@ bool emit_labelled() {
         first.push_back(gap_start);
         std::vector<G_VECTOR> second = {gap_end};
         second.insert(second.end(), strip.begin() + before_end + 1, strip.end());
-        g_emit_line_strip(first.data(), static_cast<int>(first.size()));
-        g_emit_line_strip(second.data(), static_cast<int>(second.size()));
+        g_emit_polyline(first.data(), first.size());
+        g_emit_polyline(second.data(), second.size());
         labels.push_back({centre_point.x, centre_point.y, ex / chord, ey / chord});
         return true;
     }
@@ -542,7 +520,7 @@ bool emit_labelled() {
 void flush_strip() {
     // Without a font there is no text to make room for.
     if (strip.size() >= 2 && !(labels_on && label_width > 0.0 && emit_labelled()))
-        g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+        g_emit_polyline(strip.data(), strip.size());
     strip.clear();
 }
 
@@ -551,7 +529,6 @@ void flush_strip() {
 void draw_labels() {
     if (labels.empty()) return;
     const float saved_angle = g_current_text_angle;
-    const double det = drawn_map.a * drawn_map.d - drawn_map.b * drawn_map.c;
     const int id = g_current_scale_id;
     for (const G_LABEL& label : labels) {
         double dx = label.dx, dy = label.dy;
@@ -563,9 +540,10 @@ void draw_labels() {
         const double rise = 0.5 * (label_ascent - label_descent);
         const double wx = -0.5 * label_width * dx + rise * dy;
         const double wy = -0.5 * label_width * dy - rise * dx;
-        if (!(det != 0.0)) continue;
-        double x = label.x + (drawn_map.d * wx - drawn_map.b * wy) / det;
-        double y = label.y + (-drawn_map.c * wx + drawn_map.a * wy) / det;
+        double x, y;
+        if (!drawn_map.invert(wx, wy, &x, &y)) continue;
+        x += label.x;
+        y += label.y;
         // g_text_2D_virtual takes user coordinates: back from decades.
         if (g_log_axis(id, 0)) x = std::pow(10.0, x);
         if (g_log_axis(id, 1)) y = std::pow(10.0, y);
@@ -734,6 +712,15 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
 
 namespace sketra {
 
+bool check_field_rectangle(const char* call, double x0, double y0, double x1, double y1) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
+        x0 == x1 || y0 == y1) {
+        g_message_f("%s: the field's rectangle is not finite or has no area\n", call);
+        return false;
+    }
+    return true;
+}
+
 void contour_polylines(const float* values, int nx, int ny, double x0, double y0, double x1,
                        double y1, double level, std::vector<std::vector<G_POINT_2D>>& out) {
     out.clear();
@@ -837,7 +824,7 @@ void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, dou
         return;
     const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
     measure_blocks(f);
-    drawn_map = window_linear();
+    drawn_map = sketra::window_map_2D();
     g_begin_lines();
     for (int k = 0; k < n_levels; ++k) {
         if (labels_on) {

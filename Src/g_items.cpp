@@ -48,10 +48,6 @@ constexpr size_t RUN_POINTS = 4096;
 // pixels, than this (a wider line's round of joints shows what was left out).
 constexpr double DECIMATION_POINTS_PER_COLUMN = 4.0;
 constexpr double DECIMATION_MAX_WIDTH_PIXELS = 1.5;
-// The solid stipple pattern (line type 0).
-constexpr int32_t SOLID_PATTERN = 255;
-// The line program's stipple period, in window units along a line.
-constexpr double STIPPLE_PERIOD_UNITS = 32.0;
 
 // ======================================================================
 // The scale as items see it
@@ -65,7 +61,7 @@ struct G_ITEM_VIEW {
     double sx, tx, sy, ty;              // ndc = s * u + t
     double px_x, px_y;                  // drawable pixel at ndc -1 (left, bottom)
     double px_per_ndc_x, px_per_ndc_y;  // drawable pixels per ndc unit
-    double units_x, units_y;            // window units per ndc unit
+    double units_x;                     // window units per ndc unit (x)
     double pixels_per_unit;             // drawable pixels per window unit
     double bottom;                      // scale y at the rectangle's bottom edge
     int columns;                        // the rectangle's width in drawable pixels
@@ -103,40 +99,30 @@ bool begin_item(const char* call, int n, std::initializer_list<const void*> need
     view.px_per_ndc_x = rect.width / 2.0;
     view.px_per_ndc_y = rect.height / 2.0;
     view.units_x = scale.screen.width / 2.0;
-    view.units_y = scale.screen.height / 2.0;
     view.pixels_per_unit = static_cast<double>(rect.width) / std::max(scale.screen.width, 1);
     view.bottom = (-1.0 - view.ty) / view.sy;
     view.columns = rect.width;
     return true;
 }
 
-// A coordinate on a log axis that has no logarithm: left out, with the
-// pen's message (once per frame).
-bool left_out(double x, double y) {
-    double mx = x, my = y;
-    return sketra::log_map_2D(mx, my);
-}
-
-inline bool map_x(const G_ITEM_VIEW& v, double& x) {
-    if (!std::isfinite(x)) return false;
-    if (!v.log_x) return true;
-    if (!(x > 0.0)) return left_out(x, 1.0);
-    x = std::log10(x);
-    return true;
-}
-
-inline bool map_y(const G_ITEM_VIEW& v, double& y) {
-    if (!std::isfinite(y)) return false;
-    if (!v.log_y) return true;
-    if (!(y > 0.0)) return left_out(1.0, y);
-    y = std::log10(y);
-    return true;
-}
-
-inline bool map_point(const G_ITEM_VIEW& v, double x, double y, G_VECTOR& out) {
-    if (!map_x(v, x) || !map_y(v, y)) return false;
+// Scale coordinates through the scale's log axes as the pen takes them
+// (sketra::log_map_2D: a non-positive value is left out with its message);
+// NaN and infinities are left out quietly.
+inline bool map_point(double x, double y, G_VECTOR& out) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !sketra::log_map_2D(x, y)) return false;
     out = {static_cast<float>(x), static_cast<float>(y), 0.0f};
     return true;
+}
+
+// One coordinate alone (1 stands for the other, which every axis takes).
+inline bool map_x(double& x) {
+    double y = 1.0;
+    return std::isfinite(x) && sketra::log_map_2D(x, y);
+}
+
+inline bool map_y(double& y) {
+    double x = 1.0;
+    return std::isfinite(y) && sketra::log_map_2D(x, y);
 }
 
 // The y a bar, stem or stair outline starts from: 0, or on a log y axis the
@@ -152,34 +138,19 @@ void add_legend(sketra::G_LEGEND_STYLE style, const char* label) {
 // ======================================================================
 
 // A polyline handed to the batches in runs of RUN_POINTS (each run repeats
-// the last point of the one before), its stipple phase carried from segment
-// to segment when the line is not solid.
+// the last point of the one before), its stipple pattern carried from run
+// to run.
 class G_POLYLINE {
 public:
-    explicit G_POLYLINE(const G_ITEM_VIEW& view)
-        : view_(view), stippled_(g_current_line_stipple != SOLID_PATTERN) {
-        points_.reserve(RUN_POINTS);
-        if (stippled_) phases_.reserve(RUN_POINTS);
-    }
+    G_POLYLINE() { points_.reserve(RUN_POINTS); }
     ~G_POLYLINE() { end(); }
 
     void add(const G_VECTOR& p) {
-        if (stippled_ && !points_.empty()) {
-            const G_VECTOR& q = points_.back();
-            const double dx = view_.sx * (p.x - q.x) * view_.units_x;
-            const double dy = view_.sy * (p.y - q.y) * view_.units_y;
-            // The segment's pattern coordinate at its midpoint, in periods.
-            const double periods = std::hypot(dx, dy) / STIPPLE_PERIOD_UNITS;
-            phases_.push_back(phase_ + 0.5 * periods);
-            phase_ += periods;
-            phase_ -= std::floor(phase_);
-        }
         points_.push_back(p);
         if (points_.size() == RUN_POINTS) {
             emit();
             const G_VECTOR last = points_.back();
             points_.clear();
-            phases_.clear();
             points_.push_back(last);
         }
     }
@@ -188,25 +159,20 @@ public:
     void end() {
         emit();
         points_.clear();
-        phases_.clear();
     }
 
 private:
     void emit() {
-        if (points_.size() >= 2)
-            g_emit_polyline(points_.data(), points_.size(), stippled_ ? phases_.data() : nullptr);
+        if (points_.size() >= 2) g_emit_polyline(points_.data(), points_.size(), &phase_);
     }
 
-    const G_ITEM_VIEW& view_;
-    const bool stippled_;
     double phase_ = 0.0;
     std::vector<G_VECTOR> points_;
-    std::vector<double> phases_;
 };
 
 // True when a line of n points may be decimated without a visible change.
 bool may_decimate(const G_ITEM_VIEW& v, int n) {
-    return g_current_line_color.a >= 1.0f && g_current_line_stipple == SOLID_PATTERN &&
+    return g_current_line_color.a >= 1.0f && g_current_line_stipple == g_stipple_type[0] &&
            g_current_line_size * v.pixels_per_unit <= DECIMATION_MAX_WIDTH_PIXELS &&
            n > DECIMATION_POINTS_PER_COLUMN * v.columns;
 }
@@ -221,27 +187,29 @@ struct G_COLUMN {
 std::vector<G_VECTOR> decimated;
 
 // Point i as the line draws it (it is known to map).
-G_VECTOR mapped(const G_ITEM_VIEW& v, const double* x, const double* y, int i) {
+G_VECTOR mapped(const double* x, const double* y, int i) {
     G_VECTOR p = {};
-    map_point(v, x[i], y[i], p);
+    map_point(x[i], y[i], p);
     return p;
 }
 
-void close_column(const G_ITEM_VIEW& v, const double* x, const double* y, const G_COLUMN& c) {
-    decimated.push_back(mapped(v, x, y, c.i_first));
+void close_column(const double* x, const double* y, const G_COLUMN& c) {
+    decimated.push_back(mapped(x, y, c.i_first));
     const int i_a = std::min(c.i_low, c.i_high), i_b = std::max(c.i_low, c.i_high);
-    if (i_a != c.i_first) decimated.push_back(mapped(v, x, y, i_a));
-    if (i_b != i_a && i_b != c.i_first) decimated.push_back(mapped(v, x, y, i_b));
-    if (c.i_last != i_b && c.i_last != c.i_first) decimated.push_back(mapped(v, x, y, c.i_last));
+    if (i_a != c.i_first) decimated.push_back(mapped(x, y, i_a));
+    if (i_b != i_a && i_b != c.i_first) decimated.push_back(mapped(x, y, i_b));
+    if (c.i_last != i_b && c.i_last != c.i_first) decimated.push_back(mapped(x, y, c.i_last));
 }
 
-// log10 on a log axis; NaN (left out, with the pen's message) where there
-// is none.
+// log10 on a log axis, NaN where there is none (a finite value then leaves
+// the pen's message, through map_x or map_y). Decimation reads every point
+// of a long line: the axes are known per instantiation, not looked up per
+// point.
 template <bool LOG>
 inline double axis_value(double u, bool is_x) {
     if (!LOG) return u;
     if (u > 0.0) return std::log10(u);
-    if (u - u == 0.0) is_x ? left_out(u, 1.0) : left_out(1.0, u);
+    if (u - u == 0.0) is_x ? map_x(u) : map_y(u);
     return NAN;
 }
 
@@ -269,7 +237,7 @@ bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
         const double my = axis_value<LOG_Y>(y[i], false);
         if (!(mx - mx == 0.0 && my - my == 0.0)) {
             if (open) {
-                close_column(v, x, y, c);
+                close_column(x, y, c);
                 decimated.push_back(gap);
             }
             open = false;
@@ -278,7 +246,7 @@ bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
         const float fy = static_cast<float>(my);
         const double px = scale * static_cast<float>(mx) + offset;
         if (!open || !(px >= column_left && px < column_right)) {
-            if (open) close_column(v, x, y, c);
+            if (open) close_column(x, y, c);
             column_left = std::floor(std::clamp(px, -FAR_COLUMN, FAR_COLUMN));
             column_right = column_left + 1.0;
             c = {i, i, i, i, fy, fy};
@@ -295,7 +263,7 @@ bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
         }
         c.i_last = i;
     }
-    if (open) close_column(v, x, y, c);
+    if (open) close_column(x, y, c);
     return true;
 }
 
@@ -305,8 +273,8 @@ bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
     return v.log_y ? decimate<false, true>(v, x, y, n) : decimate<false, false>(v, x, y, n);
 }
 
-void draw_points(const std::vector<G_VECTOR>& points, const G_ITEM_VIEW& v) {
-    G_POLYLINE line(v);
+void draw_points(const std::vector<G_VECTOR>& points) {
+    G_POLYLINE line;
     for (const G_VECTOR& p : points) {
         if (std::isnan(p.x)) {
             line.end();
@@ -316,11 +284,11 @@ void draw_points(const std::vector<G_VECTOR>& points, const G_ITEM_VIEW& v) {
     }
 }
 
-void draw_whole_line(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
-    G_POLYLINE line(v);
+void draw_whole_line(const double* x, const double* y, int n) {
+    G_POLYLINE line;
     for (int i = 0; i < n; ++i) {
         G_VECTOR p;
-        if (map_point(v, x[i], y[i], p)) {
+        if (map_point(x[i], y[i], p)) {
             line.add(p);
         } else {
             line.end();
@@ -367,15 +335,17 @@ private:
 // covers is decided only where no pixel centre lies within
 // COVER_MARGIN_PIXELS of its square's edge (the GL snaps positions to a
 // sub-pixel grid); a marker near that edge is always drawn. While a figure
-// is recorded every marker is drawn, so the figure keeps them all.
+// is recorded every marker is drawn, so the figure keeps them all. The
+// window-sized map of covered pixels is cleared for each call: only calls of
+// at least a run of markers pay for it.
 constexpr double COVER_MARGIN_PIXELS = 1.0 / 64.0;
 std::vector<uint8_t> covered_pixels;  // scratch kept between calls
 
 class G_COVERED {
 public:
-    explicit G_COVERED(const G_ITEM_VIEW& v) : v_(v) {
+    G_COVERED(const G_ITEM_VIEW& v, int n) : v_(v) {
         const double side = static_cast<double>(g_current_marker_size) * g_screen_scale_factor;
-        on_ = !sketra::record.active && g_current_marker_type == 0 &&
+        on_ = n >= static_cast<int>(RUN_POINTS) && !sketra::record.active && g_current_marker_type == 0 &&
               g_current_marker_size_type == 0 && g_current_marker_color.a >= 1.0f && side >= 1.0 &&
               side == std::floor(side) && sketra_width > 0 && sketra_height > 0;
         if (!on_) return;
@@ -423,14 +393,14 @@ void emit_bar(float x0, float y0, float x1, float y1) {
     g_emit_triangle(a, b, c);
     g_emit_triangle(a, c, d);
     const G_VECTOR outline[] = {a, b, c, d, a};
-    g_emit_polyline(outline, 5, nullptr);
+    g_emit_polyline(outline, 5);
 }
 
 void draw_bars(const G_ITEM_VIEW& v, const double* x, const double* heights, int n, double width) {
     const double base = base_y(v);
     for (int i = 0; i < n; ++i) {
         double left = x[i] - width / 2, right = x[i] + width / 2, top = heights[i];
-        if (!std::isfinite(x[i]) || !map_x(v, left) || !map_x(v, right) || !map_y(v, top)) continue;
+        if (!std::isfinite(x[i]) || !map_x(left) || !map_x(right) || !map_y(top)) continue;
         emit_bar(static_cast<float>(left), static_cast<float>(base), static_cast<float>(right),
                  static_cast<float>(top));
     }
@@ -446,9 +416,9 @@ void g_lines_2D(const char* label, const double* x, const double* y, int n) {
     G_ITEM_VIEW v;
     if (!begin_item("g_lines_2D", n, {x, y}, v)) return;
     if (may_decimate(v, n) && decimate(v, x, y, n)) {
-        draw_points(decimated, v);
+        draw_points(decimated);
     } else {
-        draw_whole_line(v, x, y, n);
+        draw_whole_line(x, y, n);
     }
     add_legend(sketra::G_LEGEND_STYLE::LINE, label);
 }
@@ -458,10 +428,10 @@ void g_scatter_2D(const char* label, const double* x, const double* y, int n) {
     if (!begin_item("g_scatter_2D", n, {x, y}, v)) return;
     {
         G_MARKERS markers(false, false);
-        G_COVERED covered(v);
+        G_COVERED covered(v, n);
         for (int i = 0; i < n; ++i) {
             G_VECTOR p;
-            if (map_point(v, x[i], y[i], p) && covered.first_at(p))
+            if (map_point(x[i], y[i], p) && covered.first_at(p))
                 markers.add(p, g_current_marker_color, 0.0f);
         }
     }
@@ -498,7 +468,7 @@ void g_scatter_map_2D(const char* label, const double* x, const double* y, const
                 if (!(sizes[i] >= 0.0) || !std::isfinite(sizes[i])) continue;
                 size = static_cast<float>(sizes[i]);
             }
-            if (map_point(v, x[i], y[i], p)) markers.add(p, colour, size);
+            if (map_point(x[i], y[i], p)) markers.add(p, colour, size);
         }
     }
     add_legend(sketra::G_LEGEND_STYLE::MARKER, label);
@@ -525,7 +495,7 @@ void g_error_bars_2D(const char* label, const double* x, const double* y, const 
         const double up = above != nullptr ? above[i] : below[i];
         G_VECTOR low, high;
         if (!std::isfinite(y[i]) || !std::isfinite(below[i]) || !std::isfinite(up) ||
-            !map_point(v, x[i], y[i] - below[i], low) || !map_point(v, x[i], y[i] + up, high))
+            !map_point(x[i], y[i] - below[i], low) || !map_point(x[i], y[i] + up, high))
             continue;
         emit_segment(low, high);
         emit_segment({low.x - half_cap, low.y, 0.0f}, {low.x + half_cap, low.y, 0.0f});
@@ -542,7 +512,7 @@ void g_fill_between_2D(const char* label, const double* x, const double* y0, con
     bool have_prev = false;
     for (int i = 0; i < n; ++i) {
         G_VECTOR a, b;
-        if (!map_point(v, x[i], y0[i], a) || !map_point(v, x[i], y1[i], b)) {
+        if (!map_point(x[i], y0[i], a) || !map_point(x[i], y1[i], b)) {
             have_prev = false;
             continue;
         }
@@ -573,12 +543,12 @@ void g_stairs_2D(const char* label, const double* edges, const double* values, i
     if (!begin_item("g_stairs_2D", n, {edges, values}, v)) return;
     const float base = static_cast<float>(base_y(v));
     {
-        G_POLYLINE line(v);
+        G_POLYLINE line;
         bool open = false;
         float last_right = 0.0f;
         for (int k = 0; k < n; ++k) {
             double left = edges[k], right = edges[k + 1], value = values[k];
-            if (!map_x(v, left) || !map_x(v, right) || !map_y(v, value)) {
+            if (!map_x(left) || !map_x(right) || !map_y(value)) {
                 if (open) line.add({last_right, base, 0.0f});
                 line.end();
                 open = false;
@@ -604,7 +574,7 @@ void g_stems_2D(const char* label, const double* x, const double* y, int n) {
     std::vector<G_VECTOR> tops;
     for (int i = 0; i < n; ++i) {
         G_VECTOR p;
-        if (!map_point(v, x[i], y[i], p)) continue;
+        if (!map_point(x[i], y[i], p)) continue;
         emit_segment({p.x, base, 0.0f}, p);
         tops.push_back(p);
     }
@@ -619,13 +589,14 @@ void g_histogram_2D(const char* label, const double* values, int n, int bins, do
     if (!begin_item("g_histogram_2D", n, {values}, v)) return;
     const int b = g_histogram_counts(values, n, bins, lo, hi, nullptr, nullptr, 0);
     std::vector<double> edges(b + 1), counts(b);
-    g_histogram_counts(values, n, bins, lo, hi, edges.data(), counts.data(), b);
+    // b bins asked for by number: the automatic choice is not made again.
+    g_histogram_counts(values, n, b, lo, hi, edges.data(), counts.data(), b);
     // Bars over the bins' own edges, so that neighbours meet exactly; empty
     // bins show nothing.
     const double base = base_y(v);
     for (int k = 0; k < b; ++k) {
         double left = edges[k], right = edges[k + 1], top = counts[k];
-        if (top == 0.0 || !map_x(v, left) || !map_x(v, right) || !map_y(v, top)) continue;
+        if (top == 0.0 || !map_x(left) || !map_x(right) || !map_y(top)) continue;
         emit_bar(static_cast<float>(left), static_cast<float>(base), static_cast<float>(right),
                  static_cast<float>(top));
     }

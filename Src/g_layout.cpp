@@ -11,13 +11,13 @@
 // decorations of a laid-out scale (g_axes, g_legend, g_colorbar) open an
 // ink record in g_text while they draw; their boxes, relative to the plot,
 // are what the next frame's layout leaves room for. At the frame's end
-// (sketra::at_frame_end, g_cls_finish) the layout turns that room into
-// rectangle recipes, edges that are a fraction of the window plus units,
-// which the core (g_scale) places again whenever the drawable changes. The
-// core keeps each fitted scale's data extent (g_vertex_buffer, g_image);
-// the frame's end takes it, widens it to g_ticks's nice limits (g_ticks) and
-// shows the result through g_navigate, which returns to it on a double
-// click and moves linked scales together.
+// (g_at_frame_end, g_cls_finish) the layout turns that room into rectangle
+// recipes, edges that are a fraction of the window plus units, which the
+// core (g_scale) places again whenever the drawable changes. The core keeps
+// each fitted scale's data extent (g_vertex_buffer, g_image); the frame's
+// end takes it, widens it to g_ticks's nice limits (g_ticks, at the tick
+// count g_axes asks for) and shows the result through g_navigate, which
+// returns to it on a double click and moves linked scales together.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -52,12 +52,7 @@ constexpr double MIN_SHRINK_SLACK = 4.0;
 // A fitted range reaches this fraction of its nice span beyond the nice
 // limits, so that data on a limit stay clear of the frame.
 constexpr double FIT_MARGIN = 0.02;
-// Ticks asked of g_ticks per window unit of axis, as g_axes_2D asks.
-constexpr double X_TICK_SPACING = 100.0;
-constexpr double Y_TICK_SPACING = 60.0;
-constexpr int MIN_TICKS = 2;
-constexpr int MAX_TICKS = 12;
-constexpr int TICK_ROOM = 64;
+constexpr int TICK_ROOM = 64;  // room for what g_ticks returns
 // A zero-width extent is widened by this fraction of its value (or by 1).
 constexpr double FLAT_WIDENING = 0.1;
 // Grid positions are rounded by this fraction of a step, and by a few
@@ -240,11 +235,10 @@ void note_decoration(int id, const sketra::G_INK_BOX& box) {
 
 // ---------------------------------------------------------------- fitting
 
-// The room of a scale's axis for g_ticks's count, as g_axes_2D asks.
+// The tick count g_axes_2D asks of g_ticks for a scale's axis.
 int tick_count(int id, int axis) {
     const G_SCREEN& s = sketra_inner_scale[id].screen;
-    const double length = axis == 0 ? s.width / X_TICK_SPACING : s.height / Y_TICK_SPACING;
-    return std::clamp(static_cast<int>(std::lround(length)), MIN_TICKS, MAX_TICKS);
+    return sketra::axis_tick_count(static_cast<float>(axis == 0 ? s.width : s.height), axis == 1);
 }
 
 // The shortest decimal that a float holds as `v` (7 significant digits).

@@ -23,14 +23,16 @@ using Kind = sketra::G_LEGEND_STYLE;
 struct Entry {
     Kind kind;
     std::string name;
-    G_COLOR color;
-    float size;         // line width or marker size
-    int32_t type;       // line stipple or marker type
-    int32_t size_type;  // marker size type
-    // The outline, upright line or stem of the plot items' styles.
-    G_COLOR line_color = {0.0f, 0.0f, 0.0f, 0.0f};
-    float line_size = 0.0f;
-    int32_t line_stipple = 0;
+    // The line of LINE, the outline of BAR, the upright line of ERROR_BAR
+    // and STEM.
+    G_COLOR line_color;
+    float line_size;
+    int32_t line_stipple;
+    // The marker's colour (MARKER, STEM) or the area's (AREA, BAR).
+    G_COLOR color = {0.0f, 0.0f, 0.0f, 0.0f};
+    float size = 0.0f;      // marker size
+    int32_t type = 0;       // marker type
+    int32_t size_type = 0;  // marker size type
 };
 
 std::vector<Entry> entries;
@@ -93,11 +95,28 @@ void rectangle(float x0, float y0, float x1, float y1) {
     g_triangle_2D_s(0, 1, at(x0, y0), at(x1, y1), at(x0, y1));
 }
 
+void outline(float x0, float y0, float x1, float y1) {
+    move_to(x0, y0);
+    plot_to(x1, y0);
+    plot_to(x1, y1);
+    plot_to(x0, y1);
+    plot_to(x0, y0);
+}
+
 // The sample's outline or upright line in the entry's line attributes.
 void set_entry_line(const Entry& e) {
     g_line_color_s(e.line_color);
     g_line_width(e.line_size);
     set_line_stipple(e.line_stipple);
+}
+
+// The sample's marker at (x, y); a sphere, which needs a 3D scale, shows as
+// a disc.
+void marker_sample(const Entry& e, float x, float y) {
+    g_marker_color_s(e.color);
+    const bool sphere = e.type == SPHERE_MARKER && !g_current_scale_ptr->is_3D;
+    set_marker(sphere ? DISC_MARKER : e.type, e.size, e.size_type);
+    g_marker_s(at(x, y));
 }
 
 }  // namespace
@@ -106,7 +125,7 @@ namespace sketra {
 
 void legend_add(G_LEGEND_STYLE style, const char* name) {
     Entry e = {style, name != nullptr ? name : "", g_current_line_color, g_current_line_size,
-               g_current_line_stipple, 0};
+               g_current_line_stipple};
     if (style == Kind::MARKER || style == Kind::STEM) {
         e.color = g_current_marker_color;
         e.size = g_current_marker_size;
@@ -115,27 +134,16 @@ void legend_add(G_LEGEND_STYLE style, const char* name) {
     } else if (style == Kind::AREA || style == Kind::BAR) {
         e.color = g_current_area_color;
     }
-    e.line_color = g_current_line_color;
-    e.line_size = g_current_line_size;
-    e.line_stipple = g_current_line_stipple;
     entries.push_back(e);
 }
 
 }  // namespace sketra
 
-void g_legend_line(const char* name) {
-    entries.push_back({Kind::LINE, name != nullptr ? name : "", g_current_line_color,
-                       g_current_line_size, g_current_line_stipple, 0});
-}
+void g_legend_line(const char* name) { sketra::legend_add(Kind::LINE, name); }
 
-void g_legend_marker(const char* name) {
-    entries.push_back({Kind::MARKER, name != nullptr ? name : "", g_current_marker_color,
-                       g_current_marker_size, g_current_marker_type, g_current_marker_size_type});
-}
+void g_legend_marker(const char* name) { sketra::legend_add(Kind::MARKER, name); }
 
-void g_legend_area(const char* name) {
-    entries.push_back({Kind::AREA, name != nullptr ? name : "", g_current_area_color, 0.0f, 0, 0});
-}
+void g_legend_area(const char* name) { sketra::legend_add(Kind::AREA, name); }
 
 void g_legend(int corner) {
     if (g_current_scale_ptr == nullptr) {
@@ -192,30 +200,18 @@ void g_legend(int corner) {
     g_line_color_s(FRAME_COLOR);
     g_line_width(FRAME_WIDTH);
     g_line_type(0);
-    move_to(x0, y0);
-    plot_to(x0 + width, y0);
-    plot_to(x0 + width, y0 + height);
-    plot_to(x0, y0 + height);
-    plot_to(x0, y0);
+    outline(x0, y0, x0 + width, y0 + height);
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const float middle = y0 + PADDING + i * (row + ROW_GAP) + row / 2;
         const float left = x0 + PADDING;
         switch (e.kind) {
             case Kind::LINE:
-                g_line_color_s(e.color);
-                g_line_width(e.size);
-                set_line_stipple(e.type);
+                set_entry_line(e);
                 move_to(left, middle);
                 plot_to(left + SAMPLE_WIDTH, middle);
                 break;
-            case Kind::MARKER: {
-                g_marker_color_s(e.color);
-                const bool sphere = e.type == SPHERE_MARKER && !g_current_scale_ptr->is_3D;
-                set_marker(sphere ? DISC_MARKER : e.type, e.size, e.size_type);
-                g_marker_s(at(left + SAMPLE_WIDTH / 2, middle));
-                break;
-            }
+            case Kind::MARKER: marker_sample(e, left + SAMPLE_WIDTH / 2, middle); break;
             case Kind::AREA:
                 g_area_color_s(e.color);
                 rectangle(left, middle - AREA_SAMPLE_HEIGHT / 2, left + SAMPLE_WIDTH,
@@ -227,11 +223,7 @@ void g_legend(int corner) {
                 g_area_color_s(e.color);
                 rectangle(left, top, left + SAMPLE_WIDTH, bottom);
                 set_entry_line(e);
-                move_to(left, top);
-                plot_to(left + SAMPLE_WIDTH, top);
-                plot_to(left + SAMPLE_WIDTH, bottom);
-                plot_to(left, bottom);
-                plot_to(left, top);
+                outline(left, top, left + SAMPLE_WIDTH, bottom);
                 break;
             }
             case Kind::ERROR_BAR: {
@@ -252,10 +244,7 @@ void g_legend(int corner) {
                 set_entry_line(e);
                 move_to(x, middle + row / 2);
                 plot_to(x, top);
-                g_marker_color_s(e.color);
-                const bool sphere = e.type == SPHERE_MARKER && !g_current_scale_ptr->is_3D;
-                set_marker(sphere ? DISC_MARKER : e.type, e.size, e.size_type);
-                g_marker_s(at(x, top));
+                marker_sample(e, x, top);
                 break;
             }
         }

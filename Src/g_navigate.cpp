@@ -168,15 +168,31 @@ bool same_range(const G_RANGE_2D& p, const G_RANGE_2D& q) {
 }
 
 // Makes the scale's matrices show `range`. A scale that is current now is
-// selected again, so that what is drawn next uses the new matrices.
-void show_range(int id, View2D* view, const G_RANGE_2D& range) {
-    if (!g_show_range_2D(id, range)) return;  // unusable: keep what is shown
+// selected again, so that what is drawn next uses the new matrices. False
+// (what is shown kept) when the range is unusable.
+bool show_range(int id, View2D* view, const G_RANGE_2D& range) {
+    if (!g_show_range_2D(id, range)) return false;
     view->range = range;
     if (g_current_scale_ptr == &sketra_inner_scale[id]) {
         const int clipping = g_clipping_enabled;
         g_sel_scale(id);
         if (!clipping) g_clipping(0);
     }
+    return true;
+}
+
+// Whether the view belongs to the scale's current definition.
+bool view_is_current(const View2D& view, int id) {
+    return view.known && view.definition == g_scale_definition_count(id);
+}
+
+// Begins the view afresh for the scale's definition, showing its home.
+void start_view(View2D& view, uint32_t definition, const G_RANGE_2D& home) {
+    view = View2D{};
+    view.known = true;
+    view.definition = definition;
+    view.range = home;
+    view.home = home;
 }
 
 // The zoom box from window point (x0, y0) to (x1, y1), as a solid outline
@@ -355,13 +371,7 @@ void g_navigate_2D(int id) {
     // The range to return to: the defined one, or the fitted or linked one
     // (g_layout), which a view not moved by the user follows.
     const G_RANGE_2D defined = sketra::home_range_2D(id);
-    if (!view.known || view.definition != definition) {
-        view = View2D{};
-        view.known = true;
-        view.definition = definition;
-        view.range = defined;
-        view.home = defined;
-    }
+    if (!view_is_current(view, id)) start_view(view, definition, defined);
     if (!same_range(view.home, defined)) {
         if (same_range(view.range, view.home)) view.range = defined;
         view.home = defined;
@@ -465,16 +475,12 @@ namespace sketra {
 bool navigation_show_2D(int id, const G_RANGE_2D& range) {
     g_check_scale_id(id);
     View2D& view = views_2D[id];
-    if (!view.known || view.definition != g_scale_definition_count(id)) {
-        if (g_scale_definition_count(id) == 0 || sketra_inner_scale[id].is_3D) return false;
-        view = View2D{};
-        view.known = true;
-        view.definition = g_scale_definition_count(id);
-        view.home = home_range_2D(id);
-        view.range = view.home;
+    if (!view_is_current(view, id)) {
+        const uint32_t definition = g_scale_definition_count(id);
+        if (definition == 0 || sketra_inner_scale[id].is_3D) return false;
+        start_view(view, definition, home_range_2D(id));
     }
-    if (!g_show_range_2D(id, range)) return false;
-    show_range(id, &view, range);
+    if (!show_range(id, &view, range)) return false;
     // The home may have moved (a new fit): the view is moved only when it
     // shows something else.
     view.home = home_range_2D(id);
@@ -484,14 +490,13 @@ bool navigation_show_2D(int id, const G_RANGE_2D& range) {
 bool navigation_moved_2D(int id) {
     g_check_scale_id(id);
     const View2D& view = views_2D[id];
-    return view.known && view.definition == g_scale_definition_count(id) &&
-           !same_range(view.range, view.home);
+    return view_is_current(view, id) && !same_range(view.range, view.home);
 }
 
 G_RANGE_2D navigation_range_2D(int id) {
     g_check_scale_id(id);
     const View2D& view = views_2D[id];
-    if (view.known && view.definition == g_scale_definition_count(id)) return view.range;
+    if (view_is_current(view, id)) return view.range;
     return home_range_2D(id);
 }
 

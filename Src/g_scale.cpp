@@ -682,6 +682,27 @@ void g_boundary() {
     if (sketra::record.active) sketra::record_scale();
 }
 
+sketra::G_WINDOW_MAP sketra::window_map_2D() {
+    const G_SCALE& scale = *g_current_scale_ptr;
+    const float* p = scale.camera.proj;
+    const float* m = scale.camera.view;
+    // proj * view applied to the unit directions (w stays 1 in a 2D scale).
+    double col[2][2];
+    for (int k = 0; k < 2; ++k)
+        for (int r = 0; r < 2; ++r)
+            col[k][r] = p[r] * m[4 * k] + p[4 + r] * m[4 * k + 1] + p[8 + r] * m[4 * k + 2];
+    const double hx = 0.5 * scale.screen.width, hy = 0.5 * scale.screen.height;
+    return {col[0][0] * hx, col[1][0] * hx, col[0][1] * hy, col[1][1] * hy};
+}
+
+bool sketra::G_WINDOW_MAP::invert(double wx, double wy, double* x, double* y) const {
+    const double det = a * d - b * c;
+    if (!(det != 0.0) || !std::isfinite(det)) return false;
+    *x = (d * wx - b * wy) / det;
+    *y = (-c * wx + a * wy) / det;
+    return true;
+}
+
 // The check of the plot layer's calls that draw in a 2D scale only (items,
 // contours, vector fields): their one line when none is current.
 bool g_check_scale_2D(const char* call) {

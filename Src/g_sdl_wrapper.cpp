@@ -53,10 +53,11 @@ bool video_initialised() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 // drawable by the window size in units.
 constexpr int MIN_WINDOW_UNITS = 1;
 constexpr const char* MSG_WINDOW_TOO_SMALL =
-    "g_init(_core): the window needs a width and height of at least 1; %d x %d becomes %d x %d";
-constexpr size_t MESSAGE_LENGTH = 128;
+    "g_init(_core): the window needs a width and height of at least 1; "
+    "%d x %d becomes %d x %d\n";
 constexpr const char* MSG_ANTIALIASING_LOWERED =
-    "g_init(_core): antialiasing level %d is not available on this display; level %d is used";
+    "g_init(_core): antialiasing level %d is not available on this display; "
+    "level %d is used\n";
 
 int at_least_one_unit(int units) { return units < MIN_WINDOW_UNITS ? MIN_WINDOW_UNITS : units; }
 
@@ -164,10 +165,8 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
     if (g_antialiasing_level != 0) ask_for_multisampling(g_antialiasing_level);
 
     if (width < MIN_WINDOW_UNITS || height < MIN_WINDOW_UNITS) {
-        char message[MESSAGE_LENGTH];
-        std::snprintf(message, sizeof message, MSG_WINDOW_TOO_SMALL, width, height,
-                      at_least_one_unit(width), at_least_one_unit(height));
-        g_message(message);
+        g_message_f(MSG_WINDOW_TOO_SMALL, width, height, at_least_one_unit(width),
+                    at_least_one_unit(height));
         width = at_least_one_unit(width);
         height = at_least_one_unit(height);
     }
@@ -192,10 +191,7 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
         ask_for_multisampling(--level);
     }
     if (level != g_antialiasing_level) {
-        char message[MESSAGE_LENGTH];
-        std::snprintf(message, sizeof message, MSG_ANTIALIASING_LOWERED, g_antialiasing_level,
-                      level);
-        g_message(message);
+        g_message_f(MSG_ANTIALIASING_LOWERED, g_antialiasing_level, level);
         g_antialiasing_level = level;
     }
     SDL_GL_SetSwapInterval(1);

@@ -258,7 +258,7 @@ void main() {
 // NOTE: 128 = 4 window units per stipple bit * 8 bits * 2 (the per-component
 // division by pixel_scale doubles the length) * 2 (coord runs from -len to
 // +len): the pattern repeats every 32 window units, anchored at the midpoint.
-// A segment of a joined polyline (g_emit_line_strip) carries in its normal's
+// A segment of a stippled polyline (g_emit_polyline) carries in its normal's
 // x the pattern coordinate of its midpoint, so that the pattern runs on
 // across the joints; every other segment carries 0.
 const char* const LINE_GEOMETRY_SOURCE =

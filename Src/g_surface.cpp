@@ -11,7 +11,6 @@
 // the amount their normals carry in w (1 + amount; other triangles carry 0)
 // and shades them so that the colour map stays readable.
 #include <cmath>
-#include <cstdio>
 
 #include "sketra_internal.h"
 
@@ -28,8 +27,7 @@ const char* const MSG_BAD_BOUNDS =
     "g_surface_3D: vmin and vmax must be finite and different; the map's middle colour is used";
 
 const char* const MSG_BAD_SHADING =
-    "g_surface_shading: the amount must be a number from 0 to 1; it stays %g";
-constexpr size_t MESSAGE_LENGTH = 96;
+    "g_surface_shading: the amount must be a number from 0 to 1; it stays %g\n";
 
 // Records built here carry no size; the triangle programs read x, y, z only.
 constexpr float RECORD_VERTEX_SIZE = 0.0f;
@@ -115,9 +113,7 @@ double sketra::surface_shading = G_DEFAULT_SURFACE_SHADING;
 
 void g_surface_shading(double amount) {
     if (!(amount >= 0.0 && amount <= 1.0)) {
-        char message[MESSAGE_LENGTH];
-        std::snprintf(message, sizeof message, MSG_BAD_SHADING, sketra::surface_shading);
-        g_message(message);
+        g_message_f(MSG_BAD_SHADING, sketra::surface_shading);
         return;
     }
     sketra::surface_shading = amount;

@@ -223,10 +223,11 @@ G_VEC3 normalized(G_VEC3 a) {
     return length > 0.0 ? a * (1.0 / length) : G_VEC3{0.0, 0.0, 0.0};
 }
 
-// The lighting program's fragment colour at eye-space point `pos` with unit
-// normal `n` (already turned towards the viewer's side).
-G_VEC3 lit_color(const G_LIGHTS_BLOCK& lights, const G_COLOR& color, G_VEC3 pos, G_VEC3 n) {
-    G_VEC3 sum = {0.0, 0.0, 0.0};
+// Calls term(diffuse, specular) with each light's terms, as the lighting
+// program computes them, at eye-space point `pos` with unit normal `n`
+// (already turned towards the viewer's side).
+template <typename TERM>
+void for_each_light(const G_LIGHTS_BLOCK& lights, G_VEC3 pos, G_VEC3 n, TERM term) {
     const G_VEC3 to_eye = normalized(pos) * -1.0;
     // Slot 0 is always evaluated (zeros when no light is on).
     const int count = lights.num_lights < 1 ? 1 : lights.num_lights;
@@ -234,12 +235,19 @@ G_VEC3 lit_color(const G_LIGHTS_BLOCK& lights, const G_COLOR& color, G_VEC3 pos,
         const G_LIGHT& light = lights.lights[i];
         const G_VEC3 l = {light.direction.x, light.direction.y, light.direction.z};
         const G_VEC3 half = normalized(l + to_eye);
-        const double diffuse = light.power * std::max(dot(l, n), 0.0);
-        const double specular =
-            light.power * std::pow(std::max(dot(n, half), 0.0), SPECULAR_EXPONENT);
+        term(light.power * std::max(dot(l, n), 0.0),
+             light.power * std::pow(std::max(dot(n, half), 0.0), SPECULAR_EXPONENT));
+    }
+}
+
+// The lighting program's fragment colour at eye-space point `pos` with unit
+// normal `n`.
+G_VEC3 lit_color(const G_LIGHTS_BLOCK& lights, const G_COLOR& color, G_VEC3 pos, G_VEC3 n) {
+    G_VEC3 sum = {0.0, 0.0, 0.0};
+    for_each_light(lights, pos, n, [&](double diffuse, double specular) {
         sum = sum + G_VEC3{diffuse * color.r + specular, diffuse * color.g + specular,
                            diffuse * color.b + specular};
-    }
+    });
     return sum;
 }
 
@@ -249,15 +257,10 @@ G_VEC3 lit_color(const G_LIGHTS_BLOCK& lights, const G_COLOR& color, G_VEC3 pos,
 G_VEC3 surface_lit_color(const G_LIGHTS_BLOCK& lights, const G_COLOR& color, G_VEC3 pos, G_VEC3 n,
                          double amount) {
     double diffuse = 0.0, specular = 0.0;
-    const G_VEC3 to_eye = normalized(pos) * -1.0;
-    const int count = lights.num_lights < 1 ? 1 : lights.num_lights;
-    for (int i = 0; i < count && i < G_LIGHT_COUNT; ++i) {
-        const G_LIGHT& light = lights.lights[i];
-        const G_VEC3 l = {light.direction.x, light.direction.y, light.direction.z};
-        const G_VEC3 half = normalized(l + to_eye);
-        diffuse += light.power * std::max(dot(l, n), 0.0);
-        specular += light.power * std::pow(std::max(dot(n, half), 0.0), SPECULAR_EXPONENT);
-    }
+    for_each_light(lights, pos, n, [&](double d, double s) {
+        diffuse += d;
+        specular += s;
+    });
     const double brightness = 1.0 - amount + amount * std::min(std::max(diffuse, 0.0), 1.0);
     const double highlight = SURFACE_HIGHLIGHT * amount * std::min(std::max(specular, 0.0), 1.0);
     return {brightness * color.r + highlight, brightness * color.g + highlight,

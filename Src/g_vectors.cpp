@@ -103,42 +103,12 @@ bool check_input(const char* call, const float* u, const float* v, int nx, int n
         g_message_f("%s: the field needs two arrays of at least 2 x 2 values\n", call);
         return false;
     }
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
-        x0 == x1 || y0 == y1) {
-        g_message_f("%s: the field's rectangle is not finite or has no area\n", call);
-        return false;
-    }
-    return true;
+    return sketra::check_field_rectangle(call, x0, y0, x1, y1);
 }
 
 // ------------------------------------------------------ window-unit shapes
 
-// The current 2D scale's linear map from scale units to window units (y up):
-// window = (a x + b y, c x + d y) + offset.
-struct G_WINDOW_MAP {
-    double a, b, c, d;
-
-    bool invert(double wx, double wy, double* x, double* y) const {
-        const double det = a * d - b * c;
-        if (!(det != 0.0) || !std::isfinite(det)) return false;
-        *x = (d * wx - b * wy) / det;
-        *y = (-c * wx + a * wy) / det;
-        return true;
-    }
-};
-
-G_WINDOW_MAP window_map() {
-    const G_SCALE& scale = *g_current_scale_ptr;
-    const float* p = scale.camera.proj;
-    const float* m = scale.camera.view;
-    // proj * view applied to the unit directions (w stays 1 in a 2D scale).
-    double col[2][2];
-    for (int k = 0; k < 2; ++k)
-        for (int r = 0; r < 2; ++r)
-            col[k][r] = p[r] * m[4 * k] + p[4 + r] * m[4 * k + 1] + p[8 + r] * m[4 * k + 2];
-    const double hx = 0.5 * scale.screen.width, hy = 0.5 * scale.screen.height;
-    return {col[0][0] * hx, col[1][0] * hx, col[0][1] * hy, col[1][1] * hy};
-}
+using sketra::G_WINDOW_MAP;
 
 G_VECTOR point(double x, double y) { return {static_cast<float>(x), static_cast<float>(y), 0.0f}; }
 
@@ -372,7 +342,7 @@ void g_vectors_2D(const float* u, const float* v, int nx, int ny, double x0, dou
         return;
     }
     if (!g_check_scale_2D(VECTORS_2D)) return;
-    const G_WINDOW_MAP map = window_map();
+    const G_WINDOW_MAP map = sketra::window_map_2D();
     const double dx = (x1 - x0) / nx, dy = (y1 - y0) / ny;
     g_begin_lines();
     for (int j = 0; j < ny; ++j)
@@ -400,13 +370,13 @@ void g_streamlines_2D(const float* u, const float* v, int nx, int ny, double x0,
     if (!g_check_scale_2D(STREAMLINES_2D)) return;
     std::vector<std::vector<G_POINT_2D>> lines;
     sketra::streamlines(u, v, nx, ny, x0, y0, x1, y1, spacing, lines);
-    const G_WINDOW_MAP map = window_map();
+    const G_WINDOW_MAP map = sketra::window_map_2D();
     std::vector<G_VECTOR> strip;
     g_begin_lines();
     for (const std::vector<G_POINT_2D>& line : lines) {
         strip.clear();
         auto flush = [&]() {
-            if (strip.size() >= 2) g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+            if (strip.size() >= 2) g_emit_polyline(strip.data(), strip.size());
             strip.clear();
         };
         for (const G_POINT_2D& p : line) {

@@ -220,11 +220,7 @@ void g_begin_triangles() { g_set_primitive_mode(G_PRIMITIVE_MODE::TRIANGLES); }
 // Emission
 // ======================================================================
 
-namespace {
-
-// One vertex in the current mode; `phase` goes to the normal's x (the line
-// program's stipple phase, 0 for everything but joined polylines).
-inline void put_vertex(const G_VECTOR& v, float phase) {
+void g_emit_vertex(const G_VECTOR& v) {
     const G_MODE_TARGET& target = target_of(g_primitive_mode);
     G_VERTEX_BUFFER* batch = target.batch;
     if (batch == nullptr) return;
@@ -238,50 +234,18 @@ inline void put_vertex(const G_VECTOR& v, float phase) {
                          : static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
     out.size = *target.size;
     out.color = *target.color;
-    out.normal[0] = phase;
-    out.normal[1] = out.normal[2] = out.normal[3] = 0.0f;
+    out.normal[0] = out.normal[1] = out.normal[2] = out.normal[3] = 0.0f;
     if (++batch->length == batch->capacity) batch->flush();
 }
+
+namespace {
 
 // A stipple period is 32 window units; the line program's pattern
 // coordinate runs over one period per unit, from -len to +len along a
 // segment, len = length / 64.
 constexpr double WINDOW_UNITS_PER_HALF_COORD = 64.0;
 
-// Where the current scale shows points, in window units (y up, from the
-// rectangle's centre): proj * view taken once, then one point at a time.
-struct G_WINDOW_PROJECTION {
-    double m[16];
-    double half_width, half_height;
-
-    G_WINDOW_PROJECTION() {
-        const G_SCALE& scale = *g_current_scale_ptr;
-        const float* q = scale.camera.proj;
-        const float* v = scale.camera.view;
-        for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r) {
-                double sum = 0.0;
-                for (int k = 0; k < 4; ++k)
-                    sum += static_cast<double>(q[4 * k + r]) * static_cast<double>(v[4 * c + k]);
-                m[4 * c + r] = sum;
-            }
-        half_width = 0.5 * scale.screen.width;
-        half_height = 0.5 * scale.screen.height;
-    }
-
-    void window(const G_VECTOR& p, double* x, double* y) const {
-        const double cx = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-        const double cy = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-        const double cw = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-        const double w = cw != 0.0 ? cw : 1.0;
-        *x = cx / w * half_width;
-        *y = cy / w * half_height;
-    }
-};
-
 }  // namespace
-
-void g_emit_vertex(const G_VECTOR& v) { put_vertex(v, 0.0f); }
 
 void g_emit_point(G_VECTOR p) {
     if (watching) grow_extent(p);
@@ -303,38 +267,6 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
     if (sketra::record.active) sketra::record_line(p0, p1);
 }
 
-void g_emit_line_strip(const G_VECTOR* points, int count) {
-    if (count < 2) return;
-    if (watching)
-        for (int k = 0; k < count; ++k) grow_extent(points[k]);
-    const G_WINDOW_PROJECTION projection;
-    double start = 0.0;  // the pattern coordinate where the next segment starts
-    double x0, y0;
-    projection.window(points[0], &x0, &y0);
-    for (int k = 0; k + 1 < count; ++k) {
-        const G_VECTOR& p0 = points[k];
-        const G_VECTOR& p1 = points[k + 1];
-        double x1, y1;
-        projection.window(p1, &x1, &y1);
-        double length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
-        if (!std::isfinite(length)) length = 0.0;
-        x0 = x1;
-        y0 = y1;
-        const double half = length / WINDOW_UNITS_PER_HALF_COORD;
-        const double middle = start + half;
-        const float phase = static_cast<float>(middle);
-        keep_depth_in_range();
-        put_vertex(p0, phase);
-        put_vertex(p1, phase);
-        ++g_current_2d_depth;
-        if (sketra::record.active) sketra::record_line(p0, p1, phase, k > 0);
-        // Only the fraction matters to the pattern; keeping it small keeps
-        // the float phase exact enough on long polylines.
-        start = middle + half;
-        start -= std::floor(start);
-    }
-}
-
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
     if (watching) {
         grow_extent(p0);
@@ -352,22 +284,49 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
 // Runs: one mode switch and one depth for the whole run, the vertex
 // template filled once, and the batch flushed only when full. Every
 // primitive still passes the recorder hook, as the single emissions do.
-void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases) {
+namespace {
+
+// A run's vertex in the current mode's attributes, at the run's depth.
+G_VERTEX_BUFFER& begin_run(G_VERTEX& v, float size, const G_COLOR& color) {
+    keep_depth_in_range();
+    G_VERTEX_BUFFER& batch = *target_of(g_primitive_mode).batch;
+    if (batch.buffer == nullptr) batch.init();
+    v.position.z = current_z();
+    v.size = size;
+    v.color = color;
+    v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 0.0f;
+    return batch;
+}
+
+}  // namespace
+
+void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
     if (n < 2) return;
     if (watching)
         for (size_t k = 0; k < n; ++k) grow_extent(points[k]);
     g_begin_lines();
-    keep_depth_in_range();
-    G_VERTEX_BUFFER& batch = g_vertex_buffer_lines;
-    if (batch.buffer == nullptr) batch.init();
     G_VERTEX v;
-    v.position.z = current_z();
-    v.size = g_current_line_size;
-    v.color = g_current_line_color;
-    v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 0.0f;
+    G_VERTEX_BUFFER& batch = begin_run(v, g_current_line_size, g_current_line_color);
     const bool is_3D = g_current_scale_ptr->is_3D;
+    // A stippled 2D line carries each segment's pattern coordinate at its
+    // midpoint (see the line program), measured along the line in window
+    // units; a solid one, like every single segment, carries 0.
+    const bool stippled = g_current_line_stipple != g_stipple_type[0] && !is_3D;
+    const sketra::G_WINDOW_MAP map = stippled ? sketra::window_map_2D() : sketra::G_WINDOW_MAP{};
+    double start = phase != nullptr ? *phase : 0.0;  // the coordinate at the segment's start
     for (size_t k = 0; k + 1 < n; ++k) {
-        if (phases != nullptr) v.normal[0] = static_cast<float>(phases[k]);
+        if (stippled) {
+            const double dx = static_cast<double>(points[k + 1].x) - points[k].x;
+            const double dy = static_cast<double>(points[k + 1].y) - points[k].y;
+            double length = std::hypot(map.a * dx + map.b * dy, map.c * dx + map.d * dy);
+            if (!std::isfinite(length)) length = 0.0;
+            const double half = length / WINDOW_UNITS_PER_HALF_COORD;
+            v.normal[0] = static_cast<float>(start + half);
+            // Only the fraction matters to the pattern; keeping it small
+            // keeps the float coordinate exact enough on long lines.
+            start += 2.0 * half;
+            start -= std::floor(start);
+        }
         G_VERTEX* out = batch.buffer + batch.length;
         for (int end = 0; end < 2; ++end) {
             out[end] = v;
@@ -380,6 +339,7 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases) {
         if (sketra::record.active)
             sketra::record_line(points[k], points[k + 1], v.normal[0], k > 0);
     }
+    if (phase != nullptr) *phase = start;
     ++g_current_2d_depth;
 }
 
@@ -388,14 +348,8 @@ void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, con
     if (watching)
         for (size_t k = 0; k < n; ++k) grow_extent(points[k]);
     g_begin_points();
-    keep_depth_in_range();
-    G_VERTEX_BUFFER& batch = g_vertex_buffer_points;
-    if (batch.buffer == nullptr) batch.init();
     G_VERTEX v;
-    v.position.z = current_z();
-    v.size = g_current_marker_size;
-    v.color = g_current_marker_color;
-    v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 0.0f;
+    G_VERTEX_BUFFER& batch = begin_run(v, g_current_marker_size, g_current_marker_color);
     const G_COLOR marker_color = g_current_marker_color;
     const float marker_size = g_current_marker_size;
     for (size_t k = 0; k < n; ++k) {

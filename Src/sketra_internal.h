@@ -198,6 +198,19 @@ bool g_show_range_2D(int id, const G_RANGE_2D& range);
 // scale is not 3D or the camera is unusable (see compute_3D_scale).
 bool g_show_camera_3D(int id, G_VECTOR eye, G_VECTOR up, double zoom);
 
+namespace sketra {
+// The current 2D scale's linear map from scale units to window units (y up),
+// without its offset: window = (a x + b y, c x + d y) + offset. For the
+// layers that shape what they draw in window units (arrow heads, labels
+// along contours, stipple phases along polylines).
+struct G_WINDOW_MAP {
+    double a, b, c, d;
+    // The scale units of a window-unit step; false when the map is singular.
+    bool invert(double wx, double wy, double* x, double* y) const;
+};
+G_WINDOW_MAP window_map_2D();
+}  // namespace sketra
+
 // With clipping on, the current scale is clipped by the scissor test at its
 // rectangle. g_scale_unclip turns it off until the next selection (for
 // drawing with a viewport of one's own, like text and the scale frame);
@@ -235,21 +248,16 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1);
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
 void g_emit_vertex(const G_VECTOR& v);
 void g_vertex_buffer_append(const G_VERTEX* vertex);
-// Runs for the plot items: the polyline through points[0..n-1] (n - 1
+// Runs for the plot layer: the polyline through points[0..n-1] (n - 1
 // segments) in the current line attributes, and n markers in the current
 // marker type with per-marker colours and sizes (null: the current ones).
 // A run enters its mode itself, takes one depth for all its primitives
-// (they cover earlier primitives and each other as singly emitted ones
-// would) and passes each primitive to the recorder. With `phases`, segment
-// k's stipple coordinate at its midpoint is phases[k] periods (as
-// g_emit_line_strip gives it) instead of 0, so the pattern runs on across
-// the joints.
-void g_emit_polyline(const G_VECTOR* points, size_t n, const double* phases);
-// A joined polyline of count points (count - 1 segments) in the current line
-// attributes, lines mode entered by the caller: the stipple pattern runs on
-// across the joints, starting at the first point, and a vector figure shows
-// the polyline as one path.
-void g_emit_line_strip(const G_VECTOR* points, int count);
+// and passes each primitive to the recorder (a vector figure continues one
+// path along a polyline). A stippled polyline's pattern runs on across the
+// joints, from `*phase` periods at its first point (0 when null); `*phase`
+// is left at its last point, so that a line handed over in several runs
+// keeps its pattern.
+void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase = nullptr);
 void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes);
 void g_vertex_buffer_flush();
 // Points attributes 0, 1 and 2 of the bound vertex array at the position,
@@ -436,6 +444,11 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
 std::string power_of_ten_text(int exponent);
 G_TEXT_EXTENT power_of_ten_extent(int exponent);
 void draw_power_of_ten(int exponent, float x, float y);
+
+// The tick count g_axes_2D first asks of g_ticks for an axis `length`
+// window units long (upright when `vertical`); a fitted range (g_layout)
+// is widened to the ticks of the same count.
+int axis_tick_count(float length, bool vertical);
 
 // Where g_colorbar(map, vmin, vmax, x, y, width, height, label) puts its
 // ticks and texts in the current text size: the ticks' window positions
@@ -786,6 +799,11 @@ void contour_polylines(const float* values, int nx, int ny, double x0, double y0
 void contour_band_pieces(const float* values, int nx, int ny, double x0, double y0, double x1,
                          double y1, const std::vector<double>& levels,
                          const std::function<void(int, const G_POINT_2D*, int)>& sink);
+
+// A field's rectangle must be finite and have an area; otherwise one line
+// names the call ("<call>: the field's rectangle is not finite or has no
+// area") and the result is false.
+bool check_field_rectangle(const char* call, double x0, double y0, double x1, double y1);
 
 // The streamlines g_streamlines_2D draws, as polylines in field units.
 void streamlines(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,

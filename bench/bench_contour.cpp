@@ -115,9 +115,7 @@ std::vector<Result> contour_suite(int rounds) {
     static const std::function<void()> drawing = [] {
         g_cls();
         g_sel_scale(0);
-        g_begin_lines();
-        for (const auto& strip : strips)
-            g_emit_line_strip(strip.data(), static_cast<int>(strip.size()));
+        for (const auto& strip : strips) g_emit_polyline(strip.data(), strip.size());
         g_vertex_buffer_flush();
         glFinish();
     };

@@ -877,6 +877,15 @@ int count_of(py::ssize_t n) {
     return static_cast<int>(n);
 }
 
+// The number of points of an item over x: x and every array of `others`
+// one-dimensional and of one length.
+int item_count(const char* call, const DoubleArray& x,
+               std::initializer_list<std::pair<const char*, const DoubleArray*>> others) {
+    data_1D(x, "x");
+    same_length(call, x.shape(0), others);
+    return count_of(x.shape(0));
+}
+
 // An optional array argument: None, or one-dimensional float64 of length n.
 const double* optional_1D(const py::object& value, DoubleArray& keep, const char* call,
                           const char* name, py::ssize_t n) {
@@ -891,11 +900,9 @@ void bind_items(py::module_& m) {
     def(
         m, "lines_2D",
         [](const DoubleArray& x, const DoubleArray& y, const py::object& label) {
-            data_1D(x, "x");
-            const py::ssize_t n = x.shape(0);
-            same_length("lines_2D", n, {{"y", &y}});
+            const int n = item_count("lines_2D", x, {{"y", &y}});
             std::string l;
-            g_lines_2D(label_of(label, l), x.data(), y.data(), count_of(n));
+            g_lines_2D(label_of(label, l), x.data(), y.data(), n);
         },
         "One polyline through the points (x[i], y[i]); millions of points are drawn per pixel "
         "column.",
@@ -903,11 +910,9 @@ void bind_items(py::module_& m) {
     def(
         m, "scatter_2D",
         [](const DoubleArray& x, const DoubleArray& y, const py::object& label) {
-            data_1D(x, "x");
-            const py::ssize_t n = x.shape(0);
-            same_length("scatter_2D", n, {{"y", &y}});
+            const int n = item_count("scatter_2D", x, {{"y", &y}});
             std::string l;
-            g_scatter_2D(label_of(label, l), x.data(), y.data(), count_of(n));
+            g_scatter_2D(label_of(label, l), x.data(), y.data(), n);
         },
         "A marker at each point (x[i], y[i]).", py::arg("x"), py::arg("y"),
         py::arg("label").none(true) = py::none());
@@ -915,15 +920,12 @@ void bind_items(py::module_& m) {
         m, "scatter_map_2D",
         [](const DoubleArray& x, const DoubleArray& y, const py::object& values,
            const py::object& sizes, int map, double vmin, double vmax, const py::object& label) {
-            data_1D(x, "x");
-            const py::ssize_t n = x.shape(0);
-            same_length("scatter_map_2D", n, {{"y", &y}});
+            const int n = item_count("scatter_map_2D", x, {{"y", &y}});
             DoubleArray v, s;
             const double* pv = optional_1D(values, v, "scatter_map_2D", "values", n);
             const double* ps = optional_1D(sizes, s, "scatter_map_2D", "sizes", n);
             std::string l;
-            g_scatter_map_2D(label_of(label, l), x.data(), y.data(), pv, ps, count_of(n), map,
-                             vmin, vmax);
+            g_scatter_map_2D(label_of(label, l), x.data(), y.data(), pv, ps, n, map, vmin, vmax);
         },
         "Markers coloured by values through a colour map and sized by sizes (None: the "
         "current marker colour or size).",
@@ -934,11 +936,9 @@ void bind_items(py::module_& m) {
         m, "bars_2D",
         [](const DoubleArray& x, const DoubleArray& heights, double width,
            const py::object& label) {
-            data_1D(x, "x");
-            const py::ssize_t n = x.shape(0);
-            same_length("bars_2D", n, {{"heights", &heights}});
+            const int n = item_count("bars_2D", x, {{"heights", &heights}});
             std::string l;
-            g_bars_2D(label_of(label, l), x.data(), heights.data(), count_of(n), width);
+            g_bars_2D(label_of(label, l), x.data(), heights.data(), n, width);
         },
         "Bars centred on x, width data units wide, from 0 to heights.", py::arg("x"),
         py::arg("heights"), py::arg("width"), py::arg("label").none(true) = py::none());
@@ -946,13 +946,11 @@ void bind_items(py::module_& m) {
         m, "error_bars_2D",
         [](const DoubleArray& x, const DoubleArray& y, const DoubleArray& below,
            const py::object& above, const py::object& label) {
-            data_1D(x, "x");
-            const py::ssize_t n = x.shape(0);
-            same_length("error_bars_2D", n, {{"y", &y}, {"below", &below}});
+            const int n = item_count("error_bars_2D", x, {{"y", &y}, {"below", &below}});
             DoubleArray a;
             const double* pa = optional_1D(above, a, "error_bars_2D", "above", n);
             std::string l;
-            g_error_bars_2D(label_of(label, l), x.data(), y.data(), below.data(), pa, count_of(n));
+            g_error_bars_2D(label_of(label, l), x.data(), y.data(), below.data(), pa, n);
         },
         "Vertical error bars from y - below to y + above (None: above = below), with caps.",
         py::arg("x"), py::arg("y"), py::arg("below"), py::arg("above").none(true) = py::none(),
@@ -961,11 +959,9 @@ void bind_items(py::module_& m) {
         m, "fill_between_2D",
         [](const DoubleArray& x, const DoubleArray& y0, const DoubleArray& y1,
            const py::object& label) {
-            data_1D(x, "x");
-            const py::ssize_t n = x.shape(0);
-            same_length("fill_between_2D", n, {{"y0", &y0}, {"y1", &y1}});
+            const int n = item_count("fill_between_2D", x, {{"y0", &y0}, {"y1", &y1}});
             std::string l;
-            g_fill_between_2D(label_of(label, l), x.data(), y0.data(), y1.data(), count_of(n));
+            g_fill_between_2D(label_of(label, l), x.data(), y0.data(), y1.data(), n);
         },
         "The region between the curves y0 and y1 over x, in the area colour.", py::arg("x"),
         py::arg("y0"), py::arg("y1"), py::arg("label").none(true) = py::none());
@@ -984,11 +980,9 @@ void bind_items(py::module_& m) {
     def(
         m, "stems_2D",
         [](const DoubleArray& x, const DoubleArray& y, const py::object& label) {
-            data_1D(x, "x");
-            const py::ssize_t n = x.shape(0);
-            same_length("stems_2D", n, {{"y", &y}});
+            const int n = item_count("stems_2D", x, {{"y", &y}});
             std::string l;
-            g_stems_2D(label_of(label, l), x.data(), y.data(), count_of(n));
+            g_stems_2D(label_of(label, l), x.data(), y.data(), n);
         },
         "A line from 0 to y at each x, with a marker at its top.", py::arg("x"), py::arg("y"),
         py::arg("label").none(true) = py::none());
@@ -999,7 +993,8 @@ void bind_items(py::module_& m) {
             const int n = count_of(values.shape(0));
             const int b = g_histogram_counts(v, n, bins, lo, hi, nullptr, nullptr, 0);
             py::array_t<double> edges(b + 1), counts(b);
-            g_histogram_counts(v, n, bins, lo, hi, edges.mutable_data(), counts.mutable_data(), b);
+            // b bins again: the automatic choice is not made twice.
+            g_histogram_counts(v, n, b, lo, hi, edges.mutable_data(), counts.mutable_data(), b);
             return py::make_tuple(edges, counts);
         },
         "(edges, counts) of the values' histogram: bins > 0 equal bins, bins <= 0 chosen "
@@ -1016,7 +1011,6 @@ void bind_items(py::module_& m) {
         py::arg("values"), py::arg("bins") = 0, py::arg("lo") = 0.0, py::arg("hi") = 0.0,
         py::arg("label").none(true) = py::none());
 }
-
 
 // ============================================================ fields
 
@@ -1078,15 +1072,13 @@ void bind_fields(py::module_& m) {
             g_vectors_2D(u.data(), v.data(), side(u, 1), side(u, 0), x0, y0, x1, y1, scale);
         },
         "An arrow at each sample along (u, v), scale x its length in data units.", py::arg("u"),
-        py::arg("v"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
-        py::arg("scale"));
+        py::arg("v"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"), py::arg("scale"));
     def(
         m, "streamlines_2D",
         [](const FloatArray& u, const FloatArray& v, double x0, double y0, double x1, double y1,
            double spacing) {
             same_field_shape("streamlines_2D", u, v);
-            g_streamlines_2D(u.data(), v.data(), side(u, 1), side(u, 0), x0, y0, x1, y1,
-                             spacing);
+            g_streamlines_2D(u.data(), v.data(), side(u, 1), side(u, 0), x0, y0, x1, y1, spacing);
         },
         "Evenly spaced streamlines of (u, v) about spacing data units apart.", py::arg("u"),
         py::arg("v"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
@@ -1102,8 +1094,8 @@ void bind_layout(py::module_& m) {
     def(m, "fit_2D", &g_fit_2D, "From the next frame on, the scale's range fits its data.",
         py::arg("id"));
     def(m, "link_axes", &g_link_axes,
-        "Axis 0 (x), 1 (y) or 2 (both) of scale other follows scale id; -1 unlinks.",
-        py::arg("id"), py::arg("other"), py::arg("axis"));
+        "Axis 0 (x), 1 (y) or 2 (both) of scale other follows scale id; -1 unlinks.", py::arg("id"),
+        py::arg("other"), py::arg("axis"));
     def(m, "window_resizable", &g_window_resizable, "Lets the user resize the window (1) or not.",
         py::arg("flag"));
 }
