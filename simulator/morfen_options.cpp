@@ -98,27 +98,37 @@ bool parse_list(const std::string& text, size_t count, std::vector<double>* out)
     return out->size() == count;
 }
 
-// A pattern g_save_frame accepts: at most one %d or %0Nd (N = 1..9), %% for
-// a percent sign, no other '%'.
-bool valid_pattern(const std::string& pattern) {
+// Whether g_save_frame accepts the pattern: at most one %d or %0Nd
+// (N = 1..9), %% for a percent sign, no other '%'. When it does and `first`
+// is not null, *first is the file the pattern names for frame 0.
+bool expand_pattern(const std::string& pattern, std::string* first) {
     int numbers = 0;
+    std::string path;
     for (size_t k = 0; k < pattern.size(); ++k) {
-        if (pattern[k] != '%') continue;
+        if (pattern[k] != '%') {
+            path += pattern[k];
+            continue;
+        }
         const std::string rest = pattern.substr(k + 1);
         if (rest.compare(0, 1, "%") == 0) {
+            path += '%';
             k += 1;
         } else if (rest.compare(0, 1, "d") == 0) {
+            path += '0';
             k += 1;
             ++numbers;
         } else if (rest.size() >= 3 && rest[0] == '0' && rest[1] >= '1' && rest[1] <= '9' &&
                    rest[2] == 'd') {
+            path.append(static_cast<size_t>(rest[1] - '0'), '0');
             k += 3;
             ++numbers;
         } else {
             return false;
         }
     }
-    return numbers <= 1;
+    if (numbers > 1) return false;
+    if (first != nullptr) *first = path;
+    return true;
 }
 
 MorfenParse bad(std::string* error, const std::string& why) {
@@ -202,7 +212,7 @@ MorfenParse morfen_parse_options(int argc, const char* const* argv, MorfenOption
                                       value + "'");
             o->frames = static_cast<long>(integer);
         } else if (option == "--png") {
-            if (value.empty() || !valid_pattern(value))
+            if (value.empty() || !expand_pattern(value, nullptr))
                 return bad(error,
                            "--png takes a file name pattern with at most one %d or %0Nd "
                            "(N = 1..9) and %% for a percent sign, not '" +
@@ -261,26 +271,6 @@ bool morfen_options_differ_from_default(const MorfenOptions& o) {
 
 namespace {
 
-// The file --png names for frame 0: "%%" is '%', "%d" and "%0Nd" the number.
-std::string first_frame_file(const std::string& pattern) {
-    std::string path;
-    for (size_t k = 0; k < pattern.size(); ++k) {
-        if (pattern[k] != '%') {
-            path += pattern[k];
-        } else if (pattern.compare(k + 1, 1, "%") == 0) {
-            path += '%';
-            k += 1;
-        } else if (pattern.compare(k + 1, 1, "d") == 0) {
-            path += '0';
-            k += 1;
-        } else {
-            path.append(static_cast<size_t>(pattern[k + 2] - '0'), '0');  // "%0Nd"
-            k += 3;
-        }
-    }
-    return path;
-}
-
 // The folder a file name is in: "." for a bare name.
 std::string folder_of(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -308,7 +298,12 @@ bool folder_writable(const char* option, const std::string& file, std::string* e
 }  // namespace
 
 bool morfen_output_folders_writable(const MorfenOptions& o, std::string* error) {
-    if (!o.png_pattern.empty() && !folder_writable("--png", first_frame_file(o.png_pattern), error))
-        return false;
+    if (!o.png_pattern.empty()) {
+        // A pattern that names no frame file (the parser refuses it) is
+        // looked at as written.
+        std::string first;
+        if (!expand_pattern(o.png_pattern, &first)) first = o.png_pattern;
+        if (!folder_writable("--png", first, error)) return false;
+    }
     return o.movie.empty() || folder_writable("--movie", o.movie, error);
 }

@@ -67,13 +67,19 @@ void expect_same_segments(const std::vector<Segment>& actual, const std::vector<
 
 // ------------------------------------------------------------ worked fields
 
+// The ramp z = i (the column) over nx x ny samples, rows of nx.
+std::vector<float> ramp(int nx, int ny) {
+    std::vector<float> z;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) z.push_back(static_cast<float>(i));
+    return z;
+}
+
 // z = i over 5 x 4 samples, x centres 1, 3, 5, 7, 9 and y centres 1, 3, 5,
 // 7: the level 1.5 lies halfway between x = 3 and x = 5, in each of the
 // three rows of squares.
 TEST(ContourSegments, ALinearRampGivesAStraightLineAtTheWorkedPosition) {
-    std::vector<float> z;
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 5; ++i) z.push_back(static_cast<float>(i));
+    const std::vector<float> z = ramp(5, 4);
     const std::vector<Segment> s = segments_of(z, 5, 4, 0, 0, 10, 8, 1.5);
     // Higher values (larger x) on the left: the segments run downwards.
     const std::vector<Segment> expected = {{4, 3, 4, 1}, {4, 5, 4, 3}, {4, 7, 4, 5}};
@@ -177,9 +183,7 @@ TEST(ContourSegments, SaddlesKeepTheMeansSideConnected) {
 // z = i on 5 x 5 samples with a NaN at (2, 2): the four squares touching it
 // give nothing, so the level 2.5 keeps only its first and last squares.
 TEST(ContourSegments, NaNSamplesLeaveHoles) {
-    std::vector<float> z;
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) z.push_back(static_cast<float>(i));
+    std::vector<float> z = ramp(5, 5);
     EXPECT_EQ(g_contour_segments(z.data(), 5, 5, 0, 0, 5, 5, 2.5, nullptr, 0), 4);
     z[2 * 5 + 2] = NAN;
     const std::vector<Segment> s = segments_of(z, 5, 5, 0, 0, 5, 5, 2.5);
@@ -227,9 +231,7 @@ TEST(ContourSegments, LevelsBetweenAndBeyondTheFloatsCompareExactly) {
 
 // Too small an array: the count alone, nothing written.
 TEST(ContourSegments, ReturnsTheCountAndWritesNothingWhenItDoesNotFit) {
-    std::vector<float> z;
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 5; ++i) z.push_back(static_cast<float>(i));
+    const std::vector<float> z = ramp(5, 4);
     std::vector<double> out(8, -7.0);
     EXPECT_EQ(g_contour_segments(z.data(), 5, 4, 0, 0, 10, 8, 1.5, out.data(), 2), 3);
     for (double v : out) EXPECT_EQ(v, -7.0);
@@ -378,14 +380,21 @@ protected:
     }
 };
 
+// One level of a field of nx x ny samples over the rectangle (x0, y0) to
+// (x1, y1), drawn as a blue line 3 window units wide.
+void draw_blue_level(const std::vector<float>& z, int nx, int ny, double x0, double y0, double x1,
+                     double y1, double level) {
+    g_line_color(0, 0, 1, 1);
+    g_line_width(3);
+    g_contour_2D(z.data(), nx, ny, x0, y0, x1, y1, &level, 1);
+}
+
 TEST_F(ContourDrawing, FilledBandsTakeTheMapsColourAtTheirMiddles) {
     // Scale 0..100 both ways on a 400 x 400 rectangle at (100, 100); five
     // columns of cells 20 wide: sample centres at x = 10, 30, 50, 70, 90.
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 400, 400);
     g_sel_scale(0);
-    std::vector<float> z;
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) z.push_back(static_cast<float>(i));
+    const std::vector<float> z = ramp(5, 5);
     const double levels[] = {4, 0, 2};  // any order
     g_contour_filled_2D(z.data(), 5, 5, 0, 0, 100, 100, levels, 3, G_VIRIDIS);
     g_vertex_buffer_flush();
@@ -430,13 +439,7 @@ TEST_F(ContourDrawing, FilledBandsLeaveNoPixelUncovered) {
 TEST_F(ContourDrawing, LinesAreDrawnWhereTheLevelIs) {
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 400, 400);
     g_sel_scale(0);
-    std::vector<float> z;
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) z.push_back(static_cast<float>(i));
-    g_line_color(0, 0, 1, 1);
-    g_line_width(3);
-    const double level = 1.5;
-    g_contour_2D(z.data(), 5, 5, 0, 0, 100, 100, &level, 1);
+    draw_blue_level(ramp(5, 5), 5, 5, 0, 0, 100, 100, 1.5);
     g_vertex_buffer_flush();
     const Rgba blue = rgba(0, 0, 1);
     for (double y : {30.0, 50.0, 70.0}) {
@@ -456,18 +459,12 @@ TEST_F(ContourDrawing, LinesAreDrawnWhereTheLevelIs) {
 TEST_F(ContourDrawing, LabelsSitInAGapOfTheLine) {
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 400, 400);
     g_sel_scale(0);
-    std::vector<float> z;
-    for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) z.push_back(static_cast<float>(i));
-    g_line_color(0, 0, 1, 1);
-    g_line_width(3);
     g_text_size(14);
     g_text_color(0, 0.6f, 0, 1);
     const float angle = g_current_text_angle;
     const double need = g_text_measure("1.5").width + 2 * 3.0;
     g_contour_labels(1);
-    const double level = 1.5;
-    g_contour_2D(z.data(), 5, 5, 0, 0, 100, 100, &level, 1);
+    draw_blue_level(ramp(5, 5), 5, 5, 0, 0, 100, 100, 1.5);
     g_contour_labels(0);
     g_vertex_buffer_flush();
     const Rgba blue = rgba(0, 0, 1), green = rgba(0, 0.6f, 0);
@@ -489,13 +486,7 @@ TEST_F(ContourDrawing, LinesFollowLogAxes) {
     g_def_scale_2D(0, 0, 3, 0, 1, 100, 100, 600, 300);
     g_log_axes(0, 1, 0);
     g_sel_scale(0);
-    std::vector<float> z;
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 5; ++i) z.push_back(static_cast<float>(i));
-    g_line_color(0, 0, 1, 1);
-    g_line_width(3);
-    const double level = 0.5;
-    g_contour_2D(z.data(), 5, 3, 0, 0, 1000, 1, &level, 1);
+    draw_blue_level(ramp(5, 3), 5, 3, 0, 0, 1000, 1, 0.5);
     g_vertex_buffer_flush();
     const double x = 100 + 600 * std::log10(200.0) / 3.0;
     EXPECT_TRUE(window_pixel_is(x, 250, rgba(0, 0, 1)));
@@ -510,17 +501,7 @@ TEST_F(ContourDrawing, LinesFollowLogAxes) {
 // row to row (z = i + 0.5 (j mod 2)), so no point of it is left out as
 // lying on the line through its neighbours.
 TEST_F(ContourDrawing, StippleRunsOnAlongAPolyline) {
-    for (int factor : {1, 2}) {
-        SCOPED_TRACE(factor == 1 ? "factor 1" : "factor 2");
-        if (factor == 2) {
-            resize_window(1600, 1200);
-            ASSERT_EQ(g_screen_scale_factor, 2.0f);
-            // The back buffer takes its new size at the next swap.
-            g_swap_buffers();
-            g_cls();
-        }
-        stipple_along_a_zigzag();
-    }
+    at_screen_factors_1_and_2([this] { stipple_along_a_zigzag(); });
 }
 
 void ContourDrawing::stipple_along_a_zigzag() {
@@ -530,11 +511,8 @@ void ContourDrawing::stipple_along_a_zigzag() {
     std::vector<float> z;
     for (int j = 0; j < 100; ++j)
         for (int i = 0; i < 200; ++i) z.push_back(static_cast<float>(i + 0.5 * (j % 2)));
-    g_line_color(0, 0, 1, 1);
-    g_line_width(3);
     g_line_type(7);
-    const double level = 99.75;
-    g_contour_2D(z.data(), 200, 100, 0, 0, 100, 100, &level, 1);
+    draw_blue_level(z, 200, 100, 0, 0, 100, 100, 99.75);
     g_vertex_buffer_flush();
     // The line zigzags between window x 199.5 and 200; rows 110..290.
     int on = 0, total = 0;
@@ -554,9 +532,7 @@ void ContourDrawing::stipple_along_a_zigzag() {
 TEST_F(ContourDrawing, PointsOnAStraightLineAreLeftOut) {
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 200, 200);
     g_sel_scale(0);
-    std::vector<float> z;
-    for (int j = 0; j < 1000; ++j)
-        for (int i = 0; i < 4; ++i) z.push_back(static_cast<float>(i));
+    const std::vector<float> z = ramp(4, 1000);
     const double level = 1.5;
     g_contour_2D(z.data(), 4, 1000, 0, 0, 100, 100, &level, 1);
     EXPECT_LE(g_vertex_buffer_lines.length, 2u * (999 / 33 + 1));
@@ -574,13 +550,7 @@ TEST_F(ContourDrawing, BadInputPrintsOneLineAndDrawsNothing) {
     const float z[4] = {0, 1, 2, 3};
     const double one = 0.5, two[] = {0, 1}, bad[] = {0, NAN};
     const float* none = nullptr;
-    struct Case {
-        const char* name;
-        bool with_scale;
-        std::function<void()> call;
-        std::string message;
-    };
-    const Case cases[] = {
+    expect_bad_calls_draw_nothing({
         {"null values", true, [&] { g_contour_2D(none, 2, 2, 0, 0, 1, 1, &one, 1); },
          "g_contour_2D: the field needs at least 2 x 2 values\n"},
         {"nx below 2", true, [&] { g_contour_2D(z, 1, 4, 0, 0, 1, 1, &one, 1); },
@@ -613,15 +583,7 @@ TEST_F(ContourDrawing, BadInputPrintsOneLineAndDrawsNothing) {
         {"segments, infinite level", false,
          [&] { EXPECT_EQ(g_contour_segments(z, 2, 2, 0, 0, 1, 1, INFINITY, nullptr, 0), 0); },
          "g_contour_segments: the level must be a finite number\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restore_start_up_state();
-        g_cls();
-        if (c.with_scale) g_sel_scale(0);
-        EXPECT_EQ(stdout_of(c.call), c.message);
-        EXPECT_EQ(g_vertex_buffer_lines.length + g_vertex_buffer_triangles.length, 0u);
-    }
+    });
 }
 
 // ------------------------------------------------------------ SVG figures
@@ -668,6 +630,13 @@ protected:
             }
         return static_cast<double>(same) / (static_cast<double>(a.width) * a.height);
     }
+    // A cleared frame and the cone's square scale selected: -2.05..2.05
+    // both ways on a 500 x 500 rectangle at (100, 50).
+    static void clear_and_select_cone_scale() {
+        g_cls();
+        g_def_scale_2D(0, -2.05, 2.05, -2.05, 2.05, 100, 50, 500, 500);
+        g_sel_scale(0);
+    }
     ScratchFolder folder_;
 };
 
@@ -692,9 +661,7 @@ TEST_F(ContourFigures, EachPolylineIsOnePath) {
     std::string svg;
     const double share = figure_agreement(
         [&] {
-            g_cls();
-            g_def_scale_2D(0, -2.05, 2.05, -2.05, 2.05, 100, 50, 500, 500);
-            g_sel_scale(0);
+            clear_and_select_cone_scale();
             g_line_color(0, 0, 1, 1);
             g_line_width(3);
             const double solid = 1.2;
@@ -725,9 +692,7 @@ TEST_F(ContourFigures, FilledContoursLinesAndStreamlinesMatchTheScreen) {
     std::string svg;
     const double share = figure_agreement(
         [&] {
-            g_cls();
-            g_def_scale_2D(0, -2.05, 2.05, -2.05, 2.05, 100, 50, 500, 500);
-            g_sel_scale(0);
+            clear_and_select_cone_scale();
             const double levels[] = {0, 0.5, 1.0, 1.5, 2.0, 2.5, 2.9};
             g_contour_filled_2D(z.data(), 41, 41, -2.05, -2.05, 2.05, 2.05, levels, 7, G_VIRIDIS);
             g_line_color(0, 0, 0, 1);

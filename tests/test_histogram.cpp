@@ -32,6 +32,22 @@ std::vector<double> squares() {
     return v;
 }
 
+struct Answer {
+    std::vector<double> counts;
+    std::vector<double> edges;
+};
+
+// numpy's seven bins over NORMAL_40's range; bins='auto' chose seven bins
+// there and gave the same table.
+const Answer NORMAL_40_SEVEN_BINS = {
+    {1, 3, 7, 9, 12, 5, 3},
+    {-2.517, -1.9659999999999997, -1.4149999999999998, -0.8639999999999999, -0.3129999999999997,
+     0.23800000000000043, 0.7890000000000001, 1.34}};
+
+// numpy's four bins over WITH_NAN's finite extent; bins='auto' chose four
+// bins there and gave the same table.
+const Answer WITH_NAN_FOUR_BINS = {{1, 1, 1, 4}, {-1.0, 0.125, 1.25, 2.375, 3.5}};
+
 struct Case {
     const char* name;
     std::vector<double> data;
@@ -44,22 +60,10 @@ struct Case {
 const double NO_RANGE = 0.0;  // lo == hi: the data's own range
 
 const std::vector<Case> CASES = {
-    {"auto bins over the data",
-     NORMAL_40,
-     0,
-     NO_RANGE,
-     NO_RANGE,
-     {1, 3, 7, 9, 12, 5, 3},
-     {-2.517, -1.9659999999999997, -1.4149999999999998, -0.8639999999999999, -0.3129999999999997,
-      0.23800000000000043, 0.7890000000000001, 1.34}},
-    {"seven bins over the data",
-     NORMAL_40,
-     7,
-     NO_RANGE,
-     NO_RANGE,
-     {1, 3, 7, 9, 12, 5, 3},
-     {-2.517, -1.9659999999999997, -1.4149999999999998, -0.8639999999999999, -0.3129999999999997,
-      0.23800000000000043, 0.7890000000000001, 1.34}},
+    {"auto bins over the data", NORMAL_40, 0, NO_RANGE, NO_RANGE, NORMAL_40_SEVEN_BINS.counts,
+     NORMAL_40_SEVEN_BINS.edges},
+    {"seven bins over the data", NORMAL_40, 7, NO_RANGE, NO_RANGE, NORMAL_40_SEVEN_BINS.counts,
+     NORMAL_40_SEVEN_BINS.edges},
     {"five bins over a given range",
      NORMAL_40,
      5,
@@ -113,20 +117,10 @@ const std::vector<Case> CASES = {
      3,
      {1, 0, 1, 3},
      {0.0, 0.75, 1.5, 2.25, 3.0}},
-    {"the data's range is its finite extent",
-     WITH_NAN,
-     4,
-     NO_RANGE,
-     NO_RANGE,
-     {1, 1, 1, 4},
-     {-1.0, 0.125, 1.25, 2.375, 3.5}},
-    {"auto over the finite extent",
-     WITH_NAN,
-     0,
-     NO_RANGE,
-     NO_RANGE,
-     {1, 1, 1, 4},
-     {-1.0, 0.125, 1.25, 2.375, 3.5}},
+    {"the data's range is its finite extent", WITH_NAN, 4, NO_RANGE, NO_RANGE,
+     WITH_NAN_FOUR_BINS.counts, WITH_NAN_FOUR_BINS.edges},
+    {"auto over the finite extent", WITH_NAN, 0, NO_RANGE, NO_RANGE, WITH_NAN_FOUR_BINS.counts,
+     WITH_NAN_FOUR_BINS.edges},
 };
 
 TEST(HistogramCounts, MatchNumpy) {

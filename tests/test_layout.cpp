@@ -20,22 +20,14 @@ namespace {
 
 // ---------------------------------------------------------------- support
 
-void reset_input() {
-    ignore_real_pointer(true);
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
-    sketra::update_input_key_state();
-}
-
 class LayoutTest : public SketraTest {
 protected:
     void SetUp() override {
         SketraTest::SetUp();
-        reset_input();
+        reset_input_for_synthetic_pointer();
     }
     void TearDown() override {
-        reset_input();
+        reset_input_for_synthetic_pointer();
         sketra::layout_reset();
         sketra::navigation_reset();
         if (resizable_) {

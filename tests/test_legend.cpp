@@ -75,24 +75,7 @@ protected:
         if (g_current_scale_ptr != nullptr) g_clipping(1);
         g_line_width(2);
         g_text_size(24);
-        set_factor(1);
-    }
-
-    // Puts the window at screen scale factor sf (1 or 2) and waits until the
-    // back buffer has the drawable's size: the X server may take the new
-    // size after the swaps that resize_window makes.
-    void set_factor(int sf) {
-        const int width = sf * WINDOW_WIDTH;
-        if (sketra_width != width) resize_window(width, sf * WINDOW_HEIGHT);
-        ASSERT_EQ(g_screen_scale_factor, static_cast<float>(sf));
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            g_cls();
-            if (drawable_pixel(sketra_width - 1, 0) == background()) return;
-            SDL_Delay(10);
-            SDL_PumpEvents();
-            g_swap_buffers();
-        }
-        FAIL() << "the back buffer never took the size " << sketra_width << " x " << sketra_height;
+        set_screen_factor(1);
     }
 
     // A plot with one entry, `between`, then the legend at the top right.
@@ -134,7 +117,7 @@ Box find_box(int sf) {
 
 TEST_F(Legend, TheBoxSamplesAndNamesAreTheSameWhateverWasDrawnBefore) {
     for (int sf : {1, 2}) {
-        set_factor(sf);
+        set_screen_factor(sf);
         for (bool y_down : {false, true}) {
             draw(y_down, [] {});
             const Box inside = find_box(sf);
@@ -196,7 +179,7 @@ TEST_F(Legend, DrawingAfterALayerCallLandsAtItsPixelsAndStaysClipped) {
         {"g_colorbar", [] { g_colorbar(G_VIRIDIS, 0, 1, 745, RECT_Y, 20, RECT_H, nullptr); }},
     };
     for (int sf : {1, 2}) {
-        set_factor(sf);
+        set_screen_factor(sf);
         for (const Order& call : layer_calls) {
             SCOPED_TRACE(std::string(call.name) + ", factor " + std::to_string(sf));
             g_def_scale_2D(PLOT, 0, 10, -1, 1, RECT_X, RECT_Y, RECT_W, RECT_H);
@@ -231,7 +214,7 @@ TEST_F(Legend, TheFrameIsOneWindowUnitWide) {
         for (bool clipping : {true, false}) {
             SCOPED_TRACE(std::string(clipping ? "clipping on" : "clipping off") + ", factor " +
                          std::to_string(sf));
-            set_factor(sf);
+            set_screen_factor(sf);
             draw(false, [&] { g_clipping(clipping ? 1 : 0); });
             const int column = static_cast<int>((RECT_X + RECT_W - LEGEND_MARGIN - 3) * sf);
             const int edge = static_cast<int>((RECT_Y + LEGEND_MARGIN) * sf);

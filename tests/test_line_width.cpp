@@ -57,24 +57,7 @@ protected:
     void TearDown() override {
         if (g_current_scale_ptr != nullptr) g_clipping(1);
         g_line_width(2);
-        set_factor(1);
-    }
-
-    // Puts the window at screen scale factor sf (1 or 2) and waits until the
-    // back buffer has the drawable's size: the X server may take the new
-    // size after the swaps that resize_window makes.
-    void set_factor(int sf) {
-        const int width = sf * WINDOW_WIDTH;
-        if (sketra_width != width) resize_window(width, sf * WINDOW_HEIGHT);
-        ASSERT_EQ(g_screen_scale_factor, static_cast<float>(sf));
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            g_cls();
-            if (drawable_pixel(sketra_width - 1, 0) == background()) return;
-            SDL_Delay(10);
-            SDL_PumpEvents();
-            g_swap_buffers();
-        }
-        FAIL() << "the back buffer never took the size " << sketra_width << " x " << sketra_height;
+        set_screen_factor(1);
     }
 };
 
@@ -107,7 +90,7 @@ TEST_F(LineWidth, AWidthIsInWindowUnitsWhateverTheClipping) {
         {"200 x 500 rectangle", 300, 50, 200, 500},
     };
     for (int sf : {1, 2}) {
-        set_factor(sf);
+        set_screen_factor(sf);
         for (const Rect& r : rects)
             for (bool y_down : {false, true})
                 for (Clipping clipping :

@@ -17,14 +17,6 @@ namespace {
 
 const Rgba MARKER = rgba(0.0f, 0.0f, 1.0f);
 
-void reset_input() {
-    ignore_real_pointer(true);
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
-    sketra::update_input_key_state();
-}
-
 // Window units to the SDL points an event carries (SDL reports points,
 // which the library divides by screen / retina factor).
 int sdl(double units) {
@@ -66,7 +58,7 @@ class NavigateTest : public SketraTest {
 protected:
     void SetUp() override {
         SketraTest::SetUp();
-        reset_input();
+        reset_input_for_synthetic_pointer();
         marker_color_ = g_current_marker_color;
         marker_size_ = g_current_marker_size;
         marker_type_ = g_current_marker_type;
@@ -75,7 +67,7 @@ protected:
         line_stipple_ = g_current_line_stipple;
     }
     void TearDown() override {
-        reset_input();
+        reset_input_for_synthetic_pointer();
         g_marker_color_s(marker_color_);
         g_marker_size(marker_size_);
         g_marker_type(marker_type_);

@@ -14,28 +14,18 @@ namespace {
 constexpr int LEFT_CLICK = 1;
 constexpr int RIGHT_CLICK = 3;
 
-// An empty queue, idle keys and no wheel steps or clicks left from earlier
-// tests in this process.
-void reset_input() {
-    ignore_real_pointer(true);
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
-    sketra::update_input_key_state();
-}
-
 class PointerTest : public SketraTest {
 protected:
     void SetUp() override {
         SketraTest::SetUp();
         saved_retina_ = g_retina_scale_factor;
         saved_screen_ = g_screen_scale_factor;
-        reset_input();
+        reset_input_for_synthetic_pointer();
     }
     void TearDown() override {
         g_retina_scale_factor = saved_retina_;
         g_screen_scale_factor = saved_screen_;
-        reset_input();
+        reset_input_for_synthetic_pointer();
         ignore_real_pointer(false);
     }
 
@@ -121,7 +111,7 @@ TEST_F(PointerTest, WheelCountsTheStepsOfOnePoll) {
         {"the next poll clears them", {{{{4, false}}, 4}, {{}, 0}}},
     };
     for (const Case& c : cases) {
-        reset_input();
+        reset_input_for_synthetic_pointer();
         int poll = 0;
         for (const Step& step : c.polls) {
             for (const auto& event : step.events) push_wheel(event.first, event.second);

@@ -3,11 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "morfen_app.h"
 #include "morfen_model.h"
-#include "morfen_options.h"
-#include "morfen_view.h"
-#include "sketra_test.h"
+#include "simulator_test.h"
 
 namespace {
 
@@ -44,12 +41,9 @@ TEST(SimulatorContourOption, ParsesTheLevel) {
     };
     for (const ContourOptionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<const char*> argv = {"morfen_simulator"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         MorfenOptions o;
         std::string error;
-        EXPECT_EQ(morfen_parse_options(static_cast<int>(argv.size()), argv.data(), &o, &error),
-                  c.result);
+        EXPECT_EQ(morfen_test::parse_command_line(c.args, &o, &error), c.result);
         EXPECT_EQ(error, c.error);
         if (c.result != MorfenParse::run) continue;
         EXPECT_EQ(o.contour, c.contour);
@@ -59,21 +53,7 @@ TEST(SimulatorContourOption, ParsesTheLevel) {
     }
 }
 
-class SimulatorContour : public sketra_test::SketraTest {
-protected:
-    void SetUp() override {
-        SketraTest::SetUp();
-        morfen_define_plot_scale();
-    }
-    static void tap(MorfenApp& app, SDL_Scancode scancode, SDL_Keycode keycode) {
-        sketra_test::push_key(scancode, keycode, true);
-        g_poll_events();
-        app.handle_keys();
-        sketra_test::push_key(scancode, keycode, false);
-        g_poll_events();
-        app.handle_keys();
-    }
-};
+class SimulatorContour : public morfen_test::SimulatorTest {};
 
 TEST_F(SimulatorContour, CShowsAndHidesTheContour) {
     MorfenApp plain{MorfenOptions{}};

@@ -4,9 +4,7 @@
 // same frame has in a window here (the model's own steps drawn by the view
 // in this process), and the movie has every frame. A folder that goes away
 // while it runs stops it with status 1.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,15 +19,14 @@
 #include "capture_files.h"
 #include "morfen_model.h"
 #include "morfen_view.h"
-#include "sketra_test.h"
+#include "simulator_test.h"
 
 using namespace sketra_test;
 
-extern char** environ;
-
 namespace {
 
-constexpr const char* SIMULATOR = MORFEN_SIMULATOR_PATH;
+using morfen_test::read_file;
+using morfen_test::SIMULATOR;
 constexpr int FRAMES = 3;
 
 // Takes the display variables out of the environment while it lives, so a
@@ -117,13 +113,6 @@ TEST(SimulatorHeadless, LeavesTheWindowedFramesAndAMovie) {
 // Bounds the waits below: they end as soon as what they wait for happens.
 constexpr std::chrono::seconds RUN_TIMEOUT{120};
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The simulator in a child process without a display, its standard output
 // and error in files; killed if a test leaves it running.
 class HeadlessRun {
@@ -131,17 +120,7 @@ public:
     HeadlessRun(const std::vector<std::string>& args, const std::string& out,
                 const std::string& err) {
         NoDisplay no_display;
-        std::vector<char*> argv{const_cast<char*>(SIMULATOR)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (posix_spawn(&pid_, SIMULATOR, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = morfen_test::start_simulator(args, out, err);
     }
     ~HeadlessRun() {
         if (pid_ > 0 && !ended_) {
@@ -207,7 +186,7 @@ TEST_P(SimulatorFolderGoes, StopsTheRunWithStatusOne) {
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.wait_until([&] { return file_exists(pictures + "/f2.png"); }))
         << "no third picture; exit status " << run.status()
-        << ", standard error: " << read_text(err);
+        << ", standard error: " << read_file(err);
     ASSERT_EQ(rename(pictures.c_str(), moved.c_str()), 0);
     if (c.replaced_by_a_file) {
         ASSERT_TRUE(std::ofstream(pictures).good());
@@ -218,9 +197,9 @@ TEST_P(SimulatorFolderGoes, StopsTheRunWithStatusOne) {
     // The first picture it could not write is the one it names.
     const std::vector<std::string> written = list_folder(moved);
     const std::string lost = pictures + "/f" + std::to_string(written.size()) + ".png";
-    EXPECT_EQ(read_text(out), "g_save_frame: cannot write " + lost + ": " + c.reason + "\n");
+    EXPECT_EQ(read_file(out), "g_save_frame: cannot write " + lost + ": " + c.reason + "\n");
     // Frame k shows step k x 200.
-    EXPECT_EQ(read_text(err), "morfen_simulator: the output could not be saved at step " +
+    EXPECT_EQ(read_file(err), "morfen_simulator: the output could not be saved at step " +
                                   std::to_string(written.size() * MORFEN_STEPS_PER_FRAME) +
                                   "; stopping\n");
     for (size_t i = 0; i < written.size(); ++i)

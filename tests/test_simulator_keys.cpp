@@ -8,30 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "morfen_app.h"
 #include "morfen_model.h"
-#include "morfen_view.h"
-#include "sketra_test.h"
+#include "simulator_test.h"
 
 namespace {
 
 using sketra_test::Rgba;
 
-class SimulatorRun : public sketra_test::SketraTest {
+class SimulatorRun : public morfen_test::SimulatorTest {
 protected:
-    void SetUp() override {
-        SketraTest::SetUp();
-        morfen_define_plot_scale();
-    }
-    // A press and release of one key, handed to the library and the run.
-    static void tap(MorfenApp& app, SDL_Scancode scancode, SDL_Keycode keycode) {
-        sketra_test::push_key(scancode, keycode, true);
-        g_poll_events();
-        app.handle_keys();
-        sketra_test::push_key(scancode, keycode, false);
-        g_poll_events();
-        app.handle_keys();
-    }
     // The whole drawable, once every queued primitive is drawn.
     static std::vector<Rgba> whole_window() {
         g_vertex_buffer_flush();

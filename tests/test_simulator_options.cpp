@@ -1,8 +1,6 @@
 // The Morfen Simulator's command line: the parser's table of good, bad and
 // edge values, and the program run as a child for its exit statuses, its
 // messages, and the pictures and movie it leaves.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,18 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "morfen_options.h"
-#include "sketra_test.h"
-
-extern char** environ;
+#include "simulator_test.h"
 
 namespace {
 
-constexpr const char* SIMULATOR = MORFEN_SIMULATOR_PATH;
+using morfen_test::read_file;
+
 constexpr const char* USAGE_LINE =
     "usage: morfen_simulator [--size N] [--params a,b,c,d] [--diffusion Du,Dv] [--dt DT] "
     "[--seed S] [--steps-per-frame K] [--frames F] [--png PATTERN] [--movie FILE] [--headless] "
@@ -42,12 +38,9 @@ class SimulatorOptionsParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(SimulatorOptionsParse, AcceptsOrRefusesWithTheReason) {
     const ParseCase& c = GetParam();
-    std::vector<const char*> argv{"morfen_simulator"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
     MorfenOptions options;
     std::string error;
-    EXPECT_EQ(morfen_parse_options(static_cast<int>(argv.size()), argv.data(), &options, &error),
-              c.expected);
+    EXPECT_EQ(morfen_test::parse_command_line(c.args, &options, &error), c.expected);
     EXPECT_EQ(error, c.error);
 }
 
@@ -220,13 +213,6 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A fresh directory for one run's files.
 std::string scratch_directory() {
     std::string pattern = sketra_test::private_home() + "/runXXXXXX";
@@ -238,19 +224,8 @@ std::string scratch_directory() {
 Outcome run_simulator(const std::vector<std::string>& args, const std::string& directory) {
     Outcome outcome;
     const std::string out_path = directory + "/stdout.txt", err_path = directory + "/stderr.txt";
-    std::vector<char*> argv{const_cast<char*>(SIMULATOR)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, SIMULATOR, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return outcome;
+    const pid_t pid = morfen_test::start_simulator(args, out_path, err_path);
+    if (pid < 0) return outcome;
     int status = 0;
     waitpid(pid, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -399,6 +374,22 @@ TEST(SimulatorProgram, PicturesInTheCurrentFolderNeedNoFolderInThePattern) {
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(exists(dir + "/here0.png"));
+}
+
+// The check may be called with options the parser did not make: a pattern
+// it would refuse (a '%' at the end) is looked at as written, and nothing
+// past the pattern's end is read.
+TEST(SimulatorOutputFolders, PatternTheParserRefusesIsLookedAtAsWritten) {
+    const std::string dir = scratch_directory();
+    MorfenOptions o;
+    o.png_pattern = dir + "/missing/frame%";
+    std::string error;
+    EXPECT_FALSE(morfen_output_folders_writable(o, &error));
+    EXPECT_EQ(error, "--png cannot write into the folder '" + dir +
+                         "/missing': No such file or directory");
+    o.png_pattern = dir + "/frame%";
+    error.clear();
+    EXPECT_TRUE(morfen_output_folders_writable(o, &error)) << error;
 }
 
 // Sets an environment variable while it lives; the previous value returns.

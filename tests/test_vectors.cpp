@@ -32,17 +32,7 @@ double wy(double y) { return 500 - 4 * y; }
 // With scale 20 the arrows end at (45, 25) and (75, 65).
 // At screen factors 1 and 2 (the heads are shaped in window units).
 TEST_F(VectorDrawing, ArrowsRunFromTheSampleAlongTheVector) {
-    for (int factor : {1, 2}) {
-        SCOPED_TRACE(factor == 1 ? "factor 1" : "factor 2");
-        if (factor == 2) {
-            resize_window(1600, 1200);
-            ASSERT_EQ(g_screen_scale_factor, 2.0f);
-            // The back buffer takes its new size at the next swap.
-            g_swap_buffers();
-            g_cls();
-        }
-        arrows_at_worked_pixels();
-    }
+    at_screen_factors_1_and_2([this] { arrows_at_worked_pixels(); });
 }
 
 void VectorDrawing::arrows_at_worked_pixels() {
@@ -105,21 +95,33 @@ TEST_F(VectorDrawing, ArrowTipsFollowMirroredUnequalScales) {
     EXPECT_TRUE(window_pixel_is(x, my(7), background(), 40));
 }
 
+// A field's two arrays, rows of nx.
+struct Field {
+    std::vector<float> u, v;
+};
+
+// The rotation u = -y, v = x sampled at the centres of n x n cells over
+// [-1, 1] x [-1, 1].
+Field rotation(int n) {
+    Field f;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const double x = -1.0 + 2.0 * (i + 0.5) / n, y = -1.0 + 2.0 * (j + 0.5) / n;
+            f.u.push_back(static_cast<float>(-y));
+            f.v.push_back(static_cast<float>(x));
+        }
+    return f;
+}
+
 // The rotation u = -y, v = x: every streamline is a circle about the
 // origin (its points at one radius), the circles about `spacing` apart
 // and never closer than half of it.
 TEST(Streamlines, ARotationsStreamlinesAreEvenlySpacedCircles) {
     const int n = 41;
-    std::vector<float> u, v;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const double x = -1.0 + 2.0 * (i + 0.5) / n, y = -1.0 + 2.0 * (j + 0.5) / n;
-            u.push_back(static_cast<float>(-y));
-            v.push_back(static_cast<float>(x));
-        }
+    const Field f = rotation(n);
     const double spacing = 0.1;
     std::vector<std::vector<G_POINT_2D>> lines;
-    sketra::streamlines(u.data(), v.data(), n, n, -1, -1, 1, 1, spacing, lines);
+    sketra::streamlines(f.u.data(), f.v.data(), n, n, -1, -1, 1, 1, spacing, lines);
     ASSERT_GT(lines.size(), 5u);
     std::vector<double> radii;
     for (const auto& line : lines) {
@@ -166,16 +168,10 @@ TEST_F(VectorDrawing, StreamlinesAreDrawnOnTheirCircles) {
     g_line_color(0, 0.5f, 0, 1);
     g_line_width(2);
     const int n = 21;
-    std::vector<float> u, v;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const double x = -1.0 + 2.0 * (i + 0.5) / n, y = -1.0 + 2.0 * (j + 0.5) / n;
-            u.push_back(static_cast<float>(-y));
-            v.push_back(static_cast<float>(x));
-        }
+    const Field f = rotation(n);
     std::vector<std::vector<G_POINT_2D>> lines;
-    sketra::streamlines(u.data(), v.data(), n, n, -1, -1, 1, 1, 0.2, lines);
-    g_streamlines_2D(u.data(), v.data(), n, n, -1, -1, 1, 1, 0.2);
+    sketra::streamlines(f.u.data(), f.v.data(), n, n, -1, -1, 1, 1, 0.2, lines);
+    g_streamlines_2D(f.u.data(), f.v.data(), n, n, -1, -1, 1, 1, 0.2);
     g_vertex_buffer_flush();
     ASSERT_FALSE(lines.empty());
     int drawn = 0, probed = 0;
@@ -193,13 +189,7 @@ TEST_F(VectorDrawing, BadInputPrintsOneLineAndDrawsNothing) {
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 400, 400);
     const float a[4] = {1, 1, 1, 1};
     const float* none = nullptr;
-    struct Case {
-        const char* name;
-        bool with_scale;
-        std::function<void()> call;
-        std::string message;
-    };
-    const Case cases[] = {
+    expect_bad_calls_draw_nothing({
         {"vectors, null v", true, [&] { g_vectors_2D(a, none, 2, 2, 0, 0, 1, 1, 1); },
          "g_vectors_2D: the field needs two arrays of at least 2 x 2 values\n"},
         {"vectors, ny below 2", true, [&] { g_vectors_2D(a, a, 4, 1, 0, 0, 1, 1, 1); },
@@ -219,15 +209,7 @@ TEST_F(VectorDrawing, BadInputPrintsOneLineAndDrawsNothing) {
          "g_streamlines_2D: the field needs two arrays of at least 2 x 2 values\n"},
         {"streamlines, no scale", false, [&] { g_streamlines_2D(a, a, 2, 2, 0, 0, 1, 1, 0.1); },
          "Call g_sel_scale with a 2D scale before g_streamlines_2D\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restore_start_up_state();
-        g_cls();
-        if (c.with_scale) g_sel_scale(0);
-        EXPECT_EQ(stdout_of(c.call), c.message);
-        EXPECT_EQ(g_vertex_buffer_lines.length, 0u);
-    }
+    });
 }
 
 }  // namespace

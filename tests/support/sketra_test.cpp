@@ -299,6 +299,39 @@ void resize_window(int width, int height) {
     g_swap_buffers();
 }
 
+bool set_screen_factor(int factor) {
+    const int width = factor * WINDOW_WIDTH;
+    if (sketra_width != width) resize_window(width, factor * WINDOW_HEIGHT);
+    EXPECT_EQ(g_screen_scale_factor, static_cast<float>(factor));
+    if (g_screen_scale_factor != static_cast<float>(factor)) return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        g_cls();
+        if (drawable_pixel(sketra_width - 1, 0) == background()) return true;
+        SDL_Delay(10);
+        SDL_PumpEvents();
+        g_swap_buffers();
+    }
+    ADD_FAILURE() << "the back buffer never took the size " << sketra_width << " x "
+                  << sketra_height;
+    return false;
+}
+
+void at_screen_factors_1_and_2(const std::function<void()>& draw) {
+    for (int factor : {1, 2}) {
+        SCOPED_TRACE(factor == 1 ? "factor 1" : "factor 2");
+        if (!set_screen_factor(factor)) return;
+        draw();
+    }
+}
+
+void reset_input_for_synthetic_pointer() {
+    ignore_real_pointer(true);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int key = 0; key < G_KEY_CODE_COUNT; ++key) g_keyboard_func(key, G_NONE);
+    sketra::update_input_key_state();
+}
+
 void redirect_stdout_to_stderr() {
     std::fflush(stdout);
     dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -321,6 +354,18 @@ std::string stdout_of(const std::function<void()>& call) {
     ::testing::internal::CaptureStdout();
     call();
     return ::testing::internal::GetCapturedStdout();
+}
+
+void expect_bad_calls_draw_nothing(const std::vector<BadInputCase>& calls) {
+    for (const BadInputCase& c : calls) {
+        SCOPED_TRACE(c.name);
+        restore_start_up_state();
+        g_cls();
+        if (c.with_scale) g_sel_scale(0);
+        EXPECT_EQ(stdout_of(c.call), c.message);
+        EXPECT_EQ(g_vertex_buffer_lines.length, 0u);
+        EXPECT_EQ(g_vertex_buffer_triangles.length, 0u);
+    }
 }
 
 }  // namespace sketra_test

@@ -95,6 +95,21 @@ void set_window_size_and_wait(int width, int height);
 // Resizes the real window, waits until SDL reports the new size and swaps
 // once so that the back buffer takes that size (its contents are undefined).
 void resize_window(int width, int height);
+// Puts the window at screen scale factor `factor` (1 or 2: the 800 x 600
+// window units on a drawable of that many times the pixels) and waits
+// (bounded) until the back buffer has the drawable's size: the X server may
+// take the new size after the swaps that resize_window makes. Clears the
+// frame. False, with a failure, if the factor differs or the back buffer
+// never shows the start-up background in its top-right pixel.
+bool set_screen_factor(int factor);
+// Runs `draw` at screen scale factor 1, then at 2, each run traced with
+// "factor 1" or "factor 2"; stops if a factor cannot be set.
+void at_screen_factors_1_and_2(const std::function<void()>& draw);
+// An empty event queue and idle keys, with no wheel steps or clicks left
+// for the next poll, and from now on the real pointer's events dropped
+// (ignore_real_pointer): where a test that drives the pointer with the push
+// functions starts from.
+void reset_input_for_synthetic_pointer();
 
 // ------------------------------------------------------- child processes
 
@@ -140,6 +155,20 @@ protected:
 // What `call` prints on standard output, run in this process (for messages
 // that leave the process running; exits need a child process).
 std::string stdout_of(const std::function<void()>& call);
+
+// A call given bad input and the one line it must print; `with_scale`: made
+// with scale 0 selected, else with no current scale.
+struct BadInputCase {
+    const char* name;
+    bool with_scale;
+    std::function<void()> call;
+    std::string message;
+};
+// Makes each call, traced by its name, from the start-up state
+// (restore_start_up_state, a cleared frame, then scale 0 selected if it
+// asks), and expects its message on standard output and the batches of
+// lines and triangles still empty.
+void expect_bad_calls_draw_nothing(const std::vector<BadInputCase>& calls);
 
 }  // namespace sketra_test
 
