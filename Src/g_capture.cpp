@@ -1,16 +1,15 @@
 // g_capture: presented frames kept as PNG files and movies.
 //
-// Owns the frame number (g_frame_number), the pending frame-file request,
-// the read-back buffers and the movie recorder (an ffmpeg child process and
-// the pipe that feeds it). Offers g_save_frame, g_start_movie and
-// g_stop_movie to applications, with g_save_failures (the count of saves
-// that failed, so that a program can tell), and two hooks: g_capture_frame, which
-// g_finish (g_cls_finish) calls after the last drawing and before the swap
-// (it also lets g_svg write a requested vector figure), and g_capture_quit,
-// which g_quit (g_sdl_wrapper) calls to end a movie; a host (the Python
-// module) may ask it to keep each presented frame's pixels
-// (sketra::keep_presented_frame). The file name patterns
-// and the messages about them are shared with g_svg.
+// Owns the pending frame-file request, the read-back buffers and the movie
+// recorder (an ffmpeg child process and the pipe that feeds it). Offers
+// g_save_frame, g_start_movie and g_stop_movie to applications, with
+// g_save_failures (the count of saves that failed, so that a program can
+// tell); a host (the Python module) may ask it to keep each presented
+// frame's pixels (sketra::keep_presented_frame). The first such request
+// registers the capture with the frame cycle (the FINISHED stage of
+// g_finish: after the last drawing, before the swap) and a movie's with
+// g_quit (g_sdl_wrapper), which finishes it. The file name patterns and the
+// messages about them are shared with g_svg.
 //
 // Under the hood: when a frame file is asked for or a movie is running, the
 // back buffer is read once with glReadPixels (rows bottom-up, RGBA), through
@@ -40,7 +39,6 @@
 
 extern char** environ;
 
-int64_t g_frame_number = 0;
 
 namespace {
 
@@ -421,6 +419,36 @@ int spawn_ffmpeg(const std::string& path, int width, int height, int frames_per_
 
 }  // namespace
 
+// --------------------------------------------------- the presented frame
+
+namespace {
+
+// Whether the capture keeps every presented frame for a host, and whether
+// g_frame_pixels holds the frame presented last.
+bool keep_presented = false;
+bool presented_kept = false;
+
+// The FINISHED stage of g_finish: the picture is read back once when a
+// frame file, a movie or a host wants it.
+void capture_frame() {
+    presented_kept = false;
+    if (!g_frame_requested && !g_movie.recording && !keep_presented) return;
+    read_back_buffer();
+    presented_kept = keep_presented;
+    if (g_frame_requested) {
+        g_frame_requested = false;
+        write_frame_file(g_frame_path);
+    }
+    if (g_movie.recording) send_movie_frame();
+}
+
+void finish_movie_at_quit() { finish_movie("g_quit"); }
+
+// Every request makes sure the frame cycle hands the capture its frames.
+void capture_frames() { g_at_frame_end(G_FRAME_END_STAGE::FINISHED, {capture_frame, nullptr}); }
+
+}  // namespace
+
 // ---------------------------------------------------------------- public
 
 void g_save_frame(const char* pattern) {
@@ -435,6 +463,7 @@ void g_save_frame(const char* pattern) {
     }
     g_frame_path = path;
     g_frame_requested = true;
+    capture_frames();
 }
 
 void g_start_movie(const char* path, int frames_per_second) {
@@ -464,6 +493,8 @@ void g_start_movie(const char* path, int frames_per_second) {
     g_movie.height = sketra_height;
     g_movie.path = path;
     g_movie.frame.resize(static_cast<size_t>(sketra_width) * sketra_height * RGBA_BYTES);
+    capture_frames();
+    sketra::at_quit(finish_movie_at_quit);
     // A program that returns from main while recording still gets a whole file.
     if (!g_movie_exit_hook) {
         g_movie_exit_hook = true;
@@ -479,20 +510,10 @@ void g_stop_movie() {
     finish_movie("g_stop_movie");
 }
 
-// --------------------------------------------------- the presented frame
-
-namespace {
-
-// Whether g_capture_frame keeps every presented frame for a host, and
-// whether g_frame_pixels holds the frame presented last.
-bool keep_presented = false;
-bool presented_kept = false;
-
-}  // namespace
-
 void sketra::keep_presented_frame(bool keep) {
     keep_presented = keep;
     if (!keep) presented_kept = false;
+    if (keep) capture_frames();
 }
 
 const uint8_t* sketra::presented_frame(int* width, int* height) {
@@ -503,22 +524,3 @@ const uint8_t* sketra::presented_frame(int* width, int* height) {
 }
 
 int64_t g_save_failures() { return g_failed_saves; }
-
-// ----------------------------------------------------------------- hooks
-
-void g_capture_frame() {
-    presented_kept = false;
-    if (g_frame_requested || g_movie.recording || keep_presented) {
-        read_back_buffer();
-        presented_kept = keep_presented;
-        if (g_frame_requested) {
-            g_frame_requested = false;
-            write_frame_file(g_frame_path);
-        }
-        if (g_movie.recording) send_movie_frame();
-    }
-    g_svg_capture_frame();
-    ++g_frame_number;
-}
-
-void g_capture_quit() { finish_movie("g_quit"); }

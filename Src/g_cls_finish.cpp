@@ -7,17 +7,21 @@
 // frame's end; g_finish draws, in this order, the waiting drawings of the
 // BEFORE_TRANSLUCENT stage, the sorted translucent triangles
 // (g_triangle_buffer), the vertex batches (g_vertex_buffer) and the ON_TOP
-// drawings, hands the finished picture to g_capture (frame files, movies),
-// presents the frame and polls events (g_sdl_wrapper), then runs the work
-// that layers do between frames (the BETWEEN_FRAMES stage: g_layout places
-// its scales for the next frame). The hooks are function pointers that the
-// modules register: the frame cycle knows none of them.
+// drawings, hands the finished picture to the exporters that registered for
+// the FINISHED stage (g_capture's frame files and movies, g_svg's figures),
+// advances the frame number (g_frame_number), presents the frame and polls
+// events (g_sdl_wrapper), then runs the work that layers do between frames
+// (the BETWEEN_FRAMES stage: g_layout places its scales for the next frame).
+// The hooks are function pointers that the modules register: the frame
+// cycle knows none of them.
 #include "sketra_internal.h"
+
+int64_t g_frame_number = 0;
 
 namespace {
 
 // More than the library's own users of the hooks need.
-constexpr int MAX_FRAME_END_HOOKS = 8;
+constexpr int MAX_FRAME_END_HOOKS = 16;
 
 struct G_REGISTERED_HOOK {
     G_FRAME_END_STAGE stage;
@@ -67,7 +71,8 @@ void g_cls() {
 
 void g_finish() {
     g_draw_frame_end();
-    g_capture_frame();
+    run_frame_end_hooks(G_FRAME_END_STAGE::FINISHED);
+    ++g_frame_number;
     g_swap_buffers();
     g_poll_events();
     run_frame_end_hooks(G_FRAME_END_STAGE::BETWEEN_FRAMES);

@@ -1,11 +1,11 @@
 // g_init: library start-up.
 //
-// Owns the transparency settings (g_enable_transparent and the two buffer
-// capacities) and the start-up sequence g_init_core, which calls into every
+// Owns the start-up sequence g_init_core, which calls into every
 // module in a fixed order: the window and context (g_sdl_wrapper), the fixed
 // GL state, the shader programs (g_shader_program), text (g_text), the
 // default attributes (g_line, g_marker, g_area, g_light, g_text) and, when
-// asked, the transparent triangle buffer (g_triangle_buffer).
+// asked, the transparent triangle buffer (g_triangle_buffer), whose
+// settings (g_enable_transparent and the two capacities) it sets.
 // Also home of the allocation-failure message that several modules print,
 // and of the allocator policy the frame cycle needs (below).
 #include <cstdio>
@@ -15,10 +15,6 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-
-int g_enable_transparent = 0;
-int TEMPORARY_TRIANGLE_BUFFER_SIZE = 0;
-int TRIANGLE_BUFFER_SIZE = 0;
 
 namespace {
 

@@ -8,7 +8,7 @@
 // point that has no logarithm there is left out of its primitive, with one
 // message per frame at most (through g_message). Calls g_scale (the current
 // scale) and reads
-// g_frame_number (g_capture).
+// g_frame_number (g_cls_finish).
 #include <cmath>
 
 #include "sketra_internal.h"

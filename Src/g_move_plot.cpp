@@ -3,7 +3,8 @@
 // Owns the pen current_position, where the next plotted segment starts; it
 // belongs to no scale and survives scale changes. Offers the markers
 // (g_marker_2D/3D/s) and the pen polylines (g_move_* sets the pen,
-// g_plot_* draws a segment from it and moves it). Every call converts its
+// g_plot_* draws a segment from it and moves it) and the scale frame
+// g_boundary. Every call converts its
 // coordinates to float, switches the primitive mode and emits through
 // g_vertex_buffer; nothing is drawn here until a batch flushes.
 #include "sketra_internal.h"
@@ -70,3 +71,25 @@ void g_plot_2D(double x, double y) {
 }
 
 void g_plot_3D(double x, double y, double z) { g_plot_s(make_point(x, y, z)); }
+
+// The scale frame: the pen around the current scale's rectangle.
+void g_boundary() {
+    if (g_current_scale_ptr == nullptr) {
+        g_fail_without_scale("g_boundary");
+    }
+    // A camera in window units over the whole drawable, so the frame is
+    // centred on the rectangle's edges and never clipped by the scale.
+    sketra::select_window_camera();
+
+    const G_SCREEN s = g_current_scale_ptr->screen;
+    const double left = s.x, top = s.y;
+    const double right = s.x + s.width, bottom = s.y + s.height;
+    g_move_3D(left, top, 0.0);
+    g_plot_3D(right, top, 0.0);
+    g_plot_3D(right, bottom, 0.0);
+    g_plot_3D(left, bottom, 0.0);
+    g_plot_3D(left, top, 0.0);
+    g_vertex_buffer_flush();
+
+    sketra::reselect_scale();
+}

@@ -246,14 +246,15 @@ void record_lit(const G_TRIANGLE& triangle) {
     std::memcpy(item.v, triangle.vertex, sizeof item.v);
 }
 
-void record_glyph(FT_FaceRec_* face, uint32_t code, double px, double py, double degrees) {
+void record_glyph(FT_FaceRec_* face, uint32_t code, double px, double py, const G_COLOR& color,
+                  double degrees) {
     // The same load as the rendered glyph's, without the bitmap: the same
     // hinted outline that the coverage was computed from.
     if (FT_Load_Char(face, code, FT_LOAD_NO_BITMAP) != 0) return;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours == 0) return;
     G_RECORD_GLYPH glyph;
-    glyph.color = g_current_text_color;
+    glyph.color = color;
     const double radians = degrees * (M_PI / 180.0);
     G_OUTLINE_SINK sink = {&glyph.path, px, py, std::cos(radians), std::sin(radians)};
     FT_Outline_Funcs funcs;

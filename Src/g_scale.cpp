@@ -4,7 +4,7 @@
 // (g_current_scale_id, g_current_scale_ptr), the clipping switch and the 3D
 // definitions (def_scale) from which g_vision recomputes a camera. Offers
 // 2D and 3D scale definition, selection (viewport, "Matrices" block, front
-// face), clipping, and the scale frame g_boundary. Keeps the rectangles a
+// face) and clipping. Keeps the rectangles a
 // layout decided as recipes (edges that are a fraction of the window plus
 // units) and places them again whenever the drawable changes.
 //
@@ -15,8 +15,8 @@
 // outside the scale (text, the frame, the clear) turns the scissor off
 // through g_scale_unclip / g_scissor_suspend. Selecting
 // a scale first closes the translucent run (g_triangle_buffer) and flushes
-// the batches (g_vertex_buffer); g_boundary draws through the pen
-// (g_move_plot) with a window-unit camera of its own, then re-selects.
+// the batches (g_vertex_buffer). A window-unit camera over the whole
+// drawable serves the scale frame (g_boundary, in g_move_plot) and the axes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -357,6 +357,8 @@ void set_screen_recipe(int id, const G_SCREEN_RECIPE& recipe) {
     g_check_scale_id(id);
     recipe_set[id] = true;
     recipes[id] = recipe;
+    // From now on the recipes are placed again whenever the drawable changes.
+    at_drawable_resize(place_screen_recipes);
     place_screen_recipes();
 }
 
@@ -390,8 +392,7 @@ void place_screen_recipes() {
         // The current scale shows its new rectangle from the next primitive.
         if (g_current_scale_ptr == &sketra_inner_scale[id]) {
             g_vertex_buffer_flush();
-            g_current_scale_ptr->select();
-            if (record.active) record_scale();
+            reselect_scale();
         }
     }
 }
@@ -552,8 +553,7 @@ void g_sel_scale(int id) {
     g_clipping_enabled = 1;
     g_current_scale_id = id;
     g_current_scale_ptr = &sketra_inner_scale[id];
-    g_current_scale_ptr->select();
-    if (sketra::record.active) sketra::record_scale();
+    sketra::reselect_scale();
 }
 
 void g_clipping(int flag) {
@@ -561,8 +561,7 @@ void g_clipping(int flag) {
         g_fail_without_scale("g_clipping");
     }
     g_clipping_enabled = flag;
-    g_current_scale_ptr->select();
-    if (sketra::record.active) sketra::record_scale();
+    sketra::reselect_scale();
 }
 
 // ====================================================================== 3D
@@ -660,26 +659,9 @@ void select_window_camera() {
 
 }  // namespace sketra
 
-void g_boundary() {
-    if (g_current_scale_ptr == nullptr) {
-        g_fail_without_scale("g_boundary");
-    }
-    // A camera in window units over the whole drawable, so the frame is
-    // centred on the rectangle's edges and never clipped by the scale.
-    sketra::select_window_camera();
-
-    const G_SCREEN s = g_current_scale_ptr->screen;
-    const double left = s.x, top = s.y;
-    const double right = s.x + s.width, bottom = s.y + s.height;
-    g_move_3D(left, top, 0.0);
-    g_plot_3D(right, top, 0.0);
-    g_plot_3D(right, bottom, 0.0);
-    g_plot_3D(left, bottom, 0.0);
-    g_plot_3D(left, top, 0.0);
-    g_vertex_buffer_flush();
-
+void sketra::reselect_scale() {
     g_current_scale_ptr->select();
-    if (sketra::record.active) sketra::record_scale();
+    if (record.active) record_scale();
 }
 
 sketra::G_WINDOW_MAP sketra::window_map_2D() {

@@ -59,6 +59,27 @@ constexpr const char* MSG_ANTIALIASING_LOWERED =
     "g_init(_core): antialiasing level %d is not available on this display; "
     "level %d is used\n";
 
+// What the layers above registered (sketra::at_quit, at_drawable_resize);
+// more room than the library's own users need.
+constexpr int MAX_PLATFORM_ACTIONS = 4;
+struct G_ACTIONS {
+    void (*action[MAX_PLATFORM_ACTIONS])() = {};
+    int count = 0;
+
+    void add(void (*f)(), const char* what) {
+        for (int i = 0; i < count; ++i)
+            if (action[i] == f) return;
+        if (count == MAX_PLATFORM_ACTIONS)
+            g_fail_assertion(what, "Src/g_sdl_wrapper.cpp", __LINE__, __func__);
+        action[count++] = f;
+    }
+    void run() const {
+        for (int i = 0; i < count; ++i) action[i]();
+    }
+};
+G_ACTIONS quit_actions;
+G_ACTIONS resize_actions;
+
 int at_least_one_unit(int units) { return units < MIN_WINDOW_UNITS ? MIN_WINDOW_UNITS : units; }
 
 bool headless_requested() {
@@ -200,11 +221,15 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
     g_retina_scale_factor = g_screen_scale_factor;
 }
 
+void sketra::at_quit(void (*action)()) { quit_actions.add(action, "quit action count < 4"); }
+
+void sketra::at_drawable_resize(void (*action)()) {
+    resize_actions.add(action, "resize action count < 4");
+}
+
 void g_update_drawable_size() {
     read_drawable_size();
-    // Laid-out scales follow the window (g_layout); without a layout this
-    // changes nothing.
-    sketra::place_screen_recipes();
+    resize_actions.run();
 }
 
 void g_window_resizable(int flag) {
@@ -220,7 +245,7 @@ void g_window_resizable(int flag) {
 void g_swap_buffers() { SDL_GL_SwapWindow(g_window); }
 
 void g_quit() {
-    g_capture_quit();
+    quit_actions.run();
     SDL_GL_DeleteContext(g_context);
     SDL_DestroyWindow(g_window);
     SDL_Quit();

@@ -1,9 +1,10 @@
 // g_svg: frames written as SVG 1.1 vector figures.
 //
 // Owns the pending figure request (its expanded path). Offers g_save_svg to
-// applications and g_svg_capture_frame, which g_capture_frame calls once the
-// frame is drawn. Reads the frame record (g_record), which it starts and
-// ends; shares the file name patterns and messages of g_capture.
+// applications; a request registers the writer with the frame cycle (the
+// FINISHED stage of g_finish), which hands it the frame once it is drawn.
+// Reads the frame record (g_record), which it starts and ends; shares the
+// file name patterns and messages of g_capture.
 //
 // Under the hood: the record holds every primitive in call order with the
 // scale state it was drawn under. Each run of primitives under one state
@@ -797,6 +798,15 @@ void write_svg(const std::string& path) {
     if (!reason.empty()) g_report_cannot_write(SAVE_SVG_CALLER, path, reason);
 }
 
+// The FINISHED stage of g_finish: the requested figure of the frame just
+// drawn is written and the recording ends.
+void write_requested_figure() {
+    if (!svg_requested) return;
+    svg_requested = false;
+    write_svg(svg_path);
+    record_stop();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- public
@@ -815,13 +825,7 @@ void g_save_svg(const char* pattern) {
     svg_path = path;
     svg_requested = true;
     record_start();
+    g_at_frame_end(G_FRAME_END_STAGE::FINISHED, {write_requested_figure, nullptr});
 }
 
-// ----------------------------------------------------------------- hooks
 
-void g_svg_capture_frame() {
-    if (!svg_requested) return;
-    svg_requested = false;
-    write_svg(svg_path);
-    record_stop();
-}

@@ -604,6 +604,7 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
             }
             if (sketra::record.active)
                 sketra::record_glyph(face, ch.code, px + pen * c, py - pen * sn,
+                                     g_current_text_color,
                                      static_cast<double>(g_current_text_angle));
             pen += kept->advance_x / FT_UNITS_PER_PIXEL;
         } else {
@@ -875,7 +876,8 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
                 advance_y = rendered.advance_y;
             }
             drew = true;
-            if (sketra::record.active) sketra::record_glyph(face, ch.code, px, py);
+            if (sketra::record.active)
+                sketra::record_glyph(face, ch.code, px, py, g_current_text_color);
             px += static_cast<int>(advance_x / FT_UNITS_PER_PIXEL);
             py += static_cast<int>(advance_y / FT_UNITS_PER_PIXEL);
         }
@@ -998,6 +1000,5 @@ void sketra::begin_text_batch() { text_batch = true; }
 void sketra::end_text_batch() {
     text_batch = false;
     if (g_current_scale_ptr == nullptr) return;
-    g_current_scale_ptr->select();
-    if (sketra::record.active) sketra::record_scale();
+    sketra::reselect_scale();
 }

@@ -4,10 +4,9 @@
 // batches (g_vertex_buffer), so they take the 2D depth counter. The 3D forms
 // build finished G_TRIANGLE records (corners, normals, the current area
 // colour of g_area) on the stack, optionally after subdividing the triangle
-// 4^level times, and route each record either straight into the triangle
-// batch or, with transparency on, into the sorted buffer of
-// g_triangle_buffer, which hands records back through g_triangle_terminal
-// when it draws them. Edges always go into the line batch at once.
+// 4^level times, and hand each record to g_set_triangle (g_triangle_buffer),
+// which batches it or, with transparency on, keeps it for the frame's
+// far-to-near draw. Edges always go into the line batch at once.
 #include "sketra_internal.h"
 
 #include <cmath>
@@ -199,24 +198,3 @@ void g_triangle_3D_flat_worker(int level, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2)
 }
 
 void g_triangle_3D_wire_worker(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) { emit_edges(p0, p1, p2); }
-
-// ---------------------------------------------------------------- routing
-
-// With transparency on, the record waits for the frame's far-to-near draw;
-// otherwise its vertices enter the triangle batch as they are, keeping their
-// own z (no 2D depth counter) and their normals.
-void g_set_triangle(const G_TRIANGLE* triangle) {
-    if (sketra::record.active) sketra::record_lit(*triangle);
-    if (g_enable_transparent != 0) {
-        g_triangle_buffer_append(triangle);
-        return;
-    }
-    g_triangle_terminal(triangle);
-}
-
-void g_triangle_terminal(const G_TRIANGLE* triangle) {
-    g_begin_triangles();
-    g_vertex_buffer_append(&triangle->vertex[0]);
-    g_vertex_buffer_append(&triangle->vertex[1]);
-    g_vertex_buffer_append(&triangle->vertex[2]);
-}

@@ -1,9 +1,12 @@
 // g_triangle_buffer: translucent triangles, drawn far to near at frame end.
 //
-// Owns the frame's triangle records with their depth keys and scale numbers,
-// the run list `aligned_index` and the index arrays of the sort and merge.
-// With transparency on, the 3D triangle calls (g_triangle) store their
-// records here instead of batching them. Every scale selection (g_scale)
+// Owns the transparency settings (g_enable_transparent and the two buffer
+// capacities, set by g_init), the frame's triangle records with their depth
+// keys and scale numbers, the run list `aligned_index` and the index arrays
+// of the sort and merge. Every finished 3D triangle record (g_triangle,
+// g_surface) is routed here by g_set_triangle: with transparency on it is
+// stored, otherwise it enters the triangle batch at once
+// (g_triangle_terminal). Every scale selection (g_scale)
 // and the frame end close the open run: its indices are quicksorted by key
 // and appended to the run list. g_finish (g_cls_finish) then merges the runs
 // of each scale, walks the result from the far end, selects each scale
@@ -18,6 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+int g_enable_transparent = 0;
+int TEMPORARY_TRIANGLE_BUFFER_SIZE = 0;
+int TRIANGLE_BUFFER_SIZE = 0;
 
 namespace sketra {
 G_TRIANGLE* triangle_buffer = nullptr;
@@ -308,4 +315,25 @@ void g_triangle_buffer_draw() {
         g_triangle_terminal(&triangle_buffer[t]);
     }
     g_triangle_buffer_reset();
+}
+
+// ---------------------------------------------------------------- routing
+
+// With transparency on, the record waits for the frame's far-to-near draw;
+// otherwise its vertices enter the triangle batch as they are, keeping their
+// own z (no 2D depth counter) and their normals.
+void g_set_triangle(const G_TRIANGLE* triangle) {
+    if (sketra::record.active) sketra::record_lit(*triangle);
+    if (g_enable_transparent != 0) {
+        g_triangle_buffer_append(triangle);
+        return;
+    }
+    g_triangle_terminal(triangle);
+}
+
+void g_triangle_terminal(const G_TRIANGLE* triangle) {
+    g_begin_triangles();
+    g_vertex_buffer_append(&triangle->vertex[0]);
+    g_vertex_buffer_append(&triangle->vertex[1]);
+    g_vertex_buffer_append(&triangle->vertex[2]);
 }

@@ -90,6 +90,17 @@ int g_scancode_map(SDL_Scancode scancode);
 int g_keycode_map(SDL_Keycode keycode);
 int g_mouse_button_map(uint8_t button);
 
+namespace sketra {
+// Work of the layers above the platform that must happen on its events: the
+// layer registers a function once (again: ignored). g_quit runs the quit
+// actions, in registration order, before the window closes (a movie being
+// recorded is finished); a change of the drawable's size or density runs
+// the resize actions once the new size is read (laid-out scales are placed
+// again).
+void at_quit(void (*action)());
+void at_drawable_resize(void (*action)());
+}  // namespace sketra
+
 // ======================================================================
 // g_input: key states and the last click position
 // ======================================================================
@@ -226,6 +237,9 @@ namespace sketra {
 // g_boundary and the axes use it. The caller selects the current scale again
 // when it is done.
 void select_window_camera();
+// Selects the current scale again (viewport, matrices, scissor) and gives it
+// to a figure being recorded: after a window camera or a text batch.
+void reselect_scale();
 }  // namespace sketra
 
 // ======================================================================
@@ -379,12 +393,6 @@ void g_set_atlas_vertex_attributes();
 // g_capture: frame files and movies
 // ======================================================================
 
-// Called by g_finish once everything is drawn, just before the swap: writes
-// the requested frame file, sends the frame to a running movie and advances
-// g_frame_number.
-void g_capture_frame();
-// Called by g_quit: ends a running movie and waits for ffmpeg to finish it.
-void g_capture_quit();
 // File name patterns of the saving calls: "%%" is a percent sign and one
 // "%d" or "%0Nd" (N = 1..9) the number; false for any other use of '%'.
 bool g_expand_file_pattern(const char* pattern, int64_t number, std::string* out);
@@ -571,7 +579,8 @@ void record_lit(const G_TRIANGLE& triangle);
 // The glyph of `code` in `face` (at its current size) with its pen at
 // drawable pixel (px, py) from the top-left corner, its baseline turned by
 // `degrees` counterclockwise about the pen. Reloads the face's glyph slot.
-void record_glyph(FT_FaceRec_* face, uint32_t code, double px, double py, double degrees = 0.0);
+void record_glyph(FT_FaceRec_* face, uint32_t code, double px, double py, const G_COLOR& color,
+                  double degrees = 0.0);
 // A width x height RGBA image (rows top-down) drawn over the rectangle
 // between (x0, y0) and (x1, y1) of the current scale: its first column at
 // x0, its first row at y1. For drawing calls that show images.
@@ -580,9 +589,6 @@ void record_image(double x0, double y0, double x1, double y1, int width, int hei
 
 }  // namespace sketra
 
-// Called by g_capture_frame: writes the requested vector figure of the
-// frame just drawn and ends the recording.
-void g_svg_capture_frame();
 
 // ======================================================================
 // g_colormap / g_image: colour tables and field images
@@ -820,12 +826,15 @@ void streamlines(const float* u, const float* v, int nx, int ny, double x0, doub
 // draws what it holds, if anything, and forgets it), and g_cls calls
 // `discard` (what waited belongs to the picture g_cls clears). A hook may
 // select scales: the translucent triangles and the capture follow anyway.
-// A BETWEEN_FRAMES hook draws nothing: it runs once the frame is presented
+// A FINISHED hook draws nothing: it reads the frame (g_frame_number is
+// still the frame's own). A BETWEEN_FRAMES hook draws nothing: it runs once the frame is presented
 // and the events are polled (resizes included), for layers that prepare the
 // next frame (layouts, fitted ranges); its `discard` may be null.
 enum class G_FRAME_END_STAGE {
     BEFORE_TRANSLUCENT,  // before the sorted translucent triangles, with depth
     ON_TOP,              // after everything else of the frame
+    FINISHED,            // the finished picture, before it is presented:
+                         // exporters read it (frame files, movies, figures)
     BETWEEN_FRAMES,      // after the frame is presented and the events polled
 };
 struct G_FRAME_END_HOOK {
@@ -833,6 +842,6 @@ struct G_FRAME_END_HOOK {
     void (*discard)();
 };
 void g_at_frame_end(G_FRAME_END_STAGE stage, G_FRAME_END_HOOK hook);  // again: ignored
-// Everything g_finish draws before it hands the frame to the capture and
+// Everything g_finish draws before it hands the frame to the exporters and
 // presents it: the hooks, the translucent triangles, the batches.
 void g_draw_frame_end();
