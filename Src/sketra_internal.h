@@ -7,6 +7,27 @@
 // only g_/G_/sketra_-prefixed names and the sketra:: namespace leave the
 // archive and no generic name (`lights`, `input_key`) can collide with a
 // name of the program linking the library.
+//
+// The layers, lowest first. A module (one source) belongs to the layer of
+// its folder and uses its own layer and those below; a lower layer reaches
+// a higher one only through what that one registered with it (the frame
+// cycle's stages, the platform's quit and resize actions). The layering
+// test (tests/packaging/layering.py) reads this table and the archive.
+//
+//   layer       folder           what it holds
+//   platform    Src/platform/    messages and their handler; the window,
+//                                context and event pump; key states
+//   core        Src/core/        GL programs and uniform blocks; the vertex
+//                                and triangle batches; the frame record;
+//                                scales and the log mapping; the current
+//                                attributes (lines, markers, areas, lights,
+//                                colour maps); the frame cycle
+//   primitives  Src/primitives/  the pen and markers, triangles, surfaces,
+//                                text, images; start-up
+//   plot        Src/plot/        axes and ticks, legends, colour bars, plot
+//                                items and histograms, contours, vector
+//                                fields, layouts, navigation
+//   export      Src/export/      frame files and movies, SVG figures
 #pragma once
 
 #include "sketra.h"

@@ -287,7 +287,7 @@ TEST_F(VertexBuffer, BatchFlushWithVerticesButNoModeFailsTheAssertion) {
             g_vertex_buffer_flush();
         },
         ::testing::KilledBySignal(SIGABRT),
-        escape_regex("Src/g_vertex_buffer.cpp:") + "[0-9]+: .*flush.*: " +
+        escape_regex("Src/core/g_vertex_buffer.cpp:") + "[0-9]+: .*flush.*: " +
             escape_regex("Assertion `g_primitive_mode != G_PRIMITIVE_MODE::UNDEFINED' failed."));
 }
 

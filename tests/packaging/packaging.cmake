@@ -21,3 +21,19 @@ add_test(NAME exported_symbols_self_check
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/exported_symbols_self_check.sh ${CMAKE_CXX_COMPILER}
           ${CMAKE_AR} ${CMAKE_NM})
 set_tests_properties(exported_symbols_self_check PROPERTIES TIMEOUT 120)
+
+# The layering: no object of the archive calls into a layer above its own
+# (the table of layers at the top of Src/sketra_internal.h), and the check
+# itself names a planted upward call.
+if(DEFINED Python3_EXECUTABLE)
+  set(SKETRA_TEST_PYTHON ${Python3_EXECUTABLE})
+else()
+  set(SKETRA_TEST_PYTHON python3)
+endif()
+add_test(NAME layering
+  COMMAND ${SKETRA_TEST_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/layering.py $<TARGET_FILE:sketra>
+          ${PROJECT_SOURCE_DIR}/Src ${CMAKE_NM})
+add_test(NAME layering_self_check
+  COMMAND ${SKETRA_TEST_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/layering.py --self-check
+          ${CMAKE_CXX_COMPILER} ${CMAKE_AR} ${CMAKE_NM})
+set_tests_properties(layering layering_self_check PROPERTIES TIMEOUT 120)

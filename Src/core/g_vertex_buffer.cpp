@@ -163,7 +163,7 @@ void G_VERTEX_BUFFER::flush() {
     if (length == 0) return;
     if (g_primitive_mode == G_PRIMITIVE_MODE::UNDEFINED) {
         g_fail_assertion("g_primitive_mode != G_PRIMITIVE_MODE::UNDEFINED",
-                         "Src/g_vertex_buffer.cpp", __LINE__, __PRETTY_FUNCTION__);
+                         "Src/core/g_vertex_buffer.cpp", __LINE__, __PRETTY_FUNCTION__);
     }
     g_use_program(program);
     if (mode == G_PRIMITIVE_MODE::LINES)

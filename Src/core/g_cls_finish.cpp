@@ -42,7 +42,7 @@ void g_at_frame_end(G_FRAME_END_STAGE stage, G_FRAME_END_HOOK hook) {
     for (int i = 0; i < frame_end_hook_count; ++i)
         if (frame_end_hooks[i].hook.draw == hook.draw) return;
     if (frame_end_hook_count == MAX_FRAME_END_HOOKS)
-        g_fail_assertion("frame_end_hook_count < MAX_FRAME_END_HOOKS", "Src/g_cls_finish.cpp",
+        g_fail_assertion("frame_end_hook_count < MAX_FRAME_END_HOOKS", "Src/core/g_cls_finish.cpp",
                          __LINE__, __func__);
     frame_end_hooks[frame_end_hook_count++] = {stage, hook};
 }

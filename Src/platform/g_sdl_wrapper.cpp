@@ -70,7 +70,7 @@ struct G_ACTIONS {
         for (int i = 0; i < count; ++i)
             if (action[i] == f) return;
         if (count == MAX_PLATFORM_ACTIONS)
-            g_fail_assertion(what, "Src/g_sdl_wrapper.cpp", __LINE__, __func__);
+            g_fail_assertion(what, "Src/platform/g_sdl_wrapper.cpp", __LINE__, __func__);
         action[count++] = f;
     }
     void run() const {
