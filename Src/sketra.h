@@ -1,26 +1,46 @@
 // SKETRA: a 2D/3D scientific plotting library on SDL2, OpenGL 3.3 core and
 // FreeType.
 //
-// This is the one public header. It declares the shared types, the module
-// globals that applications and tests may read, and the flat `g_` API:
+// This is the one header a program includes, and the reference of the flat
+// `g_` API: one section per family of calls, one line per call (a paragraph
+// where a call needs more). The library's own state (module globals, the
+// vertex batches, the scale tables, the triangle workers) is declared in
+// sketra_state.h, which this header includes at its end: programs that read
+// it keep compiling, but it is the library's state, not its interface.
 //
-//   lifecycle and window   g_enable_highdpi .. g_quit          (g_init, g_cls_finish,
-//   g_sdl_wrapper) input                  g_key_state, g_input_state          (g_input) scales
-//   g_def_scale_2D/3D, g_sel_scale ...  (g_scale) attributes, presets    g_area_*, g_line_*,
-//   g_marker_*      (g_area, g_line, g_marker) primitives             markers, pen, triangles,
-//   frame      (g_move_plot, g_triangle) lights                 g_init_light*, g_disable_light
-//   (g_light) text                   g_text_*                            (g_text)
+// Contents                                 calls                              module
+//    1. Capacities and shared types        G_VECTOR, G_COLOR, G_INPUT_STATE
+//    2. Start-up and the frame cycle       g_init .. g_finish                 g_init, g_cls_finish
+//    3. Window and events                  g_enable_highdpi .. g_sleep        g_sdl_wrapper
+//    4. Keyboard and mouse state           g_key_state .. g_mouse_func        g_input
+//    5. Scales                             g_def_scale_2D .. g_vision         g_scale
+//    6. Attributes and presets             g_area_*, g_line_*, g_marker_*     g_area, g_line, g_marker
+//    7. Markers, pen, 2D triangles, frame  g_marker_2D .. g_boundary          g_move_plot, g_triangle
+//    8. 3D triangles                       g_triangle_3D ..                   g_triangle
+//    9. Lights                             g_init_light ..                    g_light
+//   10. Text                               g_text_* , g_sel_text              g_text
+//   11. Saving frames, movies, headless    g_save_frame .. g_save_failures    g_capture
+//   12. Pointer, wheel and navigation      g_mouse_position .. g_navigate_3D  g_input, g_navigate
+//   13. Ticks, axes, log axes, legends     g_ticks .. g_legend                g_ticks, g_axes, g_log_axes, g_legend
+//   14. Vector figures                     g_save_svg                         g_svg
+//   15. Colour maps, images, surfaces,     g_colormap .. g_colorbar           g_colormap, g_image, g_surface,
+//       colour bars                                                           g_colorbar
+//   16. Messages                           g_message_handler                  g_message
+//   17. Plot items over arrays             g_lines_2D .. g_histogram_2D       g_items, g_histogram
+//   18. Layouts, fits, links, resizing     g_layout_grid .. g_window_resizable  g_layout, g_sdl_wrapper
+//   19. Contours, arrows, streamlines      g_contour_labels .. g_streamlines_2D g_contour, g_vectors
 //
 // Every call belongs to the thread that called g_init_core. Coordinates given
 // as separate numbers are doubles and are rounded to float on entry; colours,
-// widths and sizes are floats.
+// widths and sizes are floats. Ids of scales and presets run 0..127; a bad
+// scale id ends the process with a message.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
 
 // ======================================================================
-// Capacities
+// 1. Capacities and shared types
 // ======================================================================
 
 constexpr int G_SCALE_COUNT = 128;     // numbered scales 0..127
@@ -29,87 +49,12 @@ constexpr int G_KEY_CODE_COUNT = 128;  // key codes 0..127
 constexpr int G_LIGHT_COUNT = 3;       // directional lights 0..2
 constexpr int G_LINE_TYPE_COUNT = 9;   // stipple patterns 0..8
 
-// ======================================================================
-// Shared types
-// ======================================================================
-
 struct G_VECTOR {
     float x, y, z;
 };
 
 struct G_COLOR {
-    float r, g, b, a;
-};
-
-// One vertex; also the GPU vertex format (attributes at offsets 0, 16, 32).
-struct G_VERTEX {
-    G_VECTOR position;
-    float size;  // points: marker size; lines: line width; triangles: 1 or 0
-    G_COLOR color;
-    float normal[4];
-};
-static_assert(sizeof(G_VERTEX) == 48, "G_VERTEX is the 48-byte GPU vertex");
-
-struct G_TRIANGLE {
-    G_VERTEX vertex[3];
-};
-static_assert(sizeof(G_TRIANGLE) == 144, "G_TRIANGLE is three vertices");
-
-enum class G_PRIMITIVE_MODE : int32_t {
-    POINTS = 0,
-    LINES = 1,
-    TRIANGLES = 2,
-    UNDEFINED = -1,
-};
-
-// One vertex batch: CPU storage, its GL buffer and array, and its program.
-struct G_VERTEX_BUFFER {
-    G_VERTEX* buffer;
-    uint32_t capacity;
-    uint32_t length;
-    uint32_t vao;
-    uint32_t vbo;
-    uint32_t program;
-    G_PRIMITIVE_MODE mode;
-
-    void init();
-    void flush();
-};
-
-// A rectangle: in window units from the top-left corner for a scale's
-// screen; in drawable pixels from the bottom-left corner for viewports.
-struct G_SCREEN {
-    int32_t x, y, width, height;
-};
-
-// A scale's matrices, column-major (row i, column j at index 4*j + i); the
-// first 192 bytes of the "Matrices" uniform block.
-struct G_CAMERA {
-    float proj[16];
-    float view[16];
-    float view_normal[16];
-
-    void select(float width, float height);
-};
-
-struct G_SCALE {
-    G_SCREEN screen;
-    G_CAMERA camera;
-    bool is_3D;
-    bool is_mirrored;
-
-    void select();
-    G_SCREEN viewport();
-};
-
-// A 3D scale's definition, kept so that g_vision can move its camera.
-struct G_DEF_SCALE {
-    G_VECTOR data_min, data_max;
-    G_VECTOR frame_min, frame_max;
-    G_VECTOR eye;
-    G_VECTOR up;
-    double zoom;
-    double x_pos, y_pos, width, height;
+    float r, g, b, a;  // 0..1; a is opacity
 };
 
 enum G_INPUT_STATE {
@@ -119,179 +64,134 @@ enum G_INPUT_STATE {
     G_HOLD = 3,  // down, and already down at the last poll
 };
 
-// Preset slots of the attribute and text tables.
-struct G_DEF_LINE {
-    G_COLOR color;
-    float width;
-    int32_t type;  // line type number 0..8 (not the pattern)
-};
-
-struct G_DEF_MARKER {
-    G_COLOR color;
-    float size;
-    int32_t type;  // marker type 0..2
-};
-
-struct G_DEF_TEXT {
-    G_COLOR color;
-    char* font;  // the library's own copy of the font path, or null
-    float size;
-    float angle;  // text angle in degrees, counterclockwise
-};
-
 // ======================================================================
-// Lifecycle and frame cycle
+// 2. Start-up and the frame cycle
 // ======================================================================
 
-extern int g_enable_transparent;
-extern int TEMPORARY_TRIANGLE_BUFFER_SIZE;
-extern int TRIANGLE_BUFFER_SIZE;
-
+// A window titled `title` of width x height window units, opaque triangles,
+// a light grey background; then the defaults of every attribute.
 void g_init(const char* title, int width, int height);
+// The same at window position (x, y), with translucent triangles sorted far
+// to near when `transparent` (the two buffers' capacities in triangles; 0:
+// the default), background (r, g, b); a null title: a hidden window.
 void g_init_core(const char* title, int width, int height, int x, int y, int transparent, float r,
                  float g, float b, int temporary_triangle_buffer_size, int triangle_buffer_size);
-void g_scr_color(float r, float g, float b);
-void g_cls();
-void g_finish();
+void g_scr_color(float r, float g, float b);  // the colour g_cls clears to
+void g_cls();     // clears the whole drawable (colour and depth)
+void g_finish();  // draws what waits, presents the frame, polls the events
 
 // ======================================================================
-// Window, display metrics and event pump
+// 3. Window and events
 // ======================================================================
 
-extern int g_window_width;  // window size in window units, fixed at start-up
-extern int g_window_height;
-extern int sketra_width;  // drawable size in pixels, updated on resize
-extern int sketra_height;
-extern float g_screen_scale_factor;  // drawable pixels per window unit
-extern float g_retina_scale_factor;  // the same ratio at start-up; never updated
-extern bool g_highdpi_enabled;
-extern int g_antialiasing_level;  // lowered at start-up to the highest level the display offers
-
-void g_enable_highdpi();
-void g_set_antialiasing(int level);
-void g_update_drawable_size();
-void g_swap_buffers();
-[[noreturn]] void g_quit();
-void g_poll_events();
-void g_sleep(double seconds);
+void g_enable_highdpi();              // before g_init: draw at the display's density
+void g_set_antialiasing(int level);   // before g_init: 0 (off), 1..4 (2^level samples)
+void g_update_drawable_size();        // reads the drawable's size again (after a resize)
+void g_swap_buffers();                // presents the back buffer
+[[noreturn]] void g_quit();           // ends a movie, closes the window, exit(0)
+void g_poll_events();                 // key and mouse states; Escape and closing quit
+void g_sleep(double seconds);         // waits, keeping the window responsive
 
 // ======================================================================
-// Keyboard and mouse state
+// 4. Keyboard and mouse state
 // ======================================================================
+//
+// Key codes 0..127: 1..3 the mouse buttons, 33..126 the keys of the
+// printable ASCII characters, the others named keys (Enter, arrows, F1..);
+// g_key_code_string names each.
 
 // The name of each key code ("Left Click", "A", "F1", ...); read-only.
 extern const char* const g_key_code_string[G_KEY_CODE_COUNT];
 
-G_INPUT_STATE g_key_state(int key);
-G_INPUT_STATE g_input_state(int key, int* x, int* y);
-void g_keyboard_func(int key, G_INPUT_STATE state);
-void g_mouse_func(int key, G_INPUT_STATE state, int x, int y);
+G_INPUT_STATE g_key_state(int key);                       // state of a key code at the last poll
+G_INPUT_STATE g_input_state(int key, int* x, int* y);     // the same, with the last click position
+void g_keyboard_func(int key, G_INPUT_STATE state);       // records a key event
+void g_mouse_func(int key, G_INPUT_STATE state, int x, int y);  // records a button event at (x, y)
 
 // ======================================================================
-// Scales
+// 5. Scales
 // ======================================================================
+//
+// A scale maps user coordinates onto a rectangle of the window (window units
+// from the top-left corner). Drawing calls use the current scale.
 
-extern G_SCALE sketra_inner_scale[G_SCALE_COUNT];
-extern int g_current_scale_id;
-extern G_SCALE* g_current_scale_ptr;
-extern int g_clipping_enabled;
-
+// 2D scale `id`: x_0..x_1 by y_0..y_1 (y_0 at the bottom; swapped bounds
+// mirror an axis) onto the rectangle at (x_pos, y_pos), width x height.
 void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, double x_pos,
                     double y_pos, double width, double height);
-void g_sel_scale(int id);
-void g_clipping(int flag);
+void g_sel_scale(int id);   // makes scale `id` current (its viewport, matrices, clipping on)
+void g_clipping(int flag);  // 0: the current scale draws beyond its rectangle; 1: clipped
 
+// 3D scale `id`: the data box x_0..z_1 shown in the frame box x_0_f..z_1_f,
+// seen by the default camera, on the rectangle at (x_pos, y_pos).
 void g_def_scale_3D(int id, double x_0, double x_1, double y_0, double y_1, double z_0, double z_1,
                     double x_0_f, double x_1_f, double y_0_f, double y_1_f, double z_0_f,
                     double z_1_f, double x_pos, double y_pos, double width, double height);
+// The same with the frame box in the data box's proportions.
 void g_def_scale_3D_fix(int id, double x_0, double x_1, double y_0, double y_1, double z_0,
                         double z_1, double x_pos, double y_pos, double width, double height);
+// Moves scale `id`'s camera: eye position, up direction and zoom.
 void g_vision(int id, double eye_x, double eye_y, double eye_z, double up_x, double up_y,
               double up_z, double zoom);
 
 // ======================================================================
-// Shader programs and vertex batches (read-only for applications)
+// 6. Attributes and presets
 // ======================================================================
+//
+// The current area, line and marker attributes apply to what is drawn from
+// then on. Each table has preset slots 0..127: g_def_* stores a slot,
+// g_sel_* makes it current.
 
-extern uint32_t g_constant_program;
-extern uint32_t g_lighting_program;
-extern uint32_t g_marker_programs[6];  // index = size type * 3 + marker type
-extern uint32_t g_line_program;
-extern uint32_t g_texture_program;
-extern uint32_t g_current_program;
-extern int32_t g_line_stipple_location;
-extern int32_t g_texture_sampler_location;
-extern int32_t g_texture_color_location;
-extern uint32_t g_uniforms[2];  // [0] "Matrices" (binding 0), [1] "Lights" (binding 1)
-
-extern G_VERTEX_BUFFER g_vertex_buffer_points;
-extern G_VERTEX_BUFFER g_vertex_buffer_lines;
-extern G_VERTEX_BUFFER g_vertex_buffer_triangles;
-extern G_PRIMITIVE_MODE g_primitive_mode;
-extern uint32_t g_current_2d_depth;
-
-// ======================================================================
-// Drawing attributes and presets
-// ======================================================================
-
-extern G_COLOR g_current_area_color;
-extern G_COLOR g_current_line_color;
-extern float g_current_line_size;
-extern int32_t g_current_line_stipple;
-extern G_COLOR g_current_marker_color;
-extern float g_current_marker_size;
-extern int32_t g_current_marker_type;
-extern int32_t g_current_marker_size_type;
-
-extern const int32_t g_stipple_type[G_LINE_TYPE_COUNT];
-extern G_COLOR sketra_g_def_area[G_PRESET_COUNT];
-extern G_DEF_LINE sketra_g_def_line[G_PRESET_COUNT];
-extern G_DEF_MARKER sketra_g_def_marker[G_PRESET_COUNT];
-
-void g_area_color(float r, float g, float b, float a);
+void g_area_color(float r, float g, float b, float a);  // fill of triangles, bars, bands
 void g_area_color_s(G_COLOR color);
 void g_def_area(int id, float r, float g, float b, float a);
 void g_sel_area(int id);
 
 void g_line_color(float r, float g, float b, float a);
 void g_line_color_s(G_COLOR color);
-void g_line_width(float width);
-void g_line_type(int type);
+void g_line_width(float width);  // window units
+void g_line_type(int type);      // stipple pattern 0 (solid) .. 8
 void g_def_line(int id, float r, float g, float b, float a, float width, int type);
 void g_sel_line(int id);
 
 void g_marker_color(float r, float g, float b, float a);
 void g_marker_color_s(G_COLOR color);
-void g_marker_size(float size);
-void g_marker_radius(float radius);
-void g_marker_type(int type);
+void g_marker_size(float size);      // diameter in window units
+void g_marker_radius(float radius);  // radius in eye-space units (a 2D scale's own units)
+void g_marker_type(int type);        // 0 square, 1 disc, 2 sphere (3D only)
 void g_def_marker(int id, float r, float g, float b, float a, float size, int type);
 void g_sel_marker(int id);
 
 // ======================================================================
-// Markers, pen polylines, 2D triangles and the scale frame
+// 7. Markers, pen polylines, 2D triangles and the scale frame
 // ======================================================================
 
-void g_marker_2D(double x, double y);
+void g_marker_2D(double x, double y);  // a marker in the current attributes
 void g_marker_3D(double x, double y, double z);
 void g_marker_s(G_VECTOR p);
 
-void g_move_2D(double x, double y);
+void g_move_2D(double x, double y);  // moves the pen without drawing
 void g_move_3D(double x, double y, double z);
 void g_move_s(G_VECTOR p);
-void g_plot_2D(double x, double y);
+void g_plot_2D(double x, double y);  // draws a line from the pen and moves it
 void g_plot_3D(double x, double y, double z);
 void g_plot_s(G_VECTOR p);
 
+// A 2D triangle: its edges in the line attributes when `wire`, its inside in
+// the area colour when `fill`.
 void g_triangle_2D(int wire, int fill, double x0, double y0, double x1, double y1, double x2,
                    double y2);
 void g_triangle_2D_s(int wire, int fill, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
 
-void g_boundary();
+void g_boundary();  // the current scale's rectangle, in the line attributes
 
 // ======================================================================
-// 3D triangles
+// 8. 3D triangles
 // ======================================================================
+//
+// Lit by the lights, in the area colour; `wire` draws the edges, `fill` the
+// face. The _core forms subdivide each triangle 4^level times; the _smooth
+// forms take a normal per corner (else the face's normal).
 
 void g_triangle_3D(int wire, int fill, double x0, double y0, double z0, double x1, double y1,
                    double z1, double x2, double y2, double z2);
@@ -312,43 +212,34 @@ void g_triangle_3D_smooth_core(int level, int wire, int fill, double x0, double 
 void g_triangle_3D_smooth_core_s(int level, int wire, int fill, G_VECTOR p0, G_VECTOR p1,
                                  G_VECTOR p2, G_VECTOR N0, G_VECTOR N1, G_VECTOR N2);
 
-// Lower-level entry points of the triangle module.
-void g_triangle_3D_smooth_worker(int level, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2, G_VECTOR N0,
-                                 G_VECTOR N1, G_VECTOR N2);
-void g_triangle_3D_flat_worker(int level, G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
-void g_triangle_3D_wire_worker(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
-void g_set_triangle(const G_TRIANGLE* triangle);
-void g_triangle_terminal(const G_TRIANGLE* triangle);
-
 // ======================================================================
-// Lights
+// 9. Lights
 // ======================================================================
 
+// Directional light `id` (0..2) from direction (x, y, z) at `power`.
 void g_init_light_core(int id, float x, float y, float z, float power);
-void g_init_light(int id, float x, float y, float z);
+void g_init_light(int id, float x, float y, float z);  // the same at power 1
 void g_disable_light(int id);
 
 // ======================================================================
-// Text
+// 10. Text
 // ======================================================================
 
-extern G_COLOR g_current_text_color;
-extern float g_current_text_size;
-extern G_DEF_TEXT sketra_g_def_text[G_PRESET_COUNT];
-
-void g_text_font_core(const char* path);
-void g_text_size(float size);
+void g_text_font_core(const char* path);  // loads a font file for the current text
+void g_text_size(float size);             // in window units
 void g_text_color(float r, float g, float b, float a);
 void g_text_color_s(G_COLOR color);
+// printf-style text with its baseline starting at window point (x, y).
 void g_text_standard(double x, double y, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// The same at a point of the current 2D or 3D scale.
 void g_text_2D_virtual(double x, double y, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 void g_text_3D_virtual(double x, double y, double z, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 void g_text_standard_v(double x, double y, const char* format, va_list args);
 void g_text_3D_virtual_v(double x, double y, double z, const char* format, va_list args);
-void g_def_text(int id, float r, float g, float b, float a, float size);
+void g_def_text(int id, float r, float g, float b, float a, float size);  // a preset, default font
 void g_def_text_core(int id, const char* font, float r, float g, float b, float a, float size);
 // Makes slot `id` current. A slot's font file is loaded at its first
 // selection and the face kept by path: later selections read no file.
@@ -374,14 +265,12 @@ struct G_TEXT_EXTENT {
     float descent;
 };
 
-extern float g_current_text_angle;
-
 void g_text_angle(float degrees);
 G_TEXT_EXTENT g_text_measure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args);
 
 // ======================================================================
-// Saving frames, recording movies and running without a display
+// 11. Saving frames, recording movies and running without a display
 // ======================================================================
 //
 // These calls only look at what g_finish presents; a program that does not
@@ -427,7 +316,7 @@ void g_stop_movie();
 int64_t g_save_failures();
 
 // ======================================================================
-// Pointer, wheel and navigation
+// 12. Pointer, wheel and navigation
 // ======================================================================
 //
 // Polled like the key states; a program that does not call these sees the
@@ -499,7 +388,7 @@ void g_navigate_2D(int id);
 void g_navigate_3D(int id);
 
 // ======================================================================
-// Ticks, tick labels and axes
+// 13. Ticks, tick labels and axes
 // ======================================================================
 //
 // g_ticks(lo, hi, count, ticks, max_ticks): about `count` round tick values
@@ -613,7 +502,7 @@ void g_legend_area(const char* name);
 void g_legend(int corner);
 
 // ======================================================================
-// Vector figures
+// 14. Vector figures
 // ======================================================================
 //
 // g_save_svg(pattern): the frame presented next is also written as an SVG
@@ -646,7 +535,7 @@ void g_legend(int corner);
 void g_save_svg(const char* pattern);
 
 // ======================================================================
-// Colour maps, field images, surfaces and colour bars
+// 15. Colour maps, field images, surfaces and colour bars
 // ======================================================================
 //
 // g_colormap(map, value, vmin, vmax): the colour of `value` in one of the
@@ -746,7 +635,7 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
                 const char* label);
 
 // ======================================================================
-// Messages
+// 16. Messages
 // ======================================================================
 //
 // g_message_handler(handler, user): every message of the library goes to
@@ -773,7 +662,7 @@ void g_message_handler(G_MESSAGE_HANDLER handler, void* user);
 enum { G_MESSAGE_INFO = 0, G_MESSAGE_WARNING = 1, G_MESSAGE_FATAL = 2 };
 
 // ======================================================================
-// Plot items over arrays
+// 17. Plot items over arrays
 // ======================================================================
 //
 // Each item draws arrays whole in the current 2D scale with the current
@@ -845,7 +734,7 @@ void g_histogram_2D(const char* label, const double* values, int n, int bins, do
                     double hi);
 
 // ======================================================================
-// Layouts, fitted ranges, linked axes and resizable windows
+// 18. Layouts, fitted ranges, linked axes and resizable windows
 // ======================================================================
 //
 // g_layout_grid(first_id, rows, cols): the 2D scales first_id ..
@@ -897,7 +786,7 @@ void g_link_axes(int id, int other, int axis);
 void g_window_resizable(int flag);
 
 // ======================================================================
-// Contours, vector arrows and streamlines
+// 19. Contours, vector arrows and streamlines
 // ======================================================================
 //
 // Fields are laid out as for g_image_2D: values[j * nx + i], row j = 0 at
@@ -965,3 +854,9 @@ void g_vectors_2D(const float* u, const float* v, int nx, int ny, double x0, dou
                   double y1, double scale);
 void g_streamlines_2D(const float* u, const float* v, int nx, int ny, double x0, double y0,
                       double x1, double y1, double spacing);
+
+// ======================================================================
+// The library's state (module globals, batches, tables, workers)
+// ======================================================================
+
+#include "sketra_state.h"
