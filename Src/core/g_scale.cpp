@@ -25,6 +25,7 @@
 #include <initializer_list>
 
 #include "sketra_internal.h"
+#include "sketra_vector.h"
 
 G_SCALE sketra_inner_scale[G_SCALE_COUNT];
 int g_current_scale_id = 0;
@@ -196,14 +197,6 @@ void unclip() {
 }
 
 // ------------------------------------------------------------------ 3D
-
-G_VECTOR sub(G_VECTOR p, G_VECTOR q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
-float dot(G_VECTOR p, G_VECTOR q) { return p.x * q.x + p.y * q.y + p.z * q.z; }
-float length(G_VECTOR p) { return std::sqrt(dot(p, p)); }
-G_VECTOR cross(G_VECTOR p, G_VECTOR q) {
-    return {p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x};
-}
-G_VECTOR scaled(G_VECTOR p, float s) { return {p.x * s, p.y * s, p.z * s}; }
 
 G_VECTOR frame_centre(const G_DEF_SCALE& def) {
     return {(def.frame_min.x + def.frame_max.x) * 0.5f, (def.frame_min.y + def.frame_max.y) * 0.5f,

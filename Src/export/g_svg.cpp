@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "sketra_internal.h"
+#include "sketra_vector.h"
 
 namespace {
 
@@ -211,18 +212,6 @@ bool hidden(const G_RECORD_VIEW& v, const G_PLACE& p) {
 }
 
 // ------------------------------------------------------------- lighting
-
-struct G_VEC3 {
-    double x, y, z;
-};
-
-G_VEC3 operator+(G_VEC3 a, G_VEC3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-G_VEC3 operator*(G_VEC3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double dot(G_VEC3 a, G_VEC3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-G_VEC3 normalized(G_VEC3 a) {
-    const double length = std::sqrt(dot(a, a));
-    return length > 0.0 ? a * (1.0 / length) : G_VEC3{0.0, 0.0, 0.0};
-}
 
 // Calls term(diffuse, specular) with each light's terms, as the lighting
 // program computes them, at eye-space point `pos` with unit normal `n`

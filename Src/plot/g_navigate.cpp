@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "sketra_internal.h"
+#include "sketra_vector.h"
 
 namespace {
 
@@ -255,20 +256,9 @@ double clamp_to(double value, double low, double high) { return std::clamp(value
 
 // ------------------------------------------------------------- 3D camera
 
-struct Vec {
-    double x, y, z;
-};
-Vec operator+(Vec p, Vec q) { return {p.x + q.x, p.y + q.y, p.z + q.z}; }
-Vec operator-(Vec p, Vec q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
-Vec operator*(Vec p, double s) { return {p.x * s, p.y * s, p.z * s}; }
-double dot(Vec p, Vec q) { return p.x * q.x + p.y * q.y + p.z * q.z; }
-Vec cross(Vec p, Vec q) {
-    return {p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x};
-}
-Vec vec(G_VECTOR p) { return {p.x, p.y, p.z}; }
-G_VECTOR g_vector(Vec p) {
-    return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
-}
+using sketra::G_VEC3;
+using sketra::vec3;
+using sketra::to_vector;
 
 // The camera's eye offset from the frame box's centre, split into its
 // length, its elevation above the plane normal to `up` and the unit
@@ -276,15 +266,15 @@ G_VECTOR g_vector(Vec p) {
 // up axis (no azimuth to turn).
 struct Orbit {
     double distance, elevation;
-    Vec up, horizontal, side;
+    G_VEC3 up, horizontal, side;
 };
 
-bool orbit_of(Vec offset, Vec up, Orbit* orbit) {
+bool orbit_of(G_VEC3 offset, G_VEC3 up, Orbit* orbit) {
     const double up_length = std::sqrt(dot(up, up));
     if (!(up_length > 0.0)) return false;
     orbit->up = up * (1.0 / up_length);
     const double along = dot(offset, orbit->up);
-    const Vec horizontal = offset - orbit->up * along;
+    const G_VEC3 horizontal = offset - orbit->up * along;
     const double h = std::sqrt(dot(horizontal, horizontal));
     if (!(h > 0.0)) return false;
     orbit->horizontal = horizontal * (1.0 / h);
@@ -309,7 +299,7 @@ void show_camera(int id, View3D* view) {
     const double zoom = def.zoom * view->zoom;
     Orbit orbit;
     if ((view->azimuth == 0.0 && view->elevation == 0.0) ||
-        !orbit_of(vec(def.eye) - vec(centre), vec(def.up), &orbit)) {
+        !orbit_of(vec3(def.eye) - vec3(centre), vec3(def.up), &orbit)) {
         g_show_camera_3D(id, def.eye, def.up, zoom);
         return;
     }
@@ -317,11 +307,11 @@ void show_camera(int id, View3D* view) {
         clamp_to(orbit.elevation + view->elevation, min_elevation(orbit.elevation),
                  max_elevation(orbit.elevation));
     view->elevation = elevation - orbit.elevation;
-    const Vec horizontal =
+    const G_VEC3 horizontal =
         orbit.horizontal * std::cos(view->azimuth) + orbit.side * std::sin(view->azimuth);
-    const Vec offset =
+    const G_VEC3 offset =
         (horizontal * std::cos(elevation) + orbit.up * std::sin(elevation)) * orbit.distance;
-    g_show_camera_3D(id, g_vector(vec(centre) + offset), def.up, zoom);
+    g_show_camera_3D(id, to_vector(vec3(centre) + offset), def.up, zoom);
 }
 
 }  // namespace
