@@ -448,6 +448,43 @@ G_GLYPH_SOURCE find_glyph(uint32_t code, int pixels, bool keep, const G_ATLAS_GL
     return G_GLYPH_SOURCE::ATLAS;
 }
 
+// One glyph of a text as the walk hands it over: kept in the atlas (`kept`)
+// or rendered to be drawn alone (`rendered`), with the metrics of either.
+struct G_WALKED_GLYPH {
+    uint32_t code;
+    const G_ATLAS_GLYPH* kept;  // null for a glyph drawn alone
+    const G_GLYPH* rendered;    // null for a glyph of the atlas
+    int width, rows, left, top;
+    long advance_x, advance_y;  // 26.6 fixed point
+};
+
+// The one walk over a text's glyphs that drawing flat, drawing turned and
+// measuring share: decodes the UTF-8, finds each glyph at `pixels` and hands
+// it to `visit`; glyphs FreeType cannot load are skipped. Invalid UTF-8 ends
+// the walk, with "Invalid text." when `report_invalid`.
+template <typename VISIT>
+void walk_glyphs(const char* text, int pixels, bool keep, bool report_invalid, VISIT visit) {
+    for (const char* next = text; *next != '\0';) {
+        const G_UTF8_CHAR ch = g_utf8_decode(next);
+        if (ch.length == 0) {
+            if (report_invalid) print_invalid_text();
+            return;
+        }
+        next += ch.length;
+        const G_ATLAS_GLYPH* kept = nullptr;
+        G_GLYPH rendered;
+        const G_GLYPH_SOURCE source = find_glyph(ch.code, pixels, keep, kept, rendered);
+        if (source == G_GLYPH_SOURCE::NONE) continue;
+        if (source == G_GLYPH_SOURCE::ATLAS)
+            visit(G_WALKED_GLYPH{ch.code, kept, nullptr, kept->width, kept->rows, kept->left,
+                                 kept->top, kept->advance_x, kept->advance_y});
+        else
+            visit(G_WALKED_GLYPH{ch.code, nullptr, &rendered, rendered.width, rendered.rows,
+                                 rendered.left, rendered.top, rendered.advance_x,
+                                 rendered.advance_y});
+    }
+}
+
 void bind_text_state() {
     g_use_program(g_texture_program);
     glActiveTexture(GL_TEXTURE0 + GLYPH_TEXTURE_UNIT);
@@ -568,19 +605,10 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
     };
     size_t count = 0;
     long pen = 0;  // pixels along the baseline, advanced as unturned text is
-    const char* next = text;
-    while (*next != '\0') {
-        const G_UTF8_CHAR ch = g_utf8_decode(next);
-        if (ch.length == 0) {
-            print_invalid_text();
-            break;
-        }
-        next += ch.length;
-        const G_ATLAS_GLYPH* kept = nullptr;
-        G_GLYPH rendered;
-        const G_GLYPH_SOURCE source = find_glyph(ch.code, pixels, keep, kept, rendered);
-        if (source == G_GLYPH_SOURCE::NONE) continue;
-        if (source == G_GLYPH_SOURCE::ATLAS) {
+    // Glyphs too large for the atlas are not drawn turned; they advance the pen.
+    walk_glyphs(text, pixels, keep, true, [&](const G_WALKED_GLYPH& glyph) {
+        const G_ATLAS_GLYPH* kept = glyph.kept;
+        if (kept != nullptr) {
             if (kept->width > 0 && kept->rows > 0) {
                 const double x0 = static_cast<double>(pen + kept->left);
                 const double x1 = x0 + kept->width;
@@ -603,14 +631,12 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
                 count += VERTICES_PER_QUAD;
             }
             if (sketra::record.active)
-                sketra::record_glyph(face, ch.code, px + pen * c, py - pen * sn,
+                sketra::record_glyph(face, glyph.code, px + pen * c, py - pen * sn,
                                      g_current_text_color,
                                      static_cast<double>(g_current_text_angle));
-            pen += kept->advance_x / FT_UNITS_PER_PIXEL;
-        } else {
-            pen += rendered.advance_x / FT_UNITS_PER_PIXEL;
         }
-    }
+        pen += glyph.advance_x / FT_UNITS_PER_PIXEL;
+    });
     if (count == 0) return;
     g_use_program(turned_program);
     glUniform4f(turned_color_location, g_current_text_color.r, g_current_text_color.g,
@@ -850,37 +876,18 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
     } else if (text[0] != '\0' && pen_is_usable(x * s, y * s)) {
         int px = static_cast<int>(x * s);
         int py = static_cast<int>(y * s);
-        const char* next = text;
-        while (*next != '\0') {
-            const G_UTF8_CHAR ch = g_utf8_decode(next);
-            if (ch.length == 0) {
-                print_invalid_text();
-                break;
-            }
-            next += ch.length;
-            const G_ATLAS_GLYPH* kept = nullptr;
-            G_GLYPH rendered;
-            const G_GLYPH_SOURCE source = find_glyph(ch.code, pixels, keep, kept, rendered);
-            if (source == G_GLYPH_SOURCE::NONE) continue;
-            long advance_x, advance_y;
-            if (source == G_GLYPH_SOURCE::ATLAS) {
-                last = glyph_rect(kept->width, kept->rows, kept->left, kept->top, px, py);
-                if (last.width > 0 && last.height > 0) queue_quad(*kept, last);
-                advance_x = kept->advance_x;
-                advance_y = kept->advance_y;
-            } else {
-                last =
-                    glyph_rect(rendered.width, rendered.rows, rendered.left, rendered.top, px, py);
-                draw_glyph_alone(rendered, last);
-                advance_x = rendered.advance_x;
-                advance_y = rendered.advance_y;
-            }
+        walk_glyphs(text, pixels, keep, true, [&](const G_WALKED_GLYPH& glyph) {
+            last = glyph_rect(glyph.width, glyph.rows, glyph.left, glyph.top, px, py);
+            if (glyph.kept == nullptr)
+                draw_glyph_alone(*glyph.rendered, last);
+            else if (last.width > 0 && last.height > 0)
+                queue_quad(*glyph.kept, last);
             drew = true;
             if (sketra::record.active)
-                sketra::record_glyph(face, ch.code, px, py, g_current_text_color);
-            px += static_cast<int>(advance_x / FT_UNITS_PER_PIXEL);
-            py += static_cast<int>(advance_y / FT_UNITS_PER_PIXEL);
-        }
+                sketra::record_glyph(face, glyph.code, px, py, g_current_text_color);
+            px += static_cast<int>(glyph.advance_x / FT_UNITS_PER_PIXEL);
+            py += static_cast<int>(glyph.advance_y / FT_UNITS_PER_PIXEL);
+        });
         draw_pending_quads();
     }
 
@@ -960,29 +967,13 @@ G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args) {
     const bool keep = set_char_size(pixels) && current_font != NO_FONT;
     long width = 0;
     int ascent = 0, descent = 0;
-    for (const char* next = text; *next != '\0';) {
-        const G_UTF8_CHAR ch = g_utf8_decode(next);
-        if (ch.length == 0) break;
-        next += ch.length;
-        const G_ATLAS_GLYPH* kept = nullptr;
-        G_GLYPH rendered;
-        const G_GLYPH_SOURCE source = find_glyph(ch.code, pixels, keep, kept, rendered);
-        if (source == G_GLYPH_SOURCE::NONE) continue;
-        int top, rows;
-        if (source == G_GLYPH_SOURCE::ATLAS) {
-            top = kept->top;
-            rows = kept->rows;
-            width += kept->advance_x / FT_UNITS_PER_PIXEL;
-        } else {
-            top = rendered.top;
-            rows = rendered.rows;
-            width += rendered.advance_x / FT_UNITS_PER_PIXEL;
+    walk_glyphs(text, pixels, keep, false, [&](const G_WALKED_GLYPH& glyph) {
+        width += glyph.advance_x / FT_UNITS_PER_PIXEL;
+        if (glyph.rows > 0) {
+            if (glyph.top > ascent) ascent = glyph.top;
+            if (glyph.rows - glyph.top > descent) descent = glyph.rows - glyph.top;
         }
-        if (rows > 0) {
-            if (top > ascent) ascent = top;
-            if (rows - top > descent) descent = rows - top;
-        }
-    }
+    });
     const float s = g_screen_scale_factor;
     extent.width = static_cast<float>(width) / s;
     extent.ascent = static_cast<float>(ascent) / s;
