@@ -559,6 +559,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldImageCase{"RgbaFlat", ImageCall::RGBA, false, false}),
     [](const ::testing::TestParamInfo<FieldImageCase>& info) { return info.param.name; });
 
+// A colour bar reaches the figure through the same path as the screen: its
+// fill (a map image), frame and ticks stand where the screen shows them.
+TEST_F(SvgFigures, ColourBarFillIsInTheFigure) {
+    auto draw = [] {
+        g_scr_color(1.0f, 1.0f, 1.0f);
+        g_cls();
+        g_def_scale_2D(4, 0, 1, 0, 1, 100, 100, 400, 400);
+        g_sel_scale(4);
+        g_line_color(0, 0, 0, 1);
+        g_colorbar(G_VIRIDIS, 0.0, 1.0, 600, 100, 40, 400, nullptr);
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(count_of(svg, "data:image/png;base64,"), 1);
+    const Picture a = crop(screen, 595, 95, 645, 505), b = crop(figure, 595, 95, 645, 505);
+    const Agreement agree = agreement(a, b);
+    EXPECT_GE(agree.share, 0.97) << agree.share * 100.0 << "% of pixels agree; " << agree.detail;
+    // Inside the bar: the map's top (yellow) near its top, its bottom
+    // (purple) near its bottom, on both pictures.
+    const float s = g_screen_scale_factor;
+    const int x = static_cast<int>(620 * s);
+    const int top = static_cast<int>(110 * s), bottom = static_cast<int>(490 * s);
+    auto map_at = [](double t) {
+        const G_COLOR c = g_colormap(G_VIRIDIS, t, 0, 1);
+        return rgba(c.r, c.g, c.b);
+    };
+    for (const Picture* p : {&screen, &figure}) {
+        SCOPED_TRACE(p == &screen ? "screen" : "figure");
+        EXPECT_TRUE(color_near(p->at(x, top), map_at(0.975), 20));
+        EXPECT_TRUE(color_near(p->at(x, bottom), map_at(0.025), 20));
+    }
+}
+
 // Turned text enters the figure as the font's outlines turned about each
 // glyph's pen, where the screen draws it: compared in the label's
 // neighbourhood, a square around the pen as wide as the label is long.

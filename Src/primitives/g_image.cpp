@@ -534,6 +534,9 @@ void image_set_tile_limit(int texels) { tile_limit = texels > 2 * TILE_BORDER ? 
 void image_draw_table(const float* values, int nx, int ny, double x0, double y0, double x1,
                       double y1, const G_COLOR* table, double vmin, double vmax, float z) {
     draw_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax, z);
+    // A figure being recorded gets the fill as the screen does.
+    if (record.active)
+        record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1, table, vmin, vmax);
 }
 
 }  // namespace sketra
