@@ -264,26 +264,36 @@ void create_atlas() {
     glBindVertexArray(0);
 }
 
-// Draws the pending quads with one draw call over the whole drawable.
-void draw_pending_quads() {
-    if (pending_count == 0) return;
-    g_use_program(atlas_program);
-    glUniform4f(atlas_color_location, g_current_text_color.r, g_current_text_color.g,
+// Draws `count` vertices of glyph quads from the atlas with one draw call
+// over the whole drawable, in the text colour: the flat and the turned
+// programs alike (`capacity` bytes is the size of their vertex buffer).
+void draw_atlas_quads(GLuint program, GLint color_location, GLint drawable_location, GLuint vao,
+                      GLuint vbo, const void* vertices, size_t vertex_bytes, size_t capacity,
+                      size_t count) {
+    g_use_program(program);
+    glUniform4f(color_location, g_current_text_color.r, g_current_text_color.g,
                 g_current_text_color.b, g_current_text_color.a);
-    glUniform2f(atlas_drawable_location, static_cast<float>(sketra_width),
+    glUniform2f(drawable_location, static_cast<float>(sketra_width),
                 static_cast<float>(sketra_height));
     glViewport(0, 0, sketra_width, sketra_height);
     glActiveTexture(GL_TEXTURE0 + GLYPH_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, atlas_texture);
-    glBindVertexArray(atlas_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, atlas_vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     // NOTE: fresh storage for every call: writing into storage that an
     // earlier text call's draw still reads makes the GL wait for all the
     // drawing queued so far, once per text call.
-    glBufferData(GL_ARRAY_BUFFER, sizeof pending_quads, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(pending_count * sizeof(G_ATLAS_VERTEX)), pending_quads);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending_count));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * vertex_bytes), vertices);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+}
+
+// Draws the pending quads with one draw call over the whole drawable.
+void draw_pending_quads() {
+    if (pending_count == 0) return;
+    draw_atlas_quads(atlas_program, atlas_color_location, atlas_drawable_location, atlas_vao,
+                     atlas_vbo, pending_quads, sizeof(G_ATLAS_VERTEX), sizeof pending_quads,
+                     pending_count);
     pending_count = 0;
 }
 
@@ -638,20 +648,8 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
         pen += glyph.advance_x / FT_UNITS_PER_PIXEL;
     });
     if (count == 0) return;
-    g_use_program(turned_program);
-    glUniform4f(turned_color_location, g_current_text_color.r, g_current_text_color.g,
-                g_current_text_color.b, g_current_text_color.a);
-    glUniform2f(turned_drawable_location, static_cast<float>(sketra_width),
-                static_cast<float>(sketra_height));
-    glViewport(0, 0, sketra_width, sketra_height);
-    glActiveTexture(GL_TEXTURE0 + GLYPH_TEXTURE_UNIT);
-    glBindTexture(GL_TEXTURE_2D, atlas_texture);
-    glBindVertexArray(turned_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, turned_vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof turned_quads, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(G_TURNED_VERTEX)),
-                    turned_quads);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    draw_atlas_quads(turned_program, turned_color_location, turned_drawable_location, turned_vao,
+                     turned_vbo, turned_quads, sizeof(G_TURNED_VERTEX), sizeof turned_quads, count);
 }
 
 }  // namespace
