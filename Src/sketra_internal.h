@@ -417,8 +417,10 @@ void g_set_atlas_vertex_attributes();
 // File name patterns of the saving calls: "%%" is a percent sign and one
 // "%d" or "%0Nd" (N = 1..9) the number; false for any other use of '%'.
 bool g_expand_file_pattern(const char* pattern, int64_t number, std::string* out);
-// One line on standard output, "<caller>: invalid file name pattern; ...".
-void g_report_invalid_pattern(const char* caller);
+// The path of the frame now being drawn (g_frame_number) from a saving
+// call's pattern; false, after the line "<caller>: invalid file name
+// pattern; ..." on standard output, when the pattern is invalid or empty.
+bool g_frame_file_path(const char* caller, const char* pattern, std::string* path);
 // One line on standard output, "<caller>: cannot write <path>: <reason>",
 // control characters of the path shown as '?'.
 void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason);

@@ -165,8 +165,10 @@ bool g_expand_file_pattern(const char* pattern, int64_t number, std::string* out
     return true;
 }
 
-void g_report_invalid_pattern(const char* caller) {
+bool g_frame_file_path(const char* caller, const char* pattern, std::string* path) {
+    if (g_expand_file_pattern(pattern, g_frame_number, path) && !path->empty()) return true;
     report(caller + std::string(MSG_INVALID_PATTERN));
+    return false;
 }
 
 void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason) {
@@ -457,10 +459,7 @@ void g_save_frame(const char* pattern) {
         return;
     }
     std::string path;
-    if (!g_expand_file_pattern(pattern, g_frame_number, &path) || path.empty()) {
-        g_report_invalid_pattern(SAVE_FRAME_CALLER);
-        return;
-    }
+    if (!g_frame_file_path(SAVE_FRAME_CALLER, pattern, &path)) return;
     g_frame_path = path;
     g_frame_requested = true;
     capture_frames();

@@ -807,10 +807,7 @@ void g_save_svg(const char* pattern) {
         return;
     }
     std::string path;
-    if (!g_expand_file_pattern(pattern, g_frame_number, &path) || path.empty()) {
-        g_report_invalid_pattern(SAVE_SVG_CALLER);
-        return;
-    }
+    if (!g_frame_file_path(SAVE_SVG_CALLER, pattern, &path)) return;
     svg_path = path;
     svg_requested = true;
     record_start();
