@@ -21,7 +21,7 @@
 //   10. Text                               g_text_* , g_sel_text              g_text
 //   11. Saving frames, movies, headless    g_save_frame .. g_save_failures    g_capture
 //   12. Pointer, wheel and navigation      g_mouse_position .. g_navigate_3D  g_input, g_navigate
-//   13. Ticks, axes, log axes, legends     g_ticks .. g_legend                g_ticks, g_axes, g_log_axes, g_legend
+//   13. Ticks, axes, log axes, legends     g_ticks .. g_legend                g_ticks, g_axes, g_scale, g_legend
 //   14. Vector figures                     g_save_svg                         g_svg
 //   15. Colour maps, images, surfaces,     g_colormap .. g_colorbar           g_colormap, g_image, g_surface,
 //       colour bars                                                           g_colorbar

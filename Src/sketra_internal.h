@@ -426,7 +426,7 @@ bool g_frame_file_path(const char* caller, const char* pattern, std::string* pat
 void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason);
 
 // ======================================================================
-// g_log_axes: the mapping of the 2D entry points on log axes
+// g_scale: the mapping of the 2D entry points on log axes
 // ======================================================================
 
 namespace sketra {
@@ -438,8 +438,6 @@ bool log_map_2D(double& x, double& y);
 // The 2D pen stands on a point that was left out: the next g_plot_2D only
 // moves it.
 extern bool log_pen_lost;
-// g_def_scale_2D makes both axes of the scale linear again.
-void clear_log_axes(int id);
 
 }  // namespace sketra
 

@@ -2,11 +2,15 @@
 //
 // Owns the table of 128 scales (sketra_inner_scale), the current scale
 // (g_current_scale_id, g_current_scale_ptr), the clipping switch and the 3D
-// definitions (def_scale) from which g_vision recomputes a camera. Offers
-// 2D and 3D scale definition, selection (viewport, "Matrices" block, front
-// face) and clipping. Keeps the rectangles a
-// layout decided as recipes (edges that are a fraction of the window plus
-// units) and places them again whenever the drawable changes.
+// definitions (def_scale) from which g_vision recomputes a camera, and which
+// axes of which 2D scales are logarithmic. Offers 2D and 3D scale
+// definition, selection (viewport, "Matrices" block, front face), clipping,
+// log axes (g_log_axes, g_log_axis) and the one mapping that every 2D entry
+// point calls on a point (sketra::log_map_2D: log10 on the log axes before
+// the scale's matrix applies; a point without a logarithm there is left out,
+// with one message per frame at most). Keeps the rectangles a layout
+// decided as recipes (edges that are a fraction of the window plus units)
+// and places them again whenever the drawable changes.
 //
 // Under the hood: definitions only write the tables; selection builds a
 // fresh G_MATRICES_BLOCK image and uploads it (g_shader_program). With
@@ -35,6 +39,22 @@ G_DEF_SCALE sketra::def_scale[G_SCALE_COUNT];
 bool sketra::window_camera_active = false;
 
 using namespace sketra;
+
+// ------------------------------------------------------------- log axes
+
+namespace {
+
+// Which axes of which scales are logarithmic, and when the message about a
+// point left out was last printed.
+constexpr const char* MSG_NOT_POSITIVE =
+    "Non-positive coordinates on a log axis are left out of the drawing.";
+constexpr const char* MSG_NOT_2D = "g_log_axes: the scale is not a 2D scale";
+
+bool log_x[G_SCALE_COUNT] = {};
+bool log_y[G_SCALE_COUNT] = {};
+int64_t last_message_frame = -1;
+
+}  // namespace
 
 namespace {
 
@@ -422,7 +442,8 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     scale.is_3D = false;
     scale.is_mirrored = false;
     if (recipe_set[id]) sketra::place_screen_recipes();
-    sketra::clear_log_axes(id);
+    // Both axes are linear again.
+    log_x[id] = log_y[id] = false;
     defined_range[id] = {x_0, x_1, y_0, y_1};
     ++definition_count[id];
 }
@@ -685,4 +706,46 @@ bool g_check_scale_2D(const char* call) {
     if (g_current_scale_ptr != nullptr && !g_current_scale_ptr->is_3D) return true;
     g_message_f("%s%s\n", MSG_CALL_SEL_SCALE_2D, call);
     return false;
+}
+
+// ============================================================= log axes
+
+namespace sketra {
+
+bool log_pen_lost = false;
+
+bool log_map_2D(double& x, double& y) {
+    const int id = g_current_scale_id;
+    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D || id < 0 ||
+        id >= G_SCALE_COUNT || !(log_x[id] || log_y[id]))
+        return true;
+    if ((log_x[id] && !(x > 0.0)) || (log_y[id] && !(y > 0.0))) {
+        if (last_message_frame != g_frame_number) {
+            last_message_frame = g_frame_number;
+            g_message(MSG_NOT_POSITIVE);
+        }
+        return false;
+    }
+    if (log_x[id]) x = std::log10(x);
+    if (log_y[id]) y = std::log10(y);
+    return true;
+}
+
+}  // namespace sketra
+
+void g_log_axes(int id, int log_x_axis, int log_y_axis) {
+    g_check_scale_id(id);
+    if (sketra_inner_scale[id].is_3D) {
+        g_message(MSG_NOT_2D);
+        return;
+    }
+    // Points already queued were mapped the old way.
+    g_vertex_buffer_flush();
+    log_x[id] = log_x_axis != 0;
+    log_y[id] = log_y_axis != 0;
+}
+
+int g_log_axis(int id, int axis) {
+    if (id < 0 || id >= G_SCALE_COUNT) return 0;
+    return axis == 0 ? log_x[id] : axis == 1 ? log_y[id] : 0;
 }

@@ -5,7 +5,7 @@
 // a program contouring every frame allocates nothing. Offers
 // g_contour_segments (pure: no window), g_contour_2D, g_contour_filled_2D,
 // and to tests the traced polylines and band polygons (sketra::contour_*).
-// Calls the log-axis mapping (g_log_axes), the colour maps (g_colormap), the
+// Calls the log-axis mapping (g_scale), the colour maps (g_colormap), the
 // message sink and the internal emission calls of g_vertex_buffer.
 //
 // Under the hood: marching squares. Sample (i, j) sits at the centre of its

@@ -3,7 +3,7 @@
 // Owns no state between calls. Offers g_vectors_2D (an arrow per sample),
 // g_streamlines_2D (evenly spaced streamlines with arrow heads) and, to
 // tests, the streamlines as polylines (sketra::streamlines). Calls the
-// log-axis mapping (g_log_axes), the current scale's matrices (to shape
+// log-axis mapping (g_scale), the current scale's matrices (to shape
 // arrow heads in window units), the message sink and the internal emission
 // calls of g_vertex_buffer.
 //
