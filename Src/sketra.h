@@ -8,27 +8,27 @@
 // sketra_state.h, which this header includes at its end: programs that read
 // it keep compiling, but it is the library's state, not its interface.
 //
-// Contents                                 calls                              module
-//    1. Capacities and shared types        G_VECTOR, G_COLOR, G_INPUT_STATE
-//    2. Start-up and the frame cycle       g_init .. g_finish                 g_init, g_cls_finish
-//    3. Window and events                  g_enable_highdpi .. g_sleep        g_sdl_wrapper
-//    4. Keyboard and mouse state           g_key_state .. g_mouse_func        g_input
-//    5. Scales                             g_def_scale_2D .. g_vision         g_scale
-//    6. Attributes and presets             g_area_*, g_line_*, g_marker_*     g_area, g_line, g_marker
-//    7. Markers, pen, 2D triangles, frame  g_marker_2D .. g_boundary          g_move_plot, g_triangle
-//    8. 3D triangles                       g_triangle_3D ..                   g_triangle
-//    9. Lights                             g_init_light ..                    g_light
-//   10. Text                               g_text_* , g_sel_text              g_text
-//   11. Saving frames, movies, headless    g_save_frame .. g_save_failures    g_capture
-//   12. Pointer, wheel and navigation      g_mouse_position .. g_navigate_3D  g_input, g_navigate
-//   13. Ticks, axes, log axes, legends     g_ticks .. g_legend                g_ticks, g_axes, g_scale, g_legend
-//   14. Vector figures                     g_save_svg                         g_svg
-//   15. Colour maps, images, surfaces,     g_colormap .. g_colorbar           g_colormap, g_image, g_surface,
-//       colour bars                                                           g_colorbar
-//   16. Messages                           g_message_handler                  g_message
-//   17. Plot items over arrays             g_lines_2D .. g_histogram_2D       g_items, g_histogram
-//   18. Layouts, fits, links, resizing     g_layout_grid .. g_window_resizable  g_layout, g_sdl_wrapper
-//   19. Contours, arrows, streamlines      g_contour_labels .. g_streamlines_2D g_contour, g_vectors
+// Contents (section: its calls; the modules behind them)
+//    1. Capacities and shared types: G_VECTOR, G_COLOR, G_INPUT_STATE
+//    2. Start-up and the frame cycle: g_init .. g_finish (g_init, g_cls_finish)
+//    3. Window and events: g_enable_highdpi .. g_sleep (g_sdl_wrapper)
+//    4. Keyboard and mouse state: g_key_state .. g_mouse_func (g_input)
+//    5. Scales: g_def_scale_2D .. g_vision (g_scale)
+//    6. Attributes and presets: g_area_*, g_line_*, g_marker_* (g_area, g_line, g_marker)
+//    7. Markers, pen, 2D triangles, frame: g_marker_2D .. g_boundary (g_move_plot, g_triangle)
+//    8. 3D triangles: g_triangle_3D .. g_triangle_3D_smooth_core_s (g_triangle)
+//    9. Lights: g_init_light_core .. g_disable_light (g_light)
+//   10. Text: g_text_*, g_def_text, g_sel_text (g_text)
+//   11. Saving frames, movies, headless: g_save_frame .. g_save_failures (g_capture)
+//   12. Pointer, wheel and navigation: g_mouse_position .. g_navigate_3D (g_input, g_navigate)
+//   13. Ticks, axes, log axes, legends: g_ticks .. g_legend (g_ticks, g_axes, g_scale, g_legend)
+//   14. Vector figures: g_save_svg (g_svg)
+//   15. Colour maps, images, surfaces, colour bars: g_colormap .. g_colorbar
+//       (g_colormap, g_image, g_surface, g_colorbar)
+//   16. Messages: g_message_handler (g_message)
+//   17. Plot items over arrays: g_lines_2D .. g_histogram_2D (g_items, g_histogram)
+//   18. Layouts, fits, links, resizing: g_layout_grid .. g_window_resizable (g_layout)
+//   19. Contours, arrows, streamlines: g_contour_labels .. g_streamlines_2D (g_contour, g_vectors)
 //
 // Every call belongs to the thread that called g_init_core. Coordinates given
 // as separate numbers are doubles and are rounded to float on entry; colours,
@@ -591,9 +591,9 @@ void g_save_svg(const char* pattern);
 // current text colour and size beside it, in one format as an axis' are
 // (g_tick_format: the same decimals, a common power of ten written once),
 // and, when not null, `label` beyond them along the bar (turned a quarter
-// left beside an upright bar), kept inside the window. Needs a current scale, which stays selected. An unknown map, bounds that
-// are equal or not finite, or a rectangle without area: one line, nothing
-// drawn.
+// left beside an upright bar), kept inside the window. Needs a current
+// scale, which stays selected. An unknown map, bounds that are equal or not
+// finite, or a rectangle without area: one line, nothing drawn.
 
 enum G_COLORMAP_ID {
     G_VIRIDIS = 0,

@@ -115,8 +115,10 @@ PLANTED = {
     "base/g_low.cpp": "int g_low_value() { return 1; }\n",
     "top/g_high.cpp": "int g_low_value();\nint g_high_value() { return g_low_value() + 1; }\n",
 }
-UPWARD = ("base/g_upward.cpp", "int g_high_value();\nint g_reaches_up() { return g_high_value(); }\n")
-UPWARD_LINE = "layering: base/g_upward.cpp (base) uses g_high_value(), defined in top/g_high.cpp (top)"
+UPWARD = ("base/g_upward.cpp",
+          "int g_high_value();\nint g_reaches_up() { return g_high_value(); }\n")
+UPWARD_LINE = ("layering: base/g_upward.cpp (base) uses g_high_value(), defined in "
+               "top/g_high.cpp (top)")
 
 
 def plant(work, sources, cxx, ar):
