@@ -202,7 +202,9 @@ std::string format_table(const std::vector<Result>& results) {
         std::string target = "-";
         if (r.target > 0) {
             target = "≤ " + number(r.target);
-            met = r.ratio <= r.target ? "yes" : "NO";
+            // A floor that could not be measured (0: matplotlib missing, say)
+            // gives no ratio, and no verdict.
+            met = !(r.floor > 0) ? "not measured" : r.ratio <= r.target ? "yes" : "NO";
         }
         std::string figure = number(r.figure);
         std::string floor = number(r.floor);
