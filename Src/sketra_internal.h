@@ -112,6 +112,28 @@ int g_keycode_map(SDL_Keycode keycode);
 int g_mouse_button_map(uint8_t button);
 
 namespace sketra {
+// Functions that a layer registers with a layer below it, the lower layer's
+// only way up: each entry once (adding one that `same` finds again is
+// ignored), at most CAPACITY of them (more is a broken invariant).
+template <typename ENTRY, int CAPACITY>
+class G_HOOK_LIST {
+public:
+    template <typename SAME>
+    void add(const ENTRY& entry, SAME same) {
+        for (int i = 0; i < count_; ++i)
+            if (same(entries_[i])) return;
+        if (count_ == CAPACITY)
+            g_fail_assertion("hook count < capacity", "Src/sketra_internal.h", __LINE__, __func__);
+        entries_[count_++] = entry;
+    }
+    const ENTRY* begin() const { return entries_; }
+    const ENTRY* end() const { return entries_ + count_; }
+
+private:
+    ENTRY entries_[CAPACITY] = {};
+    int count_ = 0;
+};
+
 // Work of the layers above the platform that must happen on its events: the
 // layer registers a function once (again: ignored). g_quit runs the quit
 // actions, in registration order, before the window closes (a movie being
@@ -610,7 +632,6 @@ void record_image(double x0, double y0, double x1, double y1, int width, int hei
 
 }  // namespace sketra
 
-
 // ======================================================================
 // g_colormap / g_image: colour tables and field images
 // ======================================================================
@@ -847,10 +868,11 @@ void streamlines(const float* u, const float* v, int nx, int ny, double x0, doub
 // draws what it holds, if anything, and forgets it), and g_cls calls
 // `discard` (what waited belongs to the picture g_cls clears). A hook may
 // select scales: the translucent triangles and the capture follow anyway.
-// A FINISHED hook draws nothing: it reads the frame (g_frame_number is
-// still the frame's own). A BETWEEN_FRAMES hook draws nothing: it runs once the frame is presented
-// and the events are polled (resizes included), for layers that prepare the
-// next frame (layouts, fitted ranges); its `discard` may be null.
+// A FINISHED hook draws nothing: it reads the finished frame (g_frame_number
+// is still the frame's own). A BETWEEN_FRAMES hook draws nothing: it runs
+// once the frame is presented and the events are polled (resizes included),
+// for layers that prepare the next frame (layouts, fitted ranges). The
+// `discard` of a hook that draws nothing may be null.
 enum class G_FRAME_END_STAGE {
     BEFORE_TRANSLUCENT,  // before the sorted translucent triangles, with depth
     ON_TOP,              // after everything else of the frame

@@ -465,6 +465,14 @@ Picture crop(const Picture& p, double x0, double y0, double x1, double y1) {
     return c;
 }
 
+// The screen and the figure agree on at least `least` of the pixels between
+// window units (x0, y0) and (x1, y1).
+void expect_region_agrees(const Picture& screen, const Picture& figure, double x0, double y0,
+                          double x1, double y1, double least) {
+    const Agreement agree = agreement(crop(screen, x0, y0, x1, y1), crop(figure, x0, y0, x1, y1));
+    EXPECT_GE(agree.share, least) << agree.share * 100.0 << "% of pixels agree; " << agree.detail;
+}
+
 // Field images drawn by the library's own calls: the figure embeds their
 // cells coloured as on the screen, NaN cells transparent.
 enum class ImageCall { MAP, TABLE, RGBA };
@@ -533,9 +541,7 @@ TEST_P(SvgFieldImages, FigureShowsTheScreensCells) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(count_of(svg, "data:image/png;base64,"), 1);
     // The image's rectangle (window units 240..560 both ways) and a margin.
-    const Picture a = crop(screen, 230, 130, 570, 470), b = crop(figure, 230, 130, 570, 470);
-    const Agreement agree = agreement(a, b);
-    EXPECT_GE(agree.share, 0.99) << agree.share * 100.0 << "% of pixels agree; " << agree.detail;
+    expect_region_agrees(screen, figure, 230, 130, 570, 470, 0.99);
     // The NaN (or transparent) cell shows the white background on both.
     const double cell_x = 240 + (NAN_I + 0.5) * 320.0 / FIELD_NX;
     const double cell_y =
@@ -575,9 +581,7 @@ TEST_F(SvgFigures, ColourBarFillIsInTheFigure) {
     capture(draw, &screen, &figure, &svg);
     if (HasFatalFailure()) return;
     EXPECT_EQ(count_of(svg, "data:image/png;base64,"), 1);
-    const Picture a = crop(screen, 595, 95, 645, 505), b = crop(figure, 595, 95, 645, 505);
-    const Agreement agree = agreement(a, b);
-    EXPECT_GE(agree.share, 0.97) << agree.share * 100.0 << "% of pixels agree; " << agree.detail;
+    expect_region_agrees(screen, figure, 595, 95, 645, 505, 0.97);
     // Inside the bar: the map's top (yellow) near its top, its bottom
     // (purple) near its bottom, on both pictures.
     const float s = g_screen_scale_factor;

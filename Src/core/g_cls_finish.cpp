@@ -28,23 +28,18 @@ struct G_REGISTERED_HOOK {
     G_FRAME_END_HOOK hook;
 };
 
-G_REGISTERED_HOOK frame_end_hooks[MAX_FRAME_END_HOOKS];
-int frame_end_hook_count = 0;
+sketra::G_HOOK_LIST<G_REGISTERED_HOOK, MAX_FRAME_END_HOOKS> frame_end_hooks;
 
 void run_frame_end_hooks(G_FRAME_END_STAGE stage) {
-    for (int i = 0; i < frame_end_hook_count; ++i)
-        if (frame_end_hooks[i].stage == stage) frame_end_hooks[i].hook.draw();
+    for (const G_REGISTERED_HOOK& h : frame_end_hooks)
+        if (h.stage == stage) h.hook.draw();
 }
 
 }  // namespace
 
 void g_at_frame_end(G_FRAME_END_STAGE stage, G_FRAME_END_HOOK hook) {
-    for (int i = 0; i < frame_end_hook_count; ++i)
-        if (frame_end_hooks[i].hook.draw == hook.draw) return;
-    if (frame_end_hook_count == MAX_FRAME_END_HOOKS)
-        g_fail_assertion("frame_end_hook_count < MAX_FRAME_END_HOOKS", "Src/core/g_cls_finish.cpp",
-                         __LINE__, __func__);
-    frame_end_hooks[frame_end_hook_count++] = {stage, hook};
+    frame_end_hooks.add({stage, hook},
+                        [&hook](const G_REGISTERED_HOOK& h) { return h.hook.draw == hook.draw; });
 }
 
 void g_draw_frame_end() {
@@ -64,8 +59,8 @@ void g_cls() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     g_scissor_restore();
     // What waited for the frame's end belongs to the picture just cleared.
-    for (int i = 0; i < frame_end_hook_count; ++i)
-        if (frame_end_hooks[i].hook.discard != nullptr) frame_end_hooks[i].hook.discard();
+    for (const G_REGISTERED_HOOK& h : frame_end_hooks)
+        if (h.hook.discard != nullptr) h.hook.discard();
     if (sketra::record.active) sketra::record_clear();
 }
 

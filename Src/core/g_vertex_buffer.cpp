@@ -229,9 +229,7 @@ void g_emit_vertex(const G_VECTOR& v) {
     G_VERTEX& out = batch->buffer[batch->length];
     out.position.x = v.x;
     out.position.y = v.y;
-    out.position.z = g_current_scale_ptr->is_3D
-                         ? v.z
-                         : static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
+    out.position.z = g_current_scale_ptr->is_3D ? v.z : current_z();
     out.size = *target.size;
     out.color = *target.color;
     out.normal[0] = out.normal[1] = out.normal[2] = out.normal[3] = 0.0f;
@@ -375,7 +373,7 @@ void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, con
 float g_take_2d_depth() {
     if (g_current_scale_ptr->is_3D) return 0.0f;
     keep_depth_in_range();
-    const float z = static_cast<float>(g_current_2d_depth) * -DEPTH_STEP + 1.0f;
+    const float z = current_z();
     ++g_current_2d_depth;
     return z;
 }

@@ -813,5 +813,3 @@ void g_save_svg(const char* pattern) {
     record_start();
     g_at_frame_end(G_FRAME_END_STAGE::FINISHED, {write_requested_figure, nullptr});
 }
-
-

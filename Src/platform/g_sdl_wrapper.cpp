@@ -62,23 +62,17 @@ constexpr const char* MSG_ANTIALIASING_LOWERED =
 // What the layers above registered (sketra::at_quit, at_drawable_resize);
 // more room than the library's own users need.
 constexpr int MAX_PLATFORM_ACTIONS = 4;
-struct G_ACTIONS {
-    void (*action[MAX_PLATFORM_ACTIONS])() = {};
-    int count = 0;
-
-    void add(void (*f)(), const char* what) {
-        for (int i = 0; i < count; ++i)
-            if (action[i] == f) return;
-        if (count == MAX_PLATFORM_ACTIONS)
-            g_fail_assertion(what, "Src/platform/g_sdl_wrapper.cpp", __LINE__, __func__);
-        action[count++] = f;
-    }
-    void run() const {
-        for (int i = 0; i < count; ++i) action[i]();
-    }
-};
+using G_ACTIONS = sketra::G_HOOK_LIST<void (*)(), MAX_PLATFORM_ACTIONS>;
 G_ACTIONS quit_actions;
 G_ACTIONS resize_actions;
+
+void add_action(G_ACTIONS& actions, void (*action)()) {
+    actions.add(action, [action](void (*f)()) { return f == action; });
+}
+
+void run_actions(const G_ACTIONS& actions) {
+    for (void (*action)() : actions) action();
+}
 
 int at_least_one_unit(int units) { return units < MIN_WINDOW_UNITS ? MIN_WINDOW_UNITS : units; }
 
@@ -221,15 +215,13 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
     g_retina_scale_factor = g_screen_scale_factor;
 }
 
-void sketra::at_quit(void (*action)()) { quit_actions.add(action, "quit action count < 4"); }
+void sketra::at_quit(void (*action)()) { add_action(quit_actions, action); }
 
-void sketra::at_drawable_resize(void (*action)()) {
-    resize_actions.add(action, "resize action count < 4");
-}
+void sketra::at_drawable_resize(void (*action)()) { add_action(resize_actions, action); }
 
 void g_update_drawable_size() {
     read_drawable_size();
-    resize_actions.run();
+    run_actions(resize_actions);
 }
 
 void g_window_resizable(int flag) {
@@ -245,7 +237,7 @@ void g_window_resizable(int flag) {
 void g_swap_buffers() { SDL_GL_SwapWindow(g_window); }
 
 void g_quit() {
-    quit_actions.run();
+    run_actions(quit_actions);
     SDL_GL_DeleteContext(g_context);
     SDL_DestroyWindow(g_window);
     SDL_Quit();

@@ -345,9 +345,10 @@ class G_COVERED {
 public:
     G_COVERED(const G_ITEM_VIEW& v, int n) : v_(v) {
         const double side = static_cast<double>(g_current_marker_size) * g_screen_scale_factor;
-        on_ = n >= static_cast<int>(RUN_POINTS) && !sketra::record.active && g_current_marker_type == 0 &&
-              g_current_marker_size_type == 0 && g_current_marker_color.a >= 1.0f && side >= 1.0 &&
-              side == std::floor(side) && sketra_width > 0 && sketra_height > 0;
+        on_ = n >= static_cast<int>(RUN_POINTS) && !sketra::record.active &&
+              g_current_marker_type == 0 && g_current_marker_size_type == 0 &&
+              g_current_marker_color.a >= 1.0f && side >= 1.0 && side == std::floor(side) &&
+              sketra_width > 0 && sketra_height > 0;
         if (!on_) return;
         half_ = side / 2 + 0.5;
         covered_pixels.assign(static_cast<size_t>(sketra_width) * sketra_height, 0);

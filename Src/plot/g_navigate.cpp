@@ -257,8 +257,8 @@ double clamp_to(double value, double low, double high) { return std::clamp(value
 // ------------------------------------------------------------- 3D camera
 
 using sketra::G_VEC3;
-using sketra::vec3;
 using sketra::to_vector;
+using sketra::vec3;
 
 // The camera's eye offset from the frame box's centre, split into its
 // length, its elevation above the plane normal to `up` and the unit
@@ -270,16 +270,16 @@ struct Orbit {
 };
 
 bool orbit_of(G_VEC3 offset, G_VEC3 up, Orbit* orbit) {
-    const double up_length = std::sqrt(dot(up, up));
+    const double up_length = length(up);
     if (!(up_length > 0.0)) return false;
     orbit->up = up * (1.0 / up_length);
     const double along = dot(offset, orbit->up);
     const G_VEC3 horizontal = offset - orbit->up * along;
-    const double h = std::sqrt(dot(horizontal, horizontal));
+    const double h = length(horizontal);
     if (!(h > 0.0)) return false;
     orbit->horizontal = horizontal * (1.0 / h);
     orbit->side = cross(orbit->up, orbit->horizontal);
-    orbit->distance = std::sqrt(dot(offset, offset));
+    orbit->distance = length(offset);
     orbit->elevation = std::atan2(along, h);
     return true;
 }

@@ -8,6 +8,7 @@
 // which batches it or, with transparency on, keeps it for the frame's
 // far-to-near draw. Edges always go into the line batch at once.
 #include "sketra_internal.h"
+#include "sketra_vector.h"
 
 #include <cmath>
 
@@ -28,13 +29,10 @@ G_VECTOR midpoint(const G_VECTOR& a, const G_VECTOR& b) {
 // have no normal; they get a zero one instead of the NaNs the division
 // would produce, so the record stays harmless to the lighting pass.
 G_VECTOR face_normal(const G_VECTOR& p0, const G_VECTOR& p1, const G_VECTOR& p2) {
-    const G_VECTOR a = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
-    const G_VECTOR b = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-    const G_VECTOR k = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    const float length_squared = (k.x * k.x + k.y * k.y) + k.z * k.z;
+    const G_VECTOR k = sketra::cross(sketra::sub(p1, p0), sketra::sub(p2, p0));
+    const float length_squared = sketra::dot(k, k);
     if (length_squared == 0.0f) return {0.0f, 0.0f, 0.0f};
-    const float s = 1.0f / std::sqrt(length_squared);
-    return {k.x * s, k.y * s, k.z * s};
+    return sketra::scaled(k, 1.0f / std::sqrt(length_squared));
 }
 
 void set_vertex(G_VERTEX& v, const G_VECTOR& p, const G_VECTOR& n, const G_COLOR& color) {
