@@ -54,10 +54,6 @@ bool log_x[G_SCALE_COUNT] = {};
 bool log_y[G_SCALE_COUNT] = {};
 int64_t last_message_frame = -1;
 
-}  // namespace
-
-namespace {
-
 // What each 2D scale was defined with, kept while another range is shown,
 // and how many times each slot was defined (2D or 3D; not g_vision), so
 // that a layer keeping a view of a scale can tell a new definition.
