@@ -17,8 +17,8 @@
 //   layer       folder           what it holds
 //   platform    Src/platform/    messages and their handler; the window,
 //                                context and event pump; key states
-//   core        Src/core/        GL programs and uniform blocks; the vertex
-//                                and triangle batches; the frame record;
+//   core        Src/core/        GL programs and uniform blocks; the frame
+//                                stream; the vertex and triangle batches;
 //                                scales and the log mapping; the current
 //                                attributes (lines, markers, areas, lights,
 //                                colour maps); the frame cycle
@@ -27,7 +27,8 @@
 //   plot        Src/plot/        axes and ticks, legends, colour bars, plot
 //                                items and histograms, contours, vector
 //                                fields, layouts, navigation
-//   export      Src/export/      frame files and movies, SVG figures
+//   export      Src/export/      frame files and movies, the frame record
+//                                and SVG figures
 #pragma once
 
 #include "sketra.h"
@@ -126,6 +127,17 @@ public:
             g_fail_assertion("hook count < capacity", "Src/sketra_internal.h", __LINE__, __func__);
         entries_[count_++] = entry;
     }
+    // Removes the entry that `same` finds (none: nothing happens).
+    template <typename SAME>
+    void remove(SAME same) {
+        for (int i = 0; i < count_; ++i) {
+            if (!same(entries_[i])) continue;
+            for (int k = i + 1; k < count_; ++k) entries_[k - 1] = entries_[k];
+            --count_;
+            return;
+        }
+    }
+    bool empty() const { return count_ == 0; }
     const ENTRY* begin() const { return entries_; }
     const ENTRY* end() const { return entries_ + count_; }
 
@@ -286,6 +298,113 @@ void reselect_scale();
 }  // namespace sketra
 
 // ======================================================================
+// g_frame_stream: what the primitives draw, as one stream of commands
+// ======================================================================
+//
+// Everything drawn leaves the primitives as a command of the frame stream,
+// in call order: the clear, each selection of a scale or of the window
+// camera, the lights, and every run of markers, lines, flat and lit
+// triangles, glyphs and images, each carrying what it takes to draw it (its
+// points and attributes, the view it is drawn under). The module that issues
+// a command feeds the screen's batches with it and sends it to the stream's
+// listeners: exporters (the vector figure's recorder) and any other layer
+// that registers. Commands are delivered as they are issued and kept by no
+// one but a listener; while nothing listens, issuing costs one test, and a
+// command whose making costs work (an image's colours, a glyph's outline)
+// is only made while something listens. The pointers of a command are valid
+// during its delivery only.
+
+struct FT_FaceRec_;
+
+namespace sketra {
+
+// Marker types (square, disc, sphere): a marker's style is its type plus
+// G_MARKER_TYPE_COUNT times its size type, as the marker programs are
+// indexed.
+constexpr int G_MARKER_TYPE_COUNT = 3;
+
+enum class G_COMMAND_KIND : uint8_t {
+    CLEAR,     // the whole drawable takes `color`; what was drawn is gone
+    VIEW,      // drawing goes on under `view` (a scale or the window camera)
+    LIGHTS,    // the enabled lights are now `lights`
+    MARKERS,   // `n` markers at `points` in marker style `style`; `color`
+               // and `size` for each, unless
+               // `colors`/`sizes` give one per marker
+    LINES,     // the polyline through `n` points (n - 1 segments) in `color`,
+               // width `size` and stipple pattern `style`; `phases`, when not
+               // null, holds each segment's pattern coordinate (periods) at
+               // its midpoint (n - 1 values), else every segment has 0
+    AREAS,     // n / 3 unlit triangles (points 3k..3k+2) in `color`
+    LIT,       // one lit triangle: `vertices` (3), normals and colours in them
+    GLYPH,     // the glyph of `code` in `face` at its current size, its pen at
+               // drawable pixel (x, y) from the top-left corner, its baseline
+               // turned by `degrees` counterclockwise, in `color`
+    IMAGE,     // `width` x `height` RGBA texels (rows top-down) over the
+               // rectangle (x0, y0)-(x1, y1) of the view: first column at x0,
+               // first row at y1
+};
+
+// How drawing reaches the drawable: the matrices in the "Matrices" block, the
+// scale's rectangle in drawable pixels (bottom-left origin), whether drawing
+// is clipped to it.
+struct G_FRAME_VIEW {
+    float proj[16];
+    float view[16];
+    float view_normal[16];
+    float x, y, width, height;
+    float pixel_scale_y;  // the Matrices block's pixel_scale.y
+    bool clip;
+    bool is_3D;
+    bool mirrored;
+};
+
+struct G_FRAME_COMMAND {
+    G_COMMAND_KIND kind;
+    // MARKERS, LINES, AREAS
+    const G_VECTOR* points;
+    size_t n;
+    G_COLOR color;  // also CLEAR, GLYPH
+    float size;
+    int32_t style;
+    const G_COLOR* colors;
+    const float* sizes;
+    const float* phases;
+    // LIT
+    const G_VERTEX* vertices;
+    // VIEW, LIGHTS
+    const G_FRAME_VIEW* view;
+    const G_LIGHTS_BLOCK* lights;
+    // GLYPH
+    FT_FaceRec_* face;
+    uint32_t code;
+    double x, y, degrees;
+    // IMAGE
+    double x0, y0, x1, y1;
+    int width, height;
+    const uint8_t* rgba;
+};
+
+// A listener takes every command issued while it is registered.
+using G_FRAME_LISTENER = void (*)(const G_FRAME_COMMAND& command);
+// Registers a listener (again: ignored) / removes it (absent: ignored).
+void frame_stream_listen(G_FRAME_LISTENER listener);
+void frame_stream_unlisten(G_FRAME_LISTENER listener);
+// True while a listener is registered: the one test an issuing module pays.
+extern bool frame_stream_listened;
+// Delivers `command` to every listener, in registration order.
+void frame_stream_send(const G_FRAME_COMMAND& command);
+
+// What a listener that starts in the middle of a frame needs to know: the
+// view now selected (false when no scale has been selected yet), the enabled
+// lights, and the colour the drawable was last cleared to.
+// (g_scale, g_light, g_cls_finish)
+bool current_frame_view(G_FRAME_VIEW* view);
+G_LIGHTS_BLOCK enabled_lights();
+G_COLOR clear_color();
+
+}  // namespace sketra
+
+// ======================================================================
 // g_vertex_buffer: primitive modes, emission and flushing
 // ======================================================================
 
@@ -309,7 +428,7 @@ void g_vertex_buffer_append(const G_VERTEX* vertex);
 // segments) in the current line attributes, and n markers in the current
 // marker type with per-marker colours and sizes (null: the current ones).
 // A run enters its mode itself, takes one depth for all its primitives
-// and passes each primitive to the recorder (a vector figure continues one
+// and is one command of the frame stream (a vector figure continues one
 // path along a polyline). A stippled polyline's pattern runs on across the
 // joints, from `*phase` periods at its first point (0 when null); `*phase`
 // is left at its last point, so that a line handed over in several runs
@@ -541,11 +660,9 @@ bool axes_3D_layout(G_AXES_3D_LAYOUT& out);
 // g_record: the frame recorder behind vector figures (g_svg)
 // ======================================================================
 //
-// Idle, the recorder costs one test of `record.active` at each hook. While
-// a figure is asked for, the primitives are kept as they enter the batches,
-// in call order, each with the scale state it was drawn under.
-
-struct FT_FaceRec_;
+// A listener of the frame stream while a figure is asked for: it keeps the
+// primitives in call order, each with the view it was drawn under. Idle, it
+// is not registered and costs nothing.
 
 namespace sketra {
 
@@ -560,18 +677,8 @@ enum class G_RECORD_KIND : uint8_t {
     IMAGE,   // v[0], v[1]: opposite corners; param = index into G_FRAME_RECORD::images
 };
 
-// How a primitive reached the drawable: the scale's matrices, its rectangle
-// in drawable pixels (bottom-left origin), whether drawing was clipped to
-// it, and the lights at the time.
-struct G_RECORD_VIEW {
-    float proj[16];
-    float view[16];
-    float view_normal[16];
-    float x, y, width, height;
-    float pixel_scale_y;  // the Matrices block's pixel_scale.y
-    bool clip;
-    bool is_3D;
-    bool mirrored;
+// A view of the stream with the lights enabled under it.
+struct G_RECORD_VIEW : G_FRAME_VIEW {
     G_LIGHTS_BLOCK lights;
 };
 
@@ -605,30 +712,10 @@ struct G_FRAME_RECORD {
 
 extern G_FRAME_RECORD record;
 
-// Starts recording (a no-op while recording) / ends it, freeing the record.
+// Starts recording from the state of the moment (a no-op while recording)
+// / ends it, freeing the record.
 void record_start();
 void record_stop();
-// The hooks. Each is called only while record.active.
-void record_clear();          // g_cls: the record restarts
-void record_scale();          // a scale was selected or its clipping changed
-void record_window_camera();  // g_boundary's whole-drawable window-unit camera
-void record_lights();         // the lights changed
-void record_point(G_VECTOR p);
-// `phase`: the stipple pattern's coordinate (periods) at the segment's
-// midpoint; `joined`: the segment continues the previous one of a polyline.
-void record_line(G_VECTOR p0, G_VECTOR p1, float phase = 0.0f, bool joined = false);
-void record_area(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2);
-void record_lit(const G_TRIANGLE& triangle);
-// The glyph of `code` in `face` (at its current size) with its pen at
-// drawable pixel (px, py) from the top-left corner, its baseline turned by
-// `degrees` counterclockwise about the pen. Reloads the face's glyph slot.
-void record_glyph(FT_FaceRec_* face, uint32_t code, double px, double py, const G_COLOR& color,
-                  double degrees = 0.0);
-// A width x height RGBA image (rows top-down) drawn over the rectangle
-// between (x0, y0) and (x1, y1) of the current scale: its first column at
-// x0, its first row at y1. For drawing calls that show images.
-void record_image(double x0, double y0, double x1, double y1, int width, int height,
-                  const uint8_t* rgba);
 
 }  // namespace sketra
 

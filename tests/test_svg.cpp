@@ -417,8 +417,15 @@ TEST_P(SvgImages, ImageIsEmbeddedOverItsRectangle) {
         g_cls();
         g_def_scale_2D(4, 0, 1, c.y_bottom, c.y_top, 200, 100, 400, 400);
         g_sel_scale(4);
-        // Between (0.25, 0.25) and (0.75, 0.75) of the scale, first row at 0.75.
-        sketra::record_image(0.25, 0.25, 0.75, 0.75, 2, 2, pixels);
+        // An image command between (0.25, 0.25) and (0.75, 0.75) of the
+        // scale, first row at 0.75, as the image module issues it.
+        sketra::G_FRAME_COMMAND image{};
+        image.kind = sketra::G_COMMAND_KIND::IMAGE;
+        image.x0 = image.y0 = 0.25;
+        image.x1 = image.y1 = 0.75;
+        image.width = image.height = 2;
+        image.rgba = pixels;
+        sketra::frame_stream_send(image);
     };
     Picture screen, figure;
     std::string svg;

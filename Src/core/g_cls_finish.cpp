@@ -61,7 +61,19 @@ void g_cls() {
     // What waited for the frame's end belongs to the picture just cleared.
     for (const G_REGISTERED_HOOK& h : frame_end_hooks)
         if (h.hook.discard != nullptr) h.hook.discard();
-    if (sketra::record.active) sketra::record_clear();
+    if (sketra::frame_stream_listened) {
+        sketra::G_FRAME_COMMAND command{};
+        command.kind = sketra::G_COMMAND_KIND::CLEAR;
+        command.color = sketra::clear_color();
+        sketra::frame_stream_send(command);
+    }
+}
+
+G_COLOR sketra::clear_color() {
+    float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // Before g_init there is no context to ask; start-up clears to black.
+    if (g_context != nullptr) glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    return {clear[0], clear[1], clear[2], clear[3]};
 }
 
 void g_finish() {

@@ -66,13 +66,23 @@ void g_disable_light(int id) {
 
 // The lighting program always evaluates slot 0, so the slots without a
 // light are sent as zeros: with every light off, lit surfaces are black.
-void sketra::update_lights() {
+G_LIGHTS_BLOCK sketra::enabled_lights() {
     G_LIGHTS_BLOCK image{};
     image.num_lights = 0;
     for (int i = 0; i < G_LIGHT_COUNT; ++i) {
         if (is_lights_enabled[i]) image.lights[image.num_lights++] = lights[i];
     }
+    return image;
+}
+
+void sketra::update_lights() {
+    const G_LIGHTS_BLOCK image = enabled_lights();
     g_use_program(g_lighting_program);
     g_update_uniform(G_LIGHTS_BINDING, sizeof(G_LIGHTS_BLOCK), &image);
-    if (sketra::record.active) sketra::record_lights();
+    if (frame_stream_listened) {
+        G_FRAME_COMMAND command{};
+        command.kind = G_COMMAND_KIND::LIGHTS;
+        command.lights = &image;
+        frame_stream_send(command);
+    }
 }

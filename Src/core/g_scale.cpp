@@ -650,28 +650,90 @@ void g_calc_matrix(int id, G_DEF_SCALE* table) {
 
 // ============================================================ scale frame
 
+namespace {
+
+// The window camera: window units over the whole drawable, y down.
+G_CAMERA window_camera(float* width, float* height) {
+    *width = static_cast<float>(sketra_width) / g_screen_scale_factor;
+    *height = static_cast<float>(sketra_height) / g_screen_scale_factor;
+    G_CAMERA camera;
+    ortho_projection(0.0f, *width, *height, 0.0f, camera.proj);
+    identity(camera.view);
+    identity(camera.view_normal);
+    return camera;
+}
+
+// The views of the frame stream: the current scale's or the window camera's.
+sketra::G_FRAME_VIEW scale_frame_view(const G_SCALE& scale) {
+    sketra::G_FRAME_VIEW view;
+    std::memcpy(view.proj, scale.camera.proj, sizeof view.proj);
+    std::memcpy(view.view, scale.camera.view, sizeof view.view);
+    std::memcpy(view.view_normal, scale.camera.view_normal, sizeof view.view_normal);
+    // The scale's own mapping, whether or not the GL viewport is the whole
+    // drawable: an unclipped scale lands on the same rectangle.
+    G_SCALE copy = scale;
+    const G_SCREEN rect = copy.viewport();
+    view.x = static_cast<float>(rect.x);
+    view.y = static_cast<float>(rect.y);
+    view.width = static_cast<float>(rect.width);
+    view.height = static_cast<float>(rect.height);
+    view.pixel_scale_y = 1.0f / (static_cast<float>(scale.screen.height) * scale.camera.proj[5]);
+    view.clip = g_clipping_enabled != 0;
+    view.is_3D = scale.is_3D;
+    view.mirrored = scale.is_mirrored;
+    return view;
+}
+
+sketra::G_FRAME_VIEW window_frame_view() {
+    float w, h;
+    const G_CAMERA camera = window_camera(&w, &h);
+    sketra::G_FRAME_VIEW view;
+    std::memcpy(view.proj, camera.proj, sizeof view.proj);
+    std::memcpy(view.view, camera.view, sizeof view.view);
+    std::memcpy(view.view_normal, camera.view_normal, sizeof view.view_normal);
+    view.x = 0.0f;
+    view.y = 0.0f;
+    view.width = static_cast<float>(sketra_width);
+    view.height = static_cast<float>(sketra_height);
+    view.pixel_scale_y = 1.0f / (h * view.proj[5]);
+    view.clip = false;
+    view.is_3D = false;
+    view.mirrored = false;
+    return view;
+}
+
+void send_view(const sketra::G_FRAME_VIEW& view) {
+    sketra::G_FRAME_COMMAND command{};
+    command.kind = sketra::G_COMMAND_KIND::VIEW;
+    command.view = &view;
+    sketra::frame_stream_send(command);
+}
+
+}  // namespace
+
 namespace sketra {
 
 void select_window_camera() {
     g_vertex_buffer_flush();
     g_scale_unclip();
     glViewport(0, 0, sketra_width, sketra_height);
-    const float w = static_cast<float>(sketra_width) / g_screen_scale_factor;
-    const float h = static_cast<float>(sketra_height) / g_screen_scale_factor;
-    G_CAMERA window_camera;
-    ortho_projection(0.0f, w, h, 0.0f, window_camera.proj);
-    identity(window_camera.view);
-    identity(window_camera.view_normal);
-    window_camera.select(w, h);
+    float w, h;
+    window_camera(&w, &h).select(w, h);
     window_camera_active = true;
-    if (record.active) record_window_camera();
+    if (frame_stream_listened) send_view(window_frame_view());
+}
+
+bool current_frame_view(G_FRAME_VIEW* view) {
+    if (g_current_scale_ptr == nullptr) return false;
+    *view = window_camera_active ? window_frame_view() : scale_frame_view(*g_current_scale_ptr);
+    return true;
 }
 
 }  // namespace sketra
 
 void sketra::reselect_scale() {
     g_current_scale_ptr->select();
-    if (record.active) record_scale();
+    if (frame_stream_listened) send_view(scale_frame_view(*g_current_scale_ptr));
 }
 
 sketra::G_WINDOW_MAP sketra::window_map_2D() {

@@ -4,8 +4,9 @@
 // vertex array and the program each is drawn with), g_primitive_mode and the
 // 2D depth counter g_current_2d_depth. Offers the mode switch (g_begin_*),
 // vertex emission (g_emit_*), g_vertex_buffer_append for ready-made triangle
-// vertices and the global flush g_vertex_buffer_flush. Keeps the extent of
-// the 2D data drawn in the scales a layer watches (fitted ranges).
+// vertices and the global flush g_vertex_buffer_flush. Every emission and
+// run is also a command of the frame stream (g_frame_stream). Keeps the
+// extent of the 2D data drawn in the scales a layer watches (fitted ranges).
 // Reads the current scale (g_scale), the drawing attributes (g_area, g_line,
 // g_marker) and the program handles (g_shader_program); calls g_quit.
 //
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "sketra_internal.h"
 
@@ -238,10 +240,50 @@ void g_emit_vertex(const G_VECTOR& v) {
 
 namespace {
 
+// The frame stream's commands of the vertex kinds, in the attributes of the
+// moment; made only while the stream is listened to.
+void send_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes) {
+    sketra::G_FRAME_COMMAND command{};
+    command.kind = sketra::G_COMMAND_KIND::MARKERS;
+    command.points = points;
+    command.n = n;
+    command.color = g_current_marker_color;
+    command.size = g_current_marker_size;
+    command.style = g_current_marker_type + sketra::G_MARKER_TYPE_COUNT * g_current_marker_size_type;
+    command.colors = colors;
+    command.sizes = sizes;
+    sketra::frame_stream_send(command);
+}
+
+void send_lines(const G_VECTOR* points, size_t n, const float* phases) {
+    sketra::G_FRAME_COMMAND command{};
+    command.kind = sketra::G_COMMAND_KIND::LINES;
+    command.points = points;
+    command.n = n;
+    command.color = g_current_line_color;
+    command.size = g_current_line_size;
+    command.style = g_current_line_stipple;
+    command.phases = phases;
+    sketra::frame_stream_send(command);
+}
+
+void send_areas(const G_VECTOR* points, size_t n) {
+    sketra::G_FRAME_COMMAND command{};
+    command.kind = sketra::G_COMMAND_KIND::AREAS;
+    command.points = points;
+    command.n = n;
+    command.color = g_current_area_color;
+    command.size = 1.0f;
+    sketra::frame_stream_send(command);
+}
+
 // A stipple period is 32 window units; the line program's pattern
 // coordinate runs over one period per unit, from -len to +len along a
 // segment, len = length / 64.
 constexpr double WINDOW_UNITS_PER_HALF_COORD = 64.0;
+
+// A stippled polyline's segment coordinates, kept for its stream command.
+std::vector<float> polyline_phases;
 
 }  // namespace
 
@@ -250,7 +292,7 @@ void g_emit_point(G_VECTOR p) {
     keep_depth_in_range();
     g_emit_vertex(p);
     ++g_current_2d_depth;
-    if (sketra::record.active) sketra::record_point(p);
+    if (sketra::frame_stream_listened) send_markers(&p, 1, nullptr, nullptr);
 }
 
 void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
@@ -262,7 +304,10 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
     g_emit_vertex(p0);
     g_emit_vertex(p1);
     ++g_current_2d_depth;
-    if (sketra::record.active) sketra::record_line(p0, p1);
+    if (sketra::frame_stream_listened) {
+        const G_VECTOR points[2] = {p0, p1};
+        send_lines(points, 2, nullptr);
+    }
 }
 
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
@@ -276,12 +321,15 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
     g_emit_vertex(p1);
     g_emit_vertex(p2);
     ++g_current_2d_depth;
-    if (sketra::record.active) sketra::record_area(p0, p1, p2);
+    if (sketra::frame_stream_listened) {
+        const G_VECTOR points[3] = {p0, p1, p2};
+        send_areas(points, 3);
+    }
 }
 
 // Runs: one mode switch and one depth for the whole run, the vertex
-// template filled once, and the batch flushed only when full. Every
-// primitive still passes the recorder hook, as the single emissions do.
+// template filled once, and the batch flushed only when full. A run is one
+// command of the frame stream.
 namespace {
 
 // A run's vertex in the current mode's attributes, at the run's depth.
@@ -312,6 +360,9 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
     const bool stippled = g_current_line_stipple != g_stipple_type[0] && !is_3D;
     const sketra::G_WINDOW_MAP map = stippled ? sketra::window_map_2D() : sketra::G_WINDOW_MAP{};
     double start = phase != nullptr ? *phase : 0.0;  // the coordinate at the segment's start
+    // The segments' pattern coordinates, for the stream's command.
+    const bool send = sketra::frame_stream_listened;
+    if (send && stippled) polyline_phases.assign(n - 1, 0.0f);
     for (size_t k = 0; k + 1 < n; ++k) {
         if (stippled) {
             const double dx = static_cast<double>(points[k + 1].x) - points[k].x;
@@ -324,6 +375,7 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
             // keeps the float coordinate exact enough on long lines.
             start += 2.0 * half;
             start -= std::floor(start);
+            if (send) polyline_phases[k] = v.normal[0];
         }
         G_VERTEX* out = batch.buffer + batch.length;
         for (int end = 0; end < 2; ++end) {
@@ -334,11 +386,10 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
         }
         batch.length += 2;
         if (batch.length == batch.capacity) batch.flush();
-        if (sketra::record.active)
-            sketra::record_line(points[k], points[k + 1], v.normal[0], k > 0);
     }
     if (phase != nullptr) *phase = start;
     ++g_current_2d_depth;
+    if (send) send_lines(points, n, stippled ? polyline_phases.data() : nullptr);
 }
 
 void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes) {
@@ -348,8 +399,6 @@ void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, con
     g_begin_points();
     G_VERTEX v;
     G_VERTEX_BUFFER& batch = begin_run(v, g_current_marker_size, g_current_marker_color);
-    const G_COLOR marker_color = g_current_marker_color;
-    const float marker_size = g_current_marker_size;
     for (size_t k = 0; k < n; ++k) {
         G_VERTEX& out = batch.buffer[batch.length];
         out = v;
@@ -358,16 +407,9 @@ void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, con
         if (colors != nullptr) out.color = colors[k];
         if (sizes != nullptr) out.size = sizes[k];
         if (++batch.length == batch.capacity) batch.flush();
-        if (sketra::record.active) {
-            // The recorder reads the marker attributes of the moment.
-            g_current_marker_color = out.color;
-            g_current_marker_size = out.size;
-            sketra::record_point(points[k]);
-        }
     }
-    g_current_marker_color = marker_color;
-    g_current_marker_size = marker_size;
     ++g_current_2d_depth;
+    if (sketra::frame_stream_listened) send_markers(points, n, colors, sizes);
 }
 
 float g_take_2d_depth() {

@@ -5,8 +5,8 @@
 // stairs, stems and histograms: each takes its arrays whole, maps them once
 // (log axes as the pen maps them, NaN and infinities left out), writes whole
 // runs into the vertex batches (g_emit_polyline, g_emit_markers,
-// g_emit_line/g_emit_triangle of g_vertex_buffer, which also feed the frame
-// recorder) and, given a label, adds its legend entry (g_legend). Reads the
+// g_emit_line/g_emit_triangle of g_vertex_buffer, each also a command of the
+// frame stream) and, given a label, adds its legend entry (g_legend). Reads the
 // current scale's camera and rectangle (g_scale), the attributes (g_area,
 // g_line, g_marker) and the colour maps (g_colormap); counts histogram bins
 // with g_histogram.
@@ -334,8 +334,9 @@ private:
 // such a marker changes nothing and is left out. Which pixels a marker
 // covers is decided only where no pixel centre lies within
 // COVER_MARGIN_PIXELS of its square's edge (the GL snaps positions to a
-// sub-pixel grid); a marker near that edge is always drawn. While a figure
-// is recorded every marker is drawn, so the figure keeps them all. The
+// sub-pixel grid); a marker near that edge is always drawn. While the frame
+// stream is listened to (a figure is recorded) every marker is drawn, so
+// its listeners get them all. The
 // window-sized map of covered pixels is cleared for each call: only calls of
 // at least a run of markers pay for it.
 constexpr double COVER_MARGIN_PIXELS = 1.0 / 64.0;
@@ -345,7 +346,7 @@ class G_COVERED {
 public:
     G_COVERED(const G_ITEM_VIEW& v, int n) : v_(v) {
         const double side = static_cast<double>(g_current_marker_size) * g_screen_scale_factor;
-        on_ = n >= static_cast<int>(RUN_POINTS) && !sketra::record.active &&
+        on_ = n >= static_cast<int>(RUN_POINTS) && !sketra::frame_stream_listened &&
               g_current_marker_type == 0 && g_current_marker_size_type == 0 &&
               g_current_marker_color.a >= 1.0f && side >= 1.0 && side == std::floor(side) &&
               sketra_width > 0 && sketra_height > 0;

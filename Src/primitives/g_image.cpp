@@ -406,10 +406,10 @@ uint8_t to_byte(float c) {
     return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
 }
 
-// Hands the field, coloured on the CPU as the shader colours it, to the
-// recorder: one pixel per cell, or with smoothing several per cell of a
-// small field.
-void record_field(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0, double y0,
+// The field as a command of the frame stream, coloured on the CPU as the
+// shader colours it: one texel per cell, or with smoothing several per cell
+// of a small field.
+void send_field(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0, double y0,
                   double x1, double y1, const G_COLOR* table, double vmin, double vmax) {
     const int up = smoothing_enabled
                        ? std::clamp(FIGURE_SMOOTH_PIXELS / std::max(nx, ny), 1, FIGURE_MAX_UPSAMPLE)
@@ -440,7 +440,16 @@ void record_field(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0
             p[3] = to_byte(c.a);
         }
     }
-    sketra::record_image(x0, y0, x1, y1, width, height, rgba.data());
+    sketra::G_FRAME_COMMAND command{};
+    command.kind = sketra::G_COMMAND_KIND::IMAGE;
+    command.x0 = x0;
+    command.y0 = y0;
+    command.x1 = x1;
+    command.y1 = y1;
+    command.width = width;
+    command.height = height;
+    command.rgba = rgba.data();
+    sketra::frame_stream_send(command);
 }
 
 // Everything queued so far is drawn first, then the image takes its depth.
@@ -535,8 +544,8 @@ void image_draw_table(const float* values, int nx, int ny, double x0, double y0,
                       double y1, const G_COLOR* table, double vmin, double vmax, float z) {
     draw_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax, z);
     // A figure being recorded gets the fill as the screen does.
-    if (record.active)
-        record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1, table, vmin, vmax);
+    if (frame_stream_listened)
+        send_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1, table, vmin, vmax);
 }
 
 }  // namespace sketra
@@ -565,8 +574,8 @@ void g_image_2D(const float* values, int nx, int ny, double x0, double y0, doubl
                     z);
     }
     sketra::note_data_rectangle(x0, y0, x1, y1);
-    if (sketra::record.active)
-        record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1,
+    if (sketra::frame_stream_listened)
+        send_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1,
                      sketra::colormap_table(map), vmin, vmax);
 }
 
@@ -582,8 +591,8 @@ void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0,
         draw_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax, z);
     }
     sketra::note_data_rectangle(x0, y0, x1, y1);
-    if (sketra::record.active)
-        record_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1, table, vmin, vmax);
+    if (sketra::frame_stream_listened)
+        send_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1, table, vmin, vmax);
 }
 
 void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0, double y0,
@@ -604,6 +613,6 @@ void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0
         draw_tiles(program, G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1);
     }
     sketra::note_data_rectangle(x0, y0, x1, y1);
-    if (sketra::record.active)
-        record_field(G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1, nullptr, 0, 0);
+    if (sketra::frame_stream_listened)
+        send_field(G_FIELD_KIND::COLOURS, rgba, width, height, x0, y0, x1, y1, nullptr, 0, 0);
 }
