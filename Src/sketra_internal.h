@@ -394,6 +394,22 @@ extern bool frame_stream_listened;
 // Delivers `command` to every listener, in registration order.
 void frame_stream_send(const G_FRAME_COMMAND& command);
 
+// The commands, made and sent: what the drawing modules call (while
+// frame_stream_listened) where they feed the screen.
+void stream_clear(const G_COLOR& color);
+void stream_view(const G_FRAME_VIEW& view);
+void stream_lights(const G_LIGHTS_BLOCK& lights);
+void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
+                    int32_t style, const G_COLOR* colors, const float* sizes);
+void stream_lines(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
+                  int32_t pattern, const float* phases);
+void stream_areas(const G_VECTOR* points, size_t n, const G_COLOR& color);
+void stream_lit(const G_VERTEX* vertices);
+void stream_glyph(FT_FaceRec_* face, uint32_t code, double x, double y, double degrees,
+                  const G_COLOR& color);
+void stream_image(double x0, double y0, double x1, double y1, int width, int height,
+                  const uint8_t* rgba);
+
 // What a listener that starts in the middle of a frame needs to know: the
 // view now selected (false when no scale has been selected yet), the enabled
 // lights, and the colour the drawable was last cleared to.

@@ -419,13 +419,7 @@ TEST_P(SvgImages, ImageIsEmbeddedOverItsRectangle) {
         g_sel_scale(4);
         // An image command between (0.25, 0.25) and (0.75, 0.75) of the
         // scale, first row at 0.75, as the image module issues it.
-        sketra::G_FRAME_COMMAND image{};
-        image.kind = sketra::G_COMMAND_KIND::IMAGE;
-        image.x0 = image.y0 = 0.25;
-        image.x1 = image.y1 = 0.75;
-        image.width = image.height = 2;
-        image.rgba = pixels;
-        sketra::frame_stream_send(image);
+        sketra::stream_image(0.25, 0.25, 0.75, 0.75, 2, 2, pixels);
     };
     Picture screen, figure;
     std::string svg;

@@ -61,12 +61,7 @@ void g_cls() {
     // What waited for the frame's end belongs to the picture just cleared.
     for (const G_REGISTERED_HOOK& h : frame_end_hooks)
         if (h.hook.discard != nullptr) h.hook.discard();
-    if (sketra::frame_stream_listened) {
-        sketra::G_FRAME_COMMAND command{};
-        command.kind = sketra::G_COMMAND_KIND::CLEAR;
-        command.color = sketra::clear_color();
-        sketra::frame_stream_send(command);
-    }
+    if (sketra::frame_stream_listened) sketra::stream_clear(sketra::clear_color());
 }
 
 G_COLOR sketra::clear_color() {

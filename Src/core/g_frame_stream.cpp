@@ -1,9 +1,10 @@
 // g_frame_stream: the frame stream's listeners and its delivery.
 //
-// Owns the list of listeners and `sketra::frame_stream_listened`. The
-// modules that draw (g_vertex_buffer, g_triangle_buffer, g_scale, g_light,
-// g_cls_finish, g_text, g_image) issue their commands here; the layers that
-// want them (the vector figure's recorder) register. Calls nothing else.
+// Owns the list of listeners and `sketra::frame_stream_listened`. Offers
+// the commands, made and sent (stream_*): the modules that draw
+// (g_vertex_buffer, g_triangle_buffer, g_scale, g_light, g_cls_finish,
+// g_text, g_image) issue them here; the layers that want them (the vector
+// figure's recorder) register. Calls nothing else.
 //
 // Under the hood: a short list walked in registration order; the flag is
 // kept equal to "the list is not empty" so that issuing modules test one
@@ -42,6 +43,108 @@ void frame_stream_send(const G_FRAME_COMMAND& command) {
     // A listener may leave the stream while it takes a command: walk a copy.
     const auto now = listeners;
     for (G_FRAME_LISTENER listener : now) listener(command);
+}
+
+}  // namespace sketra
+
+// ------------------------------------------------------------ the commands
+
+namespace {
+
+using sketra::G_COMMAND_KIND;
+using sketra::G_FRAME_COMMAND;
+
+G_FRAME_COMMAND command_of(G_COMMAND_KIND kind) {
+    G_FRAME_COMMAND command{};
+    command.kind = kind;
+    return command;
+}
+
+}  // namespace
+
+namespace sketra {
+
+void stream_clear(const G_COLOR& color) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::CLEAR);
+    c.color = color;
+    frame_stream_send(c);
+}
+
+void stream_view(const G_FRAME_VIEW& view) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::VIEW);
+    c.view = &view;
+    frame_stream_send(c);
+}
+
+void stream_lights(const G_LIGHTS_BLOCK& lights) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::LIGHTS);
+    c.lights = &lights;
+    frame_stream_send(c);
+}
+
+void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
+                    int32_t style, const G_COLOR* colors, const float* sizes) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::MARKERS);
+    c.points = points;
+    c.n = n;
+    c.color = color;
+    c.size = size;
+    c.style = style;
+    c.colors = colors;
+    c.sizes = sizes;
+    frame_stream_send(c);
+}
+
+void stream_lines(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
+                  int32_t pattern, const float* phases) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::LINES);
+    c.points = points;
+    c.n = n;
+    c.color = color;
+    c.size = size;
+    c.style = pattern;
+    c.phases = phases;
+    frame_stream_send(c);
+}
+
+void stream_areas(const G_VECTOR* points, size_t n, const G_COLOR& color) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::AREAS);
+    c.points = points;
+    c.n = n;
+    c.color = color;
+    c.size = 1.0f;
+    frame_stream_send(c);
+}
+
+void stream_lit(const G_VERTEX* vertices) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::LIT);
+    c.vertices = vertices;
+    frame_stream_send(c);
+}
+
+void stream_glyph(FT_FaceRec_* face, uint32_t code, double x, double y, double degrees,
+                  const G_COLOR& color) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::GLYPH);
+    c.face = face;
+    c.code = code;
+    c.x = x;
+    c.y = y;
+    c.degrees = degrees;
+    c.color = color;
+    frame_stream_send(c);
+}
+
+void stream_image(double x0, double y0, double x1, double y1, int width, int height,
+                  const uint8_t* rgba) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::IMAGE);
+    c.x0 = x0;
+    c.y0 = y0;
+    c.x1 = x1;
+    c.y1 = y1;
+    c.width = width;
+    c.height = height;
+    c.rgba = rgba;
+    frame_stream_send(c);
 }
 
 }  // namespace sketra

@@ -79,10 +79,5 @@ void sketra::update_lights() {
     const G_LIGHTS_BLOCK image = enabled_lights();
     g_use_program(g_lighting_program);
     g_update_uniform(G_LIGHTS_BINDING, sizeof(G_LIGHTS_BLOCK), &image);
-    if (frame_stream_listened) {
-        G_FRAME_COMMAND command{};
-        command.kind = G_COMMAND_KIND::LIGHTS;
-        command.lights = &image;
-        frame_stream_send(command);
-    }
+    if (frame_stream_listened) stream_lights(image);
 }

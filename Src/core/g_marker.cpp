@@ -21,7 +21,6 @@ G_DEF_MARKER sketra_g_def_marker[G_PRESET_COUNT] = {};
 
 namespace {
 
-constexpr int MARKER_TYPE_COUNT = 3;  // square, disc, sphere
 constexpr int32_t SIZE_IN_WINDOW_UNITS = 0;
 constexpr int32_t RADIUS_IN_EYE_UNITS = 1;
 
@@ -42,7 +41,7 @@ void g_marker_radius(float radius) {
 }
 
 void g_marker_type(int type) {
-    if (type < 0 || type >= MARKER_TYPE_COUNT) {
+    if (type < 0 || type >= sketra::G_MARKER_TYPE_COUNT) {
         g_message("Invalid marker type.");
         return;
     }

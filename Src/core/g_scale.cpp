@@ -702,13 +702,6 @@ sketra::G_FRAME_VIEW window_frame_view() {
     return view;
 }
 
-void send_view(const sketra::G_FRAME_VIEW& view) {
-    sketra::G_FRAME_COMMAND command{};
-    command.kind = sketra::G_COMMAND_KIND::VIEW;
-    command.view = &view;
-    sketra::frame_stream_send(command);
-}
-
 }  // namespace
 
 namespace sketra {
@@ -720,7 +713,7 @@ void select_window_camera() {
     float w, h;
     window_camera(&w, &h).select(w, h);
     window_camera_active = true;
-    if (frame_stream_listened) send_view(window_frame_view());
+    if (frame_stream_listened) stream_view(window_frame_view());
 }
 
 bool current_frame_view(G_FRAME_VIEW* view) {
@@ -733,7 +726,7 @@ bool current_frame_view(G_FRAME_VIEW* view) {
 
 void sketra::reselect_scale() {
     g_current_scale_ptr->select();
-    if (frame_stream_listened) send_view(scale_frame_view(*g_current_scale_ptr));
+    if (frame_stream_listened) stream_view(scale_frame_view(*g_current_scale_ptr));
 }
 
 sketra::G_WINDOW_MAP sketra::window_map_2D() {

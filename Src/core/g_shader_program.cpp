@@ -356,11 +356,10 @@ uint32_t g_uniforms[2];
 
 namespace {
 
-constexpr int MARKER_TYPE_COUNT = 3;       // square, disc, sphere
 constexpr int MARKER_SIZE_TYPE_COUNT = 2;  // window-unit size, scale-unit radius
 constexpr int UNIFORM_BUFFER_COUNT = 2;
 static_assert(sizeof(g_marker_programs) / sizeof(g_marker_programs[0]) ==
-                  MARKER_TYPE_COUNT * MARKER_SIZE_TYPE_COUNT,
+                  sketra::G_MARKER_TYPE_COUNT * MARKER_SIZE_TYPE_COUNT,
               "one marker program per size type and marker type");
 static_assert(sizeof(g_uniforms) / sizeof(g_uniforms[0]) == UNIFORM_BUFFER_COUNT,
               "one uniform buffer per block");
@@ -429,18 +428,18 @@ void g_shader_program_init() {
         g_create_shader(GL_VERTEX_SHADER, MARKER_WINDOW_SIZE_VERTEX_SOURCE),
         g_create_shader(GL_VERTEX_SHADER, MARKER_SCALE_RADIUS_VERTEX_SOURCE),
     };
-    const GLuint marker_fragment[MARKER_TYPE_COUNT] = {
+    const GLuint marker_fragment[sketra::G_MARKER_TYPE_COUNT] = {
         g_create_shader(GL_FRAGMENT_SHADER, MARKER_SQUARE_FRAGMENT_SOURCE),
         g_create_shader(GL_FRAGMENT_SHADER, MARKER_DISC_FRAGMENT_SOURCE),
         g_create_shader(GL_FRAGMENT_SHADER, MARKER_SPHERE_FRAGMENT_SOURCE),
     };
     for (int size_type = 0; size_type < MARKER_SIZE_TYPE_COUNT; ++size_type) {
-        for (int marker_type = 0; marker_type < MARKER_TYPE_COUNT; ++marker_type) {
+        for (int marker_type = 0; marker_type < sketra::G_MARKER_TYPE_COUNT; ++marker_type) {
             const GLuint program = glCreateProgram();
             glAttachShader(program, marker_vertex[size_type]);
             glAttachShader(program, marker_fragment[marker_type]);
             g_link_program(program);
-            g_marker_programs[size_type * MARKER_TYPE_COUNT + marker_type] = program;
+            g_marker_programs[size_type * sketra::G_MARKER_TYPE_COUNT + marker_type] = program;
             g_bind_uniform_block(program, MATRICES_BLOCK_NAME, G_MATRICES_BINDING);
         }
     }

@@ -323,12 +323,7 @@ void g_triangle_buffer_draw() {
 // otherwise its vertices enter the triangle batch as they are, keeping their
 // own z (no 2D depth counter) and their normals.
 void g_set_triangle(const G_TRIANGLE* triangle) {
-    if (sketra::frame_stream_listened) {
-        sketra::G_FRAME_COMMAND command{};
-        command.kind = sketra::G_COMMAND_KIND::LIT;
-        command.vertices = triangle->vertex;
-        sketra::frame_stream_send(command);
-    }
+    if (sketra::frame_stream_listened) sketra::stream_lit(triangle->vertex);
     if (g_enable_transparent != 0) {
         g_triangle_buffer_append(triangle);
         return;

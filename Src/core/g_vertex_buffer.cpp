@@ -241,40 +241,17 @@ void g_emit_vertex(const G_VECTOR& v) {
 namespace {
 
 // The frame stream's commands of the vertex kinds, in the attributes of the
-// moment; made only while the stream is listened to.
+// moment.
 void send_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes) {
-    sketra::G_FRAME_COMMAND command{};
-    command.kind = sketra::G_COMMAND_KIND::MARKERS;
-    command.points = points;
-    command.n = n;
-    command.color = g_current_marker_color;
-    command.size = g_current_marker_size;
-    command.style = g_current_marker_type + sketra::G_MARKER_TYPE_COUNT * g_current_marker_size_type;
-    command.colors = colors;
-    command.sizes = sizes;
-    sketra::frame_stream_send(command);
+    sketra::stream_markers(points, n, g_current_marker_color, g_current_marker_size,
+                           g_current_marker_type +
+                               sketra::G_MARKER_TYPE_COUNT * g_current_marker_size_type,
+                           colors, sizes);
 }
 
 void send_lines(const G_VECTOR* points, size_t n, const float* phases) {
-    sketra::G_FRAME_COMMAND command{};
-    command.kind = sketra::G_COMMAND_KIND::LINES;
-    command.points = points;
-    command.n = n;
-    command.color = g_current_line_color;
-    command.size = g_current_line_size;
-    command.style = g_current_line_stipple;
-    command.phases = phases;
-    sketra::frame_stream_send(command);
-}
-
-void send_areas(const G_VECTOR* points, size_t n) {
-    sketra::G_FRAME_COMMAND command{};
-    command.kind = sketra::G_COMMAND_KIND::AREAS;
-    command.points = points;
-    command.n = n;
-    command.color = g_current_area_color;
-    command.size = 1.0f;
-    sketra::frame_stream_send(command);
+    sketra::stream_lines(points, n, g_current_line_color, g_current_line_size,
+                         g_current_line_stipple, phases);
 }
 
 // A stipple period is 32 window units; the line program's pattern
@@ -323,7 +300,7 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
     ++g_current_2d_depth;
     if (sketra::frame_stream_listened) {
         const G_VECTOR points[3] = {p0, p1, p2};
-        send_areas(points, 3);
+        sketra::stream_areas(points, 3, g_current_area_color);
     }
 }
 

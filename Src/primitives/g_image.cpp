@@ -440,16 +440,7 @@ void send_field(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0, 
             p[3] = to_byte(c.a);
         }
     }
-    sketra::G_FRAME_COMMAND command{};
-    command.kind = sketra::G_COMMAND_KIND::IMAGE;
-    command.x0 = x0;
-    command.y0 = y0;
-    command.x1 = x1;
-    command.y1 = y1;
-    command.width = width;
-    command.height = height;
-    command.rgba = rgba.data();
-    sketra::frame_stream_send(command);
+    sketra::stream_image(x0, y0, x1, y1, width, height, rgba.data());
 }
 
 // Everything queued so far is drawn first, then the image takes its depth.

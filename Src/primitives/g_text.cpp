@@ -595,19 +595,6 @@ void create_turned_program() {
     glBindVertexArray(0);
 }
 
-// A glyph as a command of the frame stream, in the text colour.
-void send_glyph(FT_Face glyph_face, uint32_t code, double px, double py, double degrees) {
-    sketra::G_FRAME_COMMAND command{};
-    command.kind = sketra::G_COMMAND_KIND::GLYPH;
-    command.face = glyph_face;
-    command.code = code;
-    command.x = px;
-    command.y = py;
-    command.degrees = degrees;
-    command.color = g_current_text_color;
-    sketra::frame_stream_send(command);
-}
-
 // Draws `text` with its pen starting at drawable pixel (px, py) (top-left
 // origin), the baseline turned by the text angle counterclockwise about
 // that point. Glyphs are laid out exactly as unturned text and then turned
@@ -654,8 +641,9 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
                 count += VERTICES_PER_QUAD;
             }
             if (sketra::frame_stream_listened)
-                send_glyph(face, glyph.code, px + pen * c, py - pen * sn,
-                           static_cast<double>(g_current_text_angle));
+                sketra::stream_glyph(face, glyph.code, px + pen * c, py - pen * sn,
+                                     static_cast<double>(g_current_text_angle),
+                                     g_current_text_color);
         }
         pen += glyph.advance_x / FT_UNITS_PER_PIXEL;
     });
@@ -893,7 +881,8 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
             else if (last.width > 0 && last.height > 0)
                 queue_quad(*glyph.kept, last);
             drew = true;
-            if (sketra::frame_stream_listened) send_glyph(face, glyph.code, px, py, 0.0);
+            if (sketra::frame_stream_listened)
+                sketra::stream_glyph(face, glyph.code, px, py, 0.0, g_current_text_color);
             px += static_cast<int>(glyph.advance_x / FT_UNITS_PER_PIXEL);
             py += static_cast<int>(glyph.advance_y / FT_UNITS_PER_PIXEL);
         });
