@@ -95,6 +95,10 @@ void default_message_handler(int level, const char* message, void* user);
 // before the handler, and may leave by throwing; when it returns, the
 // ending goes on as usual. Null (the default) for none.
 void set_misuse_escape(void (*escape)(const char* message));
+// How misuse that leaves nothing to draw with ends once the window module
+// has started (g_quit, which it registers); before, the process exits with
+// status 0 after standard output is flushed.
+void set_quit_ending(void (*ending)());
 }  // namespace sketra
 
 // ======================================================================
@@ -144,6 +148,18 @@ public:
 private:
     ENTRY entries_[CAPACITY] = {};
     int count_ = 0;
+};
+
+// Plain actions, each once, run in registration order.
+template <int CAPACITY>
+class G_ACTION_LIST : public G_HOOK_LIST<void (*)(), CAPACITY> {
+public:
+    void add(void (*action)()) {
+        G_HOOK_LIST<void (*)(), CAPACITY>::add(action, [action](void (*f)()) { return f == action; });
+    }
+    void run() const {
+        for (void (*action)() : *this) action();
+    }
 };
 
 // Work of the layers above the platform that must happen on its events: the
@@ -275,6 +291,17 @@ struct G_WINDOW_MAP {
     bool invert(double wx, double wy, double* x, double* y) const;
 };
 G_WINDOW_MAP window_map_2D();
+}  // namespace sketra
+
+namespace sketra {
+// Work of the modules that queue drawing for the current scale (the vertex
+// batches, the translucent triangles), registered once when they start:
+// BEFORE_SELECTION actions run as a scale is about to be selected, then the
+// BEFORE_MAPPING_CHANGE actions, which also run before anything else changes
+// how the current scale maps (the window camera, a rectangle placed again,
+// log axes): what is queued was made for the old mapping.
+enum class G_SCALE_EVENT { BEFORE_SELECTION, BEFORE_MAPPING_CHANGE };
+void at_scale_event(G_SCALE_EVENT event, void (*action)());
 }  // namespace sketra
 
 // With clipping on, the current scale is clipped by the scissor test at its
@@ -452,6 +479,9 @@ void g_vertex_buffer_append(const G_VERTEX* vertex);
 void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase = nullptr);
 void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes);
 void g_vertex_buffer_flush();
+// Registers the batches' work on scale events (g_scale): everything queued
+// is drawn, and the next emission chooses its program afresh.
+void g_vertex_buffer_init();
 // Points attributes 0, 1 and 2 of the bound vertex array at the position,
 // colour and normal of G_VERTEX records in the bound GL_ARRAY_BUFFER.
 void g_set_vertex_attributes();
@@ -496,6 +526,10 @@ void g_triangle_buffer_merge();
 // and the id on standard output and returns false; the caller then ignores
 // the call.
 bool g_check_preset_id(int id, const char* caller);
+
+// The stipple pattern of a solid line (g_stipple_type[0]): every eighth of
+// the period drawn.
+constexpr int32_t G_SOLID_STIPPLE = 255;
 
 // ======================================================================
 // g_move_plot: the pen
@@ -595,6 +629,8 @@ bool log_map_2D(double& x, double& y);
 // The 2D pen stands on a point that was left out: the next g_plot_2D only
 // moves it.
 extern bool log_pen_lost;
+// The frame cycle ends a frame: the next point left out is reported again.
+void log_frame_end();
 
 }  // namespace sketra
 

@@ -152,7 +152,8 @@ extern G_PRIMITIVE_MODE g_primitive_mode;
 extern uint32_t g_current_2d_depth;
 
 // ======================================================================
-// Current attributes and preset tables (g_area, g_line, g_marker, g_text)
+// Current attributes (kept by g_vertex_buffer, set by g_area, g_line and
+// g_marker) and preset tables (g_area, g_line, g_marker, g_text)
 // ======================================================================
 
 extern G_COLOR g_current_area_color;

@@ -1,7 +1,8 @@
 // g_area: the area colour and its presets.
 //
-// Owns g_current_area_color, the colour of every filled triangle (2D and
-// 3D), and the preset table sketra_g_def_area. Offers g_area_color(_s),
+// Owns the preset table sketra_g_def_area; sets g_current_area_color, the
+// colour of every filled triangle (2D and 3D), kept with the vertex batches
+// that read it. Offers g_area_color(_s),
 // g_def_area and g_sel_area, and the preset slot check g_check_preset_id
 // shared by every preset table (area, line, marker, text). Calls nothing:
 // the colour travels in each vertex (g_vertex_buffer), so no setter here
@@ -10,7 +11,6 @@
 
 #include "sketra_internal.h"
 
-G_COLOR g_current_area_color = {0.0f, 0.0f, 0.0f, 0.0f};
 G_COLOR sketra_g_def_area[G_PRESET_COUNT] = {};
 
 bool g_check_preset_id(int id, const char* caller) {

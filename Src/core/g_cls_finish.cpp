@@ -75,6 +75,7 @@ void g_finish() {
     g_draw_frame_end();
     run_frame_end_hooks(G_FRAME_END_STAGE::FINISHED);
     ++g_frame_number;
+    sketra::log_frame_end();
     g_swap_buffers();
     g_poll_events();
     run_frame_end_hooks(G_FRAME_END_STAGE::BETWEEN_FRAMES);

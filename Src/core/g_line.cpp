@@ -1,9 +1,9 @@
 // g_line: the line attributes and their presets.
 //
-// Owns the current line colour, width and stipple pattern
-// (g_current_line_color, g_current_line_size, g_current_line_stipple), the
-// pattern table g_stipple_type and the preset table sketra_g_def_line.
-// Offers g_line_color(_s), g_line_width, g_line_type, g_def_line and
+// Owns the pattern table g_stipple_type and the preset table
+// sketra_g_def_line; sets the current line colour, width and stipple pattern
+// (g_current_line_color, g_current_line_size, g_current_line_stipple, kept
+// with the vertex batches that read them). Offers g_line_color(_s), g_line_width, g_line_type, g_def_line and
 // g_sel_line. Colour and width travel in each vertex; the stipple is a
 // uniform of the whole line batch, so a real change of it first draws what
 // is queued (g_vertex_buffer_flush). Slot ids are checked by g_area's
@@ -12,14 +12,10 @@
 
 #include "sketra_internal.h"
 
-G_COLOR g_current_line_color = {0.0f, 0.0f, 0.0f, 0.0f};
-float g_current_line_size = 0.0f;
-int32_t g_current_line_stipple = 0;
-
 // Bit i (least significant first) says whether the i-th of the eight
 // sections of a period is drawn.
 const int32_t g_stipple_type[G_LINE_TYPE_COUNT] = {
-    255,  // XXXXXXXX solid
+    G_SOLID_STIPPLE,  // XXXXXXXX solid
     85,   // X-X-X-X-
     119,  // XXX-XXX-
     15,   // XXXX----

@@ -1,8 +1,8 @@
 // g_marker: the marker attributes and their presets.
 //
-// Owns the current marker colour, size, size type and marker type
-// (g_current_marker_color, _size, _size_type, _type) and the preset table
-// sketra_g_def_marker. Offers g_marker_color(_s), g_marker_size,
+// Owns the preset table sketra_g_def_marker; sets the current marker
+// colour, size, size type and marker type (g_current_marker_color, _size,
+// _size_type, _type, kept with the vertex batches that read them). Offers g_marker_color(_s), g_marker_size,
 // g_marker_radius, g_marker_type, g_def_marker and g_sel_marker. Colour and
 // size travel in each vertex; the marker type and size type choose the
 // program of the points batch when points mode is entered
@@ -11,11 +11,6 @@
 #include <cstdio>
 
 #include "sketra_internal.h"
-
-G_COLOR g_current_marker_color = {0.0f, 0.0f, 0.0f, 0.0f};
-float g_current_marker_size = 0.0f;
-int32_t g_current_marker_type = 0;
-int32_t g_current_marker_size_type = 0;
 
 G_DEF_MARKER sketra_g_def_marker[G_PRESET_COUNT] = {};
 

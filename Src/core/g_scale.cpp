@@ -52,7 +52,12 @@ constexpr const char* MSG_NOT_2D = "g_log_axes: the scale is not a 2D scale";
 
 bool log_x[G_SCALE_COUNT] = {};
 bool log_y[G_SCALE_COUNT] = {};
-int64_t last_message_frame = -1;
+bool message_given = false;  // in this frame
+
+// What the drawing modules registered (sketra::at_scale_event).
+constexpr int MAX_SCALE_ACTIONS = 4;
+G_ACTION_LIST<MAX_SCALE_ACTIONS> selection_actions;
+G_ACTION_LIST<MAX_SCALE_ACTIONS> mapping_change_actions;
 
 // What each 2D scale was defined with, kept while another range is shown,
 // and how many times each slot was defined (2D or 3D; not g_vision), so
@@ -400,7 +405,7 @@ void place_screen_recipes() {
         screen = placed;
         // The current scale shows its new rectangle from the next primitive.
         if (g_current_scale_ptr == &sketra_inner_scale[id]) {
-            g_vertex_buffer_flush();
+            mapping_change_actions.run();
             reselect_scale();
         }
     }
@@ -551,15 +556,17 @@ void G_SCALE::select() {
 
 void G_CAMERA::select(float width, float height) { upload(make_image(*this, proj, width, height)); }
 
+void sketra::at_scale_event(G_SCALE_EVENT event, void (*action)()) {
+    (event == G_SCALE_EVENT::BEFORE_SELECTION ? selection_actions : mapping_change_actions)
+        .add(action);
+}
+
 void g_sel_scale(int id) {
     g_check_scale_id(id);
-    g_triangle_buffer_flush();
-    // Everything queued so far belongs to the previous scale's viewport.
-    g_vertex_buffer_flush();
-    // The flush leaves the mode alone when nothing was queued, as after a
-    // batch that has just drawn itself full: the next drawing call must
-    // still choose its program for the new scale.
-    g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
+    // The translucent run closes; everything queued so far belongs to the
+    // previous scale's viewport.
+    selection_actions.run();
+    mapping_change_actions.run();
     g_clipping_enabled = 1;
     g_current_scale_id = id;
     g_current_scale_ptr = &sketra_inner_scale[id];
@@ -707,7 +714,7 @@ sketra::G_FRAME_VIEW window_frame_view() {
 namespace sketra {
 
 void select_window_camera() {
-    g_vertex_buffer_flush();
+    mapping_change_actions.run();
     g_scale_unclip();
     glViewport(0, 0, sketra_width, sketra_height);
     float w, h;
@@ -765,14 +772,16 @@ namespace sketra {
 
 bool log_pen_lost = false;
 
+void log_frame_end() { message_given = false; }
+
 bool log_map_2D(double& x, double& y) {
     const int id = g_current_scale_id;
     if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D || id < 0 ||
         id >= G_SCALE_COUNT || !(log_x[id] || log_y[id]))
         return true;
     if ((log_x[id] && !(x > 0.0)) || (log_y[id] && !(y > 0.0))) {
-        if (last_message_frame != g_frame_number) {
-            last_message_frame = g_frame_number;
+        if (!message_given) {
+            message_given = true;
             g_message(MSG_NOT_POSITIVE);
         }
         return false;
@@ -791,7 +800,7 @@ void g_log_axes(int id, int log_x_axis, int log_y_axis) {
         return;
     }
     // Points already queued were mapped the old way.
-    g_vertex_buffer_flush();
+    mapping_change_actions.run();
     log_x[id] = log_x_axis != 0;
     log_y[id] = log_y_axis != 0;
 }

@@ -203,6 +203,8 @@ void release_storage() {
 }  // namespace
 
 void g_triangle_buffer_init() {
+    // Selecting a scale closes the open run (the runs are kept per scale).
+    sketra::at_scale_event(sketra::G_SCALE_EVENT::BEFORE_SELECTION, g_triangle_buffer_flush);
     if (g_enable_transparent == 0) return;
     release_storage();
     const size_t n = static_cast<size_t>(TRIANGLE_BUFFER_SIZE);

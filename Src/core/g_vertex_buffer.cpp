@@ -1,14 +1,16 @@
 // g_vertex_buffer: the three vertex batches and the primitive mode.
 //
 // Owns g_vertex_buffer_points / _lines / _triangles (CPU storage, GL buffer,
-// vertex array and the program each is drawn with), g_primitive_mode and the
-// 2D depth counter g_current_2d_depth. Offers the mode switch (g_begin_*),
+// vertex array and the program each is drawn with), g_primitive_mode, the
+// 2D depth counter g_current_2d_depth and the current attributes of areas,
+// lines and markers (set by g_area, g_line and g_marker). Offers the mode switch (g_begin_*),
 // vertex emission (g_emit_*), g_vertex_buffer_append for ready-made triangle
 // vertices and the global flush g_vertex_buffer_flush. Every emission and
 // run is also a command of the frame stream (g_frame_stream). Keeps the
 // extent of the 2D data drawn in the scales a layer watches (fitted ranges).
-// Reads the current scale (g_scale), the drawing attributes (g_area, g_line,
-// g_marker) and the program handles (g_shader_program); calls g_quit.
+// Reads the current scale (g_scale) and the program handles
+// (g_shader_program), and registers its flush with the scale's events;
+// calls g_quit.
 //
 // Under the hood: the batches are drawn kind by kind (triangles, lines,
 // points), not in call order, so in a 2D scale every primitive gets its own
@@ -35,6 +37,17 @@ G_VERTEX_BUFFER g_vertex_buffer_triangles = {nullptr, G_TRIANGLES_CAPACITY,     
 
 G_PRIMITIVE_MODE g_primitive_mode = G_PRIMITIVE_MODE::UNDEFINED;
 uint32_t g_current_2d_depth = 0;
+
+// The current attributes: what the next vertices are made of. g_area,
+// g_line and g_marker set them.
+G_COLOR g_current_area_color = {0.0f, 0.0f, 0.0f, 0.0f};
+G_COLOR g_current_line_color = {0.0f, 0.0f, 0.0f, 0.0f};
+float g_current_line_size = 0.0f;
+int32_t g_current_line_stipple = 0;
+G_COLOR g_current_marker_color = {0.0f, 0.0f, 0.0f, 0.0f};
+float g_current_marker_size = 0.0f;
+int32_t g_current_marker_type = 0;
+int32_t g_current_marker_size_type = 0;
 
 namespace {
 
@@ -334,7 +347,7 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
     // A stippled 2D line carries each segment's pattern coordinate at its
     // midpoint (see the line program), measured along the line in window
     // units; a solid one, like every single segment, carries 0.
-    const bool stippled = g_current_line_stipple != g_stipple_type[0] && !is_3D;
+    const bool stippled = g_current_line_stipple != G_SOLID_STIPPLE && !is_3D;
     const sketra::G_WINDOW_MAP map = stippled ? sketra::window_map_2D() : sketra::G_WINDOW_MAP{};
     double start = phase != nullptr ? *phase : 0.0;  // the coordinate at the segment's start
     // The segments' pattern coordinates, for the stream's command.
@@ -407,6 +420,23 @@ void g_vertex_buffer_append(const G_VERTEX* vertex) {
 // ======================================================================
 // Global flush
 // ======================================================================
+
+namespace {
+
+// A scale's mapping is about to change: what is queued is drawn under the
+// old one. The flush leaves the mode alone when nothing was queued, as after
+// a batch that has just drawn itself full: the next drawing call must still
+// choose its program for the new mapping.
+void before_mapping_change() {
+    g_vertex_buffer_flush();
+    g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
+}
+
+}  // namespace
+
+void g_vertex_buffer_init() {
+    sketra::at_scale_event(sketra::G_SCALE_EVENT::BEFORE_MAPPING_CHANGE, before_mapping_change);
+}
 
 void g_vertex_buffer_flush() {
     if (g_vertex_buffer_triangles.length == 0 && g_vertex_buffer_lines.length == 0 &&

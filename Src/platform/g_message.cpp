@@ -11,8 +11,10 @@
 // box), an ending with a given exit status (a full triangle buffer, a
 // failed start-up), exhausted memory (two lines on standard error, then
 // abort) and a broken internal invariant (glibc's assertion line, then
-// abort). Calls g_quit (g_sdl_wrapper) and nothing else of the library, so
-// every module may call it.
+// abort). Calls nothing else of the library, so every module may call it:
+// misuse ends through the quit the window module registers when it starts
+// (g_quit), and before that the way g_quit ends a process that has no
+// window (standard output flushed, exit status 0).
 //
 // Under the hood: every message is formatted into one text, exactly the
 // bytes the library has always written, and handed to the handler without
@@ -47,6 +49,13 @@ enum class G_STREAM { OUT, ERR };
 G_MESSAGE_HANDLER g_handler = nullptr;  // null: the default handler
 void* g_handler_user = nullptr;
 void (*g_misuse_escape)(const char* message) = nullptr;
+void (*quit_ending)() = nullptr;  // set by sketra::set_quit_ending
+
+[[noreturn]] void end_as_quit() {
+    if (quit_ending != nullptr) quit_ending();
+    std::fflush(stdout);
+    std::exit(0);
+}
 
 // The message being delivered, as the default handler writes it: its text
 // and whether a newline ended it.
@@ -143,6 +152,8 @@ void sketra::default_message_handler(int, const char* message, void*) {
 
 void sketra::set_misuse_escape(void (*escape)(const char* message)) { g_misuse_escape = escape; }
 
+void sketra::set_quit_ending(void (*ending)()) { quit_ending = ending; }
+
 // ================================================================== sink
 
 void g_message(const char* line) { deliver_line(G_MESSAGE_WARNING, G_STREAM::OUT, line); }
@@ -181,13 +192,13 @@ void g_fatal_error_f(const char* format, ...) {
 
 void g_fail_misuse(const char* line) {
     deliver_misuse(G_STREAM::OUT, line);
-    g_quit();
+    end_as_quit();
 }
 
 void g_fail_without_scale(const char* call) {
     const std::string line = std::string(MSG_CALL_SEL_SCALE) + call;
     deliver_misuse(G_STREAM::OUT, line.c_str());
-    g_quit();
+    end_as_quit();
 }
 
 void g_fail_misuse_exit(const char* line, bool on_stderr) {

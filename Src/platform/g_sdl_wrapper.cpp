@@ -62,17 +62,8 @@ constexpr const char* MSG_ANTIALIASING_LOWERED =
 // What the layers above registered (sketra::at_quit, at_drawable_resize);
 // more room than the library's own users need.
 constexpr int MAX_PLATFORM_ACTIONS = 4;
-using G_ACTIONS = sketra::G_HOOK_LIST<void (*)(), MAX_PLATFORM_ACTIONS>;
-G_ACTIONS quit_actions;
-G_ACTIONS resize_actions;
-
-void add_action(G_ACTIONS& actions, void (*action)()) {
-    actions.add(action, [action](void (*f)()) { return f == action; });
-}
-
-void run_actions(const G_ACTIONS& actions) {
-    for (void (*action)() : actions) action();
-}
+sketra::G_ACTION_LIST<MAX_PLATFORM_ACTIONS> quit_actions;
+sketra::G_ACTION_LIST<MAX_PLATFORM_ACTIONS> resize_actions;
 
 int at_least_one_unit(int units) { return units < MIN_WINDOW_UNITS ? MIN_WINDOW_UNITS : units; }
 
@@ -166,6 +157,7 @@ void g_set_antialiasing(int level) {
 }
 
 void g_sdl_init(const char* title, int x, int y, int width, int height) {
+    sketra::set_quit_ending(g_quit);
     // The override outranks an SDL_VIDEODRIVER left in the environment.
     if (headless_requested())
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, HEADLESS_VIDEO_DRIVER, SDL_HINT_OVERRIDE);
@@ -215,13 +207,13 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
     g_retina_scale_factor = g_screen_scale_factor;
 }
 
-void sketra::at_quit(void (*action)()) { add_action(quit_actions, action); }
+void sketra::at_quit(void (*action)()) { quit_actions.add(action); }
 
-void sketra::at_drawable_resize(void (*action)()) { add_action(resize_actions, action); }
+void sketra::at_drawable_resize(void (*action)()) { resize_actions.add(action); }
 
 void g_update_drawable_size() {
     read_drawable_size();
-    run_actions(resize_actions);
+    resize_actions.run();
 }
 
 void g_window_resizable(int flag) {
@@ -237,7 +229,7 @@ void g_window_resizable(int flag) {
 void g_swap_buffers() { SDL_GL_SwapWindow(g_window); }
 
 void g_quit() {
-    run_actions(quit_actions);
+    quit_actions.run();
     SDL_GL_DeleteContext(g_context);
     SDL_DestroyWindow(g_window);
     SDL_Quit();

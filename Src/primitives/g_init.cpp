@@ -86,6 +86,7 @@ void g_init_core(const char* title, int width, int height, int x, int y, int tra
     glEnable(GL_DEPTH_TEST);
 
     g_shader_program_init();
+    g_vertex_buffer_init();
     g_text_init();
 
     glEnable(GL_PROGRAM_POINT_SIZE);
