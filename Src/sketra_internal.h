@@ -155,7 +155,8 @@ template <int CAPACITY>
 class G_ACTION_LIST : public G_HOOK_LIST<void (*)(), CAPACITY> {
 public:
     void add(void (*action)()) {
-        G_HOOK_LIST<void (*)(), CAPACITY>::add(action, [action](void (*f)()) { return f == action; });
+        G_HOOK_LIST<void (*)(), CAPACITY>::add(action,
+                                               [action](void (*f)()) { return f == action; });
     }
     void run() const {
         for (void (*action)() : *this) action();
@@ -351,24 +352,24 @@ namespace sketra {
 constexpr int G_MARKER_TYPE_COUNT = 3;
 
 enum class G_COMMAND_KIND : uint8_t {
-    CLEAR,     // the whole drawable takes `color`; what was drawn is gone
-    VIEW,      // drawing goes on under `view` (a scale or the window camera)
-    LIGHTS,    // the enabled lights are now `lights`
-    MARKERS,   // `n` markers at `points` in marker style `style`; `color`
-               // and `size` for each, unless
-               // `colors`/`sizes` give one per marker
-    LINES,     // the polyline through `n` points (n - 1 segments) in `color`,
-               // width `size` and stipple pattern `style`; `phases`, when not
-               // null, holds each segment's pattern coordinate (periods) at
-               // its midpoint (n - 1 values), else every segment has 0
-    AREAS,     // n / 3 unlit triangles (points 3k..3k+2) in `color`
-    LIT,       // one lit triangle: `vertices` (3), normals and colours in them
-    GLYPH,     // the glyph of `code` in `face` at its current size, its pen at
-               // drawable pixel (x, y) from the top-left corner, its baseline
-               // turned by `degrees` counterclockwise, in `color`
-    IMAGE,     // `width` x `height` RGBA texels (rows top-down) over the
-               // rectangle (x0, y0)-(x1, y1) of the view: first column at x0,
-               // first row at y1
+    CLEAR,    // the whole drawable takes `color`; what was drawn is gone
+    VIEW,     // drawing goes on under `view` (a scale or the window camera)
+    LIGHTS,   // the enabled lights are now `lights`
+    MARKERS,  // `n` markers at `points` in marker style `style`; `color`
+              // and `size` for each, unless `colors`/`sizes` give one per
+              // marker
+    LINES,    // the polyline through `n` points (n - 1 segments) in `color`,
+              // width `size` and stipple pattern `style`; `phases`, when not
+              // null, holds each segment's pattern coordinate (periods) at
+              // its midpoint (n - 1 values), else every segment has 0
+    AREAS,    // n / 3 unlit triangles (points 3k..3k+2) in `color`
+    LIT,      // one lit triangle: `vertices` (3), normals and colours in them
+    GLYPH,    // the glyph of `code` in `face` at its current size, its pen at
+              // drawable pixel (x, y) from the top-left corner, its baseline
+              // turned by `degrees` counterclockwise, in `color`
+    IMAGE,    // `width` x `height` RGBA texels (rows top-down) over the
+              // rectangle (x0, y0)-(x1, y1) of the view: first column at x0,
+              // first row at y1
 };
 
 // How drawing reaches the drawable: the matrices in the "Matrices" block, the
@@ -635,6 +636,27 @@ void log_frame_end();
 }  // namespace sketra
 
 // ======================================================================
+// g_ticks: how many ticks an axis asks for
+// ======================================================================
+
+namespace sketra {
+
+// An axis asks for about one major tick per AXIS_X_TICK_SPACING
+// (upright: AXIS_Y_TICK_SPACING) window units, at least AXIS_MIN_TICKS and
+// at first at most AXIS_MAX_TARGET_TICKS.
+constexpr float AXIS_X_TICK_SPACING = 100.0f;
+constexpr float AXIS_Y_TICK_SPACING = 60.0f;
+constexpr int AXIS_MIN_TICKS = 2;
+constexpr int AXIS_MAX_TARGET_TICKS = 12;
+
+// The tick count g_axes_2D first asks of g_ticks for an axis `length`
+// window units long (upright when `vertical`); a fitted range (g_layout)
+// is widened to the ticks of the same count.
+int axis_tick_count(float length, bool vertical);
+
+}  // namespace sketra
+
+// ======================================================================
 // g_axes: the 2D axes' layout, for tests
 // ======================================================================
 
@@ -666,11 +688,6 @@ bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out
 std::string power_of_ten_text(int exponent);
 G_TEXT_EXTENT power_of_ten_extent(int exponent);
 void draw_power_of_ten(int exponent, float x, float y);
-
-// The tick count g_axes_2D first asks of g_ticks for an axis `length`
-// window units long (upright when `vertical`); a fitted range (g_layout)
-// is widened to the ticks of the same count.
-int axis_tick_count(float length, bool vertical);
 
 // Where g_colorbar(map, vmin, vmax, x, y, width, height, label) puts its
 // ticks and texts in the current text size: the ticks' window positions
@@ -947,6 +964,17 @@ private:
 G_RANGE_2D home_range_2D(int id);
 // Navigation moved scale id to `range`: the scales linked to it follow.
 void follow_links_2D(int id, const G_RANGE_2D& range);
+
+// g_navigate: what the layer that fits and links ranges (g_layout) tells
+// navigation, registered when it is first used: a scale's home range
+// (home_range_2D) and the work after navigation moved a scale
+// (follow_links_2D). Until then a scale's home is its defined range and a
+// move moves no other scale.
+struct G_NAVIGATION_HOOKS {
+    G_RANGE_2D (*home)(int id);
+    void (*moved)(int id, const G_RANGE_2D& range);
+};
+void set_navigation_hooks(const G_NAVIGATION_HOOKS& hooks);
 
 // g_navigate: shows `range` in scale id as if navigation had moved it there
 // (the view's gesture state is kept); false when the range is unusable.

@@ -209,8 +209,8 @@ void take(const G_FRAME_COMMAND& c) {
         case G_COMMAND_KIND::MARKERS: take_markers(c); break;
         case G_COMMAND_KIND::LINES: take_lines(c); break;
         case G_COMMAND_KIND::AREAS: take_areas(c); break;
-        case G_COMMAND_KIND::LIT: std::memcpy(new_item(G_RECORD_KIND::LIT, 0).v, c.vertices,
-                                              sizeof(G_RECORD_ITEM::v));
+        case G_COMMAND_KIND::LIT:
+            std::memcpy(new_item(G_RECORD_KIND::LIT, 0).v, c.vertices, sizeof(G_RECORD_ITEM::v));
             break;
         case G_COMMAND_KIND::GLYPH: take_glyph(c); break;
         case G_COMMAND_KIND::IMAGE: take_image(c); break;

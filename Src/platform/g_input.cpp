@@ -19,6 +19,12 @@
 
 #include <climits>
 
+// The display's scale factors: kept here, with the conversion of pointer
+// positions that reads them, below the pump; g_sdl_wrapper sets them when
+// it reads the drawable's size.
+float g_screen_scale_factor = 0.0f;
+float g_retina_scale_factor = 0.0f;
+
 namespace sketra {
 int input_key[G_KEY_CODE_COUNT];
 int click_pos[2];

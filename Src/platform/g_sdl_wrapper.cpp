@@ -1,8 +1,8 @@
 // g_sdl_wrapper: the library's only contact with the window system.
 //
 // Owns the SDL window and its OpenGL 3.3 core context, the display metrics
-// (window size in units, drawable size in pixels, the screen and retina
-// scale factors), the two pre-start-up options (high density, multisampling)
+// (window size in units, drawable size in pixels; it sets the screen and
+// retina scale factors, which g_input keeps), the two pre-start-up options (high density, multisampling)
 // and the event pump. It presents frames, paces the application with
 // g_sleep and ends the process in g_quit (after g_capture has finished a
 // movie being recorded). SKETRA_HEADLESS selects SDL's offscreen driver.
@@ -29,8 +29,6 @@ int g_window_width = 0;
 int g_window_height = 0;
 int sketra_width = 0;
 int sketra_height = 0;
-float g_screen_scale_factor = 0.0f;
-float g_retina_scale_factor = 0.0f;
 bool g_highdpi_enabled = false;
 int g_antialiasing_level = 0;
 

@@ -9,9 +9,9 @@
 // afterwards it selects the current scale again (g_scale).
 //
 // Under the hood: a 2D axis asks g_ticks for about one tick per
-// X_TICK_SPACING (Y_TICK_SPACING) window units, measures the labels, and
-// asks for one tick fewer while two neighbouring labels would come closer
-// than half an em; labels that still collide (two ticks asked for) are
+// AXIS_X_TICK_SPACING (upright: AXIS_Y_TICK_SPACING) window units, measures
+// the labels, and asks for one tick fewer while two neighbouring labels
+// would come closer than half an em; labels that still collide (two ticks asked for) are
 // thinned. A log axis puts its ticks at whole decades (every n-th when
 // labels crowd) with minor ticks at 2..9, labelled 10^k.
 //
@@ -34,20 +34,16 @@ namespace {
 // Lengths in window units.
 constexpr float TICK_LENGTH = 6.0f;
 constexpr float MINOR_TICK_LENGTH = 3.0f;
-constexpr float TICK_LABEL_GAP = 4.0f;  // tick end to its label
-constexpr float AXIS_LABEL_GAP = 6.0f;  // tick labels to the axis label
-constexpr float TITLE_GAP = 8.0f;       // rectangle to the title's ink
-constexpr float X_TICK_SPACING = 100.0f;
-constexpr float Y_TICK_SPACING = 60.0f;
+constexpr float TICK_LABEL_GAP = 4.0f;    // tick end to its label
+constexpr float AXIS_LABEL_GAP = 6.0f;    // tick labels to the axis label
+constexpr float TITLE_GAP = 8.0f;         // rectangle to the title's ink
 constexpr float LABEL_SPACING_EM = 0.5f;  // least room between labels, in ems
-constexpr int MIN_TICKS = 2;
 // An axis this long (window units, along the axis) shows at least three,
 // or four, labelled major ticks when their labels fit.
 constexpr float THREE_LABELS_FROM = 150.0f;
 constexpr float FOUR_LABELS_FROM = 300.0f;
 // Labelling every n-th major tick is tried up to this n.
 constexpr int MAX_LABEL_STRIDE = 5;
-constexpr int MAX_TARGET_TICKS = 12;
 constexpr int MAX_AXIS_TICKS = 64;
 // A superscript: its size and how far its baseline is raised, as fractions
 // of the base text's size and ascent.
@@ -330,7 +326,9 @@ void thin(Axis& a, float room) {
 
 // The least number of labelled major ticks for an axis `length` long.
 int least_labelled(float length) {
-    return length >= FOUR_LABELS_FROM ? 4 : length >= THREE_LABELS_FROM ? 3 : MIN_TICKS;
+    return length >= FOUR_LABELS_FROM    ? 4
+           : length >= THREE_LABELS_FROM ? 3
+                                         : sketra::AXIS_MIN_TICKS;
 }
 
 int labelled(const Axis& a) {
@@ -348,8 +346,8 @@ void layout_axis(Axis& a, const G_SCREEN& r, float room) {
     const int least = least_labelled(size);
     int two_labelled = -1;
     for (choose_ticks(a, count);; choose_ticks(a, ++count)) {
-        if (two_labelled < 0 && labelled(a) >= MIN_TICKS) two_labelled = count;
-        if (labelled(a) >= least || count >= 2 * MAX_TARGET_TICKS) break;
+        if (two_labelled < 0 && labelled(a) >= sketra::AXIS_MIN_TICKS) two_labelled = count;
+        if (labelled(a) >= least || count >= 2 * sketra::AXIS_MAX_TARGET_TICKS) break;
     }
     const int enough = labelled(a) >= least ? count : -1;
     if (enough < 0 && two_labelled >= 0) {
@@ -357,7 +355,7 @@ void layout_axis(Axis& a, const G_SCREEN& r, float room) {
         choose_ticks(a, count);
     }
     place_labels(a, r);
-    while (crowded(a, room) && count > MIN_TICKS) {
+    while (crowded(a, room) && count > sketra::AXIS_MIN_TICKS) {
         choose_ticks(a, count - 1);
         if (a.major.size() < 2) break;
         --count;
@@ -603,12 +601,6 @@ G_TEXT_EXTENT power_of_ten_extent(int exponent) {
 
 void draw_power_of_ten(int exponent, float x, float y) { draw_label(power_label(exponent), x, y); }
 
-int axis_tick_count(float length, bool vertical) {
-    const float spacing = vertical ? Y_TICK_SPACING : X_TICK_SPACING;
-    const int count = static_cast<int>(std::lround(length / spacing));
-    return std::min(std::max(count, MIN_TICKS), MAX_TARGET_TICKS);
-}
-
 }  // namespace sketra
 
 // ---------------------------------------------------------------- public calls
@@ -843,8 +835,9 @@ void layout_axis_3D(const G_SCALE& scale, const Box3& box, Axis3& axis, const ch
     const int a = e.axis;
     const double lo = std::min(box.lo[a], box.hi[a]), hi = std::max(box.lo[a], box.hi[a]);
     const float length = std::hypot(e.to.x - e.from.x, e.to.y - e.from.y);
-    const int base = std::min(std::max(static_cast<int>(length / TICK_SPACING_3D), MIN_TICKS),
-                              MAX_TARGET_TICKS_3D);
+    const int base =
+        std::min(std::max(static_cast<int>(length / TICK_SPACING_3D), sketra::AXIS_MIN_TICKS),
+                 MAX_TARGET_TICKS_3D);
     G_TICK_FORMAT format = {0, 0};
     // Lays the axis out for about `count` ticks; true when two neighbouring
     // labels come closer than `room`.
@@ -889,7 +882,7 @@ void layout_axis_3D(const G_SCALE& scale, const Box3& box, Axis3& axis, const ch
     bool clash = lay_out(count);
     while (axis.labels.size() < least && count < 2 * MAX_TARGET_TICKS_3D) clash = lay_out(++count);
     if (axis.labels.size() < least) clash = lay_out(count = base);
-    while (clash && count > MIN_TICKS) clash = lay_out(--count);
+    while (clash && count > sketra::AXIS_MIN_TICKS) clash = lay_out(--count);
     // The axis' name (with the labels' common power of ten) beyond the
     // labels, at the edge's middle.
     float beyond = TICK_LENGTH + TICK_LABEL_GAP;

@@ -114,8 +114,11 @@ void ensure_links() {
 
 void frame_end();
 
-void register_frame_end() {
+// What the layouts hand to the frame cycle and to navigation, once they
+// are used.
+void register_hooks() {
     g_at_frame_end(G_FRAME_END_STAGE::BETWEEN_FRAMES, {frame_end, nullptr});
+    sketra::set_navigation_hooks({sketra::home_range_2D, sketra::follow_links_2D});
 }
 
 // ---------------------------------------------------------------- grid layout
@@ -455,7 +458,7 @@ void g_layout_grid(int first_id, int rows, int cols) {
             sketra::clear_screen_recipe(id);
     grid = {true, first_id, rows, cols};
     for (int id = first_id; id < first_id + rows * cols; ++id) rooms[id] = Room{};
-    register_frame_end();
+    register_hooks();
     lay_out_grid();
 }
 
@@ -468,7 +471,7 @@ void g_fit_2D(int id) {
         g_message_f(MSG_FIT_3D, id);
         return;
     }
-    register_frame_end();
+    register_hooks();
     if (!fitted[id]) {
         fitted[id] = true;
         sketra::watch_data_extent(id, true);
@@ -488,7 +491,7 @@ void g_link_axes(int id, int other, int axis) {
         return;
     }
     ensure_links();
-    register_frame_end();
+    register_hooks();
     if (axis == UNLINK) {
         for (auto& f : follow)
             if (f[other] == id) f[other] = UNLINK;

@@ -15,8 +15,9 @@
 // hook of g_cls_finish), with the pen (g_move_plot) in the scale itself;
 // the current scale and the line attributes are restored afterwards. The
 // range a 2D view returns to and holds its limits around is the scale's
-// home (g_layout: the defined range, or a fitted or linked one); a view the
-// user moves moves the scales linked to it.
+// home: the defined range, or a fitted or linked one that the layouts
+// (g_layout) give through the hooks they register; a view the user moves
+// moves the scales linked to it through the same hooks.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -59,11 +60,19 @@ constexpr double MAX_ELEVATION = G_ORBIT_MAX_ELEVATION_DEGREES * PI / 180.0;
 const char* const MSG_NOT_2D = "g_navigate_2D: scale %d is not a 2D scale; nothing done\n";
 const char* const MSG_NOT_3D = "g_navigate_3D: scale %d is not a 3D scale; nothing done\n";
 
+// What the layouts registered (sketra::set_navigation_hooks).
+sketra::G_NAVIGATION_HOOKS hooks = {nullptr, nullptr};
+
+// The range a 2D view returns to: the layouts' home, or the defined range.
+G_RANGE_2D home_of(int id) {
+    return hooks.home != nullptr ? hooks.home(id) : g_defined_range_2D(id);
+}
+
 struct View2D {
     bool known = false;
     uint32_t definition = 0;  // g_scale_definition_count when the view began
     G_RANGE_2D range{};       // the range shown
-    G_RANGE_2D home{};        // the home range (sketra::home_range_2D) last seen
+    G_RANGE_2D home{};        // the home range (home_of) last seen
     bool panning = false;
     double grab_x = 0, grab_y = 0;  // the data point held under the pointer
     bool boxing = false;
@@ -360,7 +369,7 @@ void g_navigate_2D(int id) {
     View2D& view = views_2D[id];
     // The range to return to: the defined one, or the fitted or linked one
     // (g_layout), which a view not moved by the user follows.
-    const G_RANGE_2D defined = sketra::home_range_2D(id);
+    const G_RANGE_2D defined = home_of(id);
     if (!view_is_current(view, id)) start_view(view, definition, defined);
     if (!same_range(view.home, defined)) {
         if (same_range(view.range, view.home)) view.range = defined;
@@ -448,7 +457,7 @@ void g_navigate_2D(int id) {
 
     if (!same_range(range, view.range)) {
         show_range(id, &view, range);
-        sketra::follow_links_2D(id, view.range);
+        if (hooks.moved != nullptr) hooks.moved(id, view.range);
     }
     if (draw) {
         g_at_frame_end(G_FRAME_END_STAGE::ON_TOP, {draw_waiting_boxes, discard_waiting_boxes});
@@ -468,12 +477,12 @@ bool navigation_show_2D(int id, const G_RANGE_2D& range) {
     if (!view_is_current(view, id)) {
         const uint32_t definition = g_scale_definition_count(id);
         if (definition == 0 || sketra_inner_scale[id].is_3D) return false;
-        start_view(view, definition, home_range_2D(id));
+        start_view(view, definition, home_of(id));
     }
     if (!show_range(id, &view, range)) return false;
     // The home may have moved (a new fit): the view is moved only when it
     // shows something else.
-    view.home = home_range_2D(id);
+    view.home = home_of(id);
     return true;
 }
 
@@ -487,7 +496,11 @@ G_RANGE_2D navigation_range_2D(int id) {
     g_check_scale_id(id);
     const View2D& view = views_2D[id];
     if (view_is_current(view, id)) return view.range;
-    return home_range_2D(id);
+    return home_of(id);
+}
+
+void set_navigation_hooks(const G_NAVIGATION_HOOKS& navigation_hooks) {
+    hooks = navigation_hooks;
 }
 
 void navigation_reset() {

@@ -1,8 +1,10 @@
 // g_ticks: tick positions and tick labels, pure functions without GL state.
 //
 // Keeps no state. Offers g_ticks (round tick values for a data range),
-// g_tick_format and g_tick_label (one shared label format per axis). The
-// axes layer (g_axes) calls these; so may any program, without a window.
+// g_tick_format and g_tick_label (one shared label format per axis), and
+// the tick count an axis of a given length asks for (axis_tick_count). The
+// axes layer (g_axes) and the layouts (g_layout) call these; so may any
+// program, without a window.
 //
 // Under the hood: g_ticks is the extended Wilkinson algorithm (Talbot, Lin
 // and Hanrahan, 2010). It scores every labelling "k ticks, every j-th
@@ -16,6 +18,7 @@
 // it ends after a few hundred candidates. A tick value is formed from its
 // integer multiple and power of ten as a decimal number, so that 0.3 comes
 // out as the double nearest 0.3.
+#include <algorithm>
 #include <cfloat>
 #include <cinttypes>
 #include <cmath>
@@ -237,4 +240,10 @@ void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size) {
     // A value that rounds to zero is "0", never "-0".
     if (label[0] == '-' && std::strspn(label + 1, "0.") == std::strlen(label + 1))
         std::memmove(label, label + 1, std::strlen(label));
+}
+
+int sketra::axis_tick_count(float length, bool vertical) {
+    const float spacing = vertical ? AXIS_Y_TICK_SPACING : AXIS_X_TICK_SPACING;
+    const int count = static_cast<int>(std::lround(length / spacing));
+    return std::min(std::max(count, AXIS_MIN_TICKS), AXIS_MAX_TARGET_TICKS);
 }

@@ -9,12 +9,15 @@ SRC_DIR/sketra_internal.h (rows "//   <layer>   Src/<folder>/   ..."), lowest
 first; every source SRC_DIR/<folder>/<module>.cpp belongs to its folder's
 layer. An object of the archive that references a symbol defined (strongly,
 in one object) by a module of a higher layer is an upward call: each one is
-named on a line and the check fails. Weak definitions (inline functions,
-templates) belong to every object that emits them and are not calls.
+named on a line and the check fails. Modules that use each other, directly
+or around a longer cycle, fail it too, whatever their layers: each use
+inside such a cycle is named on a line. Weak definitions (inline functions,
+templates) belong to every object that emits them and are not uses.
 
---self-check plants two small source trees and archives: one whose calls all
-point down must pass; one with a planted upward call must fail with the line
-naming it.
+--self-check plants small source trees and archives: one whose uses all
+point down must pass; one with a planted upward call, and one with two
+modules of one layer calling each other, must fail with the lines naming
+them.
 """
 import contextlib
 import io
@@ -72,6 +75,38 @@ def nm_symbols(nm, archive, *flags):
             yield match.group(1), match.group(2), match.group(3)
 
 
+def cycles(uses):
+    """The strongly connected groups of more than one module in `uses`
+    (module -> the modules it uses), found with Tarjan's algorithm."""
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def visit(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(uses.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = set()
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                group.add(w)
+                if w == v:
+                    break
+            if len(group) > 1:
+                groups.append(group)
+
+    for v in sorted(uses):
+        if v not in index:
+            visit(v)
+    return groups
+
+
 def check(archive, src_dir, nm="nm"):
     rows = read_layers(src_dir)
     if not rows:
@@ -83,16 +118,25 @@ def check(archive, src_dir, nm="nm"):
         if kind in STRONG_DEFINITIONS:
             definers.setdefault(name, set()).add(obj)
     objects = set()
+    uses, witness = {}, {}
     for obj, kind, name in nm_symbols(nm, archive):
         objects.add(obj)
         if kind != "U" or len(definers.get(name, ())) != 1:
             continue
         definer = next(iter(definers[name]))
+        if obj in layers and definer in layers and definer != obj:
+            uses.setdefault(obj, set()).add(definer)
+            witness.setdefault((obj, definer), name)
         if obj in layers and definer in layers and layers[definer][0] > layers[obj][0]:
             user_layer, user = layers[obj]
             definer_layer, defined_in = layers[definer]
             errors.append(f"layering: {user} ({rows[user_layer][0]}) uses {name}, defined in "
                           f"{defined_in} ({rows[definer_layer][0]})")
+    for group in cycles(uses):
+        for user in group:
+            for definer in uses[user] & group:
+                errors.append(f"layering: in a cycle of modules, {layers[user][1]} uses "
+                              f"{witness[(user, definer)]}, defined in {layers[definer][1]}")
     for obj in sorted(objects - set(layers)):
         errors.append(f"layering: the archive's {obj} comes from no source of the layers")
     for line in sorted(set(errors)):
@@ -100,7 +144,7 @@ def check(archive, src_dir, nm="nm"):
     if errors:
         return 1
     print(f"layering: {len(layers)} modules in {len(rows)} layers; no module uses a layer "
-          "above its own")
+          "above its own, and no modules use each other")
     return 0
 
 
@@ -119,6 +163,16 @@ UPWARD = ("base/g_upward.cpp",
           "int g_high_value();\nint g_reaches_up() { return g_high_value(); }\n")
 UPWARD_LINE = ("layering: base/g_upward.cpp (base) uses g_high_value(), defined in "
                "top/g_high.cpp (top)")
+CYCLE = {
+    "base/g_ping.cpp": "int g_pong(int);\nint g_ping(int n) { return n > 0 ? g_pong(n - 1) : 0; }\n",
+    "base/g_pong.cpp": "int g_ping(int);\nint g_pong(int n) { return n > 0 ? g_ping(n - 1) : 1; }\n",
+}
+CYCLE_LINES = [
+    "layering: in a cycle of modules, base/g_ping.cpp uses g_pong(int), defined in "
+    "base/g_pong.cpp",
+    "layering: in a cycle of modules, base/g_pong.cpp uses g_ping(int), defined in "
+    "base/g_ping.cpp",
+]
 
 
 def plant(work, sources, cxx, ar):
@@ -158,10 +212,16 @@ def self_check(cxx, ar, nm="nm"):
         if status == 0 or out.splitlines() != [UPWARD_LINE]:
             failures.append(f"the planted upward call gave status {status} and:\n{out}"
                             f"instead of status 1 and:\n{UPWARD_LINE}\n")
+        archive, src = plant(os.path.join(work, "cycle"), dict(PLANTED, **CYCLE), cxx, ar)
+        status, out = run_captured(archive, src, nm)
+        if status == 0 or out.splitlines() != CYCLE_LINES:
+            failures.append(f"the planted cycle gave status {status} and:\n{out}"
+                            "instead of status 1 and:\n" + "\n".join(CYCLE_LINES) + "\n")
     for failure in failures:
         print(failure)
     if not failures:
-        print("layering self-check: a downward call passes, a planted upward call is named")
+        print("layering self-check: a downward call passes, a planted upward call and a "
+              "planted cycle are named")
     return 1 if failures else 0
 
 
