@@ -1,6 +1,7 @@
 // g_cls_finish: the frame cycle.
 //
-// Owns the clear colour (in GL state) and the frame-end hooks: drawings that
+// Owns the clear colour (in GL state) and the frame-end hooks (in
+// G_CLS_FINISH_STATE CLS_FINISH): drawings that
 // modules above the vertex batches leave for the frame's end (a 3D image
 // that must meet the translucent triangles' depth, a zoom box over the
 // data). g_cls clears the whole drawable and discards what waits for the
@@ -28,18 +29,23 @@ struct G_REGISTERED_HOOK {
     G_FRAME_END_HOOK hook;
 };
 
-sketra::G_HOOK_LIST<G_REGISTERED_HOOK, MAX_FRAME_END_HOOKS> frame_end_hooks;
+struct G_CLS_FINISH_STATE {
+    // The hooks the modules registered, each with the stage it runs at.
+    sketra::G_HOOK_LIST<G_REGISTERED_HOOK, MAX_FRAME_END_HOOKS> frame_end_hooks;
+};
+
+G_CLS_FINISH_STATE CLS_FINISH;
 
 void run_frame_end_hooks(G_FRAME_END_STAGE stage) {
-    for (const G_REGISTERED_HOOK& h : frame_end_hooks)
+    for (const G_REGISTERED_HOOK& h : CLS_FINISH.frame_end_hooks)
         if (h.stage == stage) h.hook.draw();
 }
 
 }  // namespace
 
 void g_at_frame_end(G_FRAME_END_STAGE stage, G_FRAME_END_HOOK hook) {
-    frame_end_hooks.add({stage, hook},
-                        [&hook](const G_REGISTERED_HOOK& h) { return h.hook.draw == hook.draw; });
+    CLS_FINISH.frame_end_hooks.add(
+        {stage, hook}, [&hook](const G_REGISTERED_HOOK& h) { return h.hook.draw == hook.draw; });
 }
 
 void g_draw_frame_end() {
@@ -59,7 +65,7 @@ void g_cls() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     g_scissor_restore();
     // What waited for the frame's end belongs to the picture just cleared.
-    for (const G_REGISTERED_HOOK& h : frame_end_hooks)
+    for (const G_REGISTERED_HOOK& h : CLS_FINISH.frame_end_hooks)
         if (h.hook.discard != nullptr) h.hook.discard();
     if (sketra::frame_stream_listened) sketra::stream_clear(sketra::clear_color());
 }

@@ -1,6 +1,7 @@
 // g_frame_stream: the frame stream's listeners and its delivery.
 //
-// Owns the list of listeners and `sketra::frame_stream_listened`. Offers
+// Owns the list of listeners (in G_FRAME_STREAM_STATE FRAME_STREAM) and
+// `sketra::frame_stream_listened`. Offers
 // the commands, made and sent (stream_*): the modules that draw
 // (g_vertex_buffer, g_triangle_buffer, g_scale, g_light, g_cls_finish,
 // g_text, g_image) issue them here; the layers that want them (the vector
@@ -22,7 +23,12 @@ namespace {
 // Listeners at once: the recorder, a test, a host's own.
 constexpr int LISTENER_CAPACITY = 8;
 
-sketra::G_HOOK_LIST<sketra::G_FRAME_LISTENER, LISTENER_CAPACITY> listeners;
+struct G_FRAME_STREAM_STATE {
+    // The listeners, in registration order.
+    sketra::G_HOOK_LIST<sketra::G_FRAME_LISTENER, LISTENER_CAPACITY> listeners;
+};
+
+G_FRAME_STREAM_STATE FRAME_STREAM;
 
 }  // namespace
 
@@ -30,18 +36,18 @@ namespace sketra {
 
 void frame_stream_listen(G_FRAME_LISTENER listener) {
     if (listener == nullptr) return;
-    listeners.add(listener, [listener](G_FRAME_LISTENER l) { return l == listener; });
+    FRAME_STREAM.listeners.add(listener, [listener](G_FRAME_LISTENER l) { return l == listener; });
     frame_stream_listened = true;
 }
 
 void frame_stream_unlisten(G_FRAME_LISTENER listener) {
-    listeners.remove([listener](G_FRAME_LISTENER l) { return l == listener; });
-    frame_stream_listened = !listeners.empty();
+    FRAME_STREAM.listeners.remove([listener](G_FRAME_LISTENER l) { return l == listener; });
+    frame_stream_listened = !FRAME_STREAM.listeners.empty();
 }
 
 void frame_stream_send(const G_FRAME_COMMAND& command) {
     // A listener may leave the stream while it takes a command: walk a copy.
-    const auto now = listeners;
+    const auto now = FRAME_STREAM.listeners;
     for (G_FRAME_LISTENER listener : now) listener(command);
 }
 

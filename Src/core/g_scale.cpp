@@ -2,10 +2,12 @@
 //
 // Owns the table of 128 scales (sketra_inner_scale), the current scale
 // (g_current_scale_id, g_current_scale_ptr), the clipping switch and the 3D
-// definitions (def_scale) from which g_vision recomputes a camera, and which
-// axes of which 2D scales are logarithmic. Offers 2D and 3D scale
-// definition, selection (viewport, "Matrices" block, front face), clipping,
-// log axes (g_log_axes, g_log_axis) and the one mapping that every 2D entry
+// definitions (def_scale) from which g_vision recomputes a camera; its own
+// state (G_SCALE_STATE SCALE) says which axes of which 2D scales are
+// logarithmic and holds the registered scale actions, the 2D definitions,
+// the scissor and the layout recipes. Offers 2D and 3D scale definition,
+// selection (viewport, "Matrices" block, front face), clipping, log axes
+// (g_log_axes, g_log_axis) and the one mapping that every 2D entry
 // point calls on a point (sketra::log_map_2D: log10 on the log axes before
 // the scale's matrix applies; a point without a logarithm there is left out,
 // with one message per frame at most). Keeps the rectangles a layout
@@ -44,36 +46,12 @@ using namespace sketra;
 
 namespace {
 
-// Which axes of which scales are logarithmic, and when the message about a
-// point left out was last printed.
 constexpr const char* MSG_NOT_POSITIVE =
     "Non-positive coordinates on a log axis are left out of the drawing.";
 constexpr const char* MSG_NOT_2D = "g_log_axes: the scale is not a 2D scale";
 
-bool log_x[G_SCALE_COUNT] = {};
-bool log_y[G_SCALE_COUNT] = {};
-bool message_given = false;  // in this frame
-
-// What the drawing modules registered (sketra::at_scale_event).
+// Room for what the drawing modules register (sketra::at_scale_event).
 constexpr int MAX_SCALE_ACTIONS = 4;
-G_ACTION_LIST<MAX_SCALE_ACTIONS> selection_actions;
-G_ACTION_LIST<MAX_SCALE_ACTIONS> mapping_change_actions;
-
-// What each 2D scale was defined with, kept while another range is shown,
-// and how many times each slot was defined (2D or 3D; not g_vision), so
-// that a layer keeping a view of a scale can tell a new definition.
-G_RANGE_2D defined_range[G_SCALE_COUNT];
-uint32_t definition_count[G_SCALE_COUNT];
-
-// The scissor that clips the current scale: whether the library has it on,
-// and its box (the scale's rectangle in drawable pixels at selection).
-bool scissor_on = false;
-G_SCREEN scissor_box = {0, 0, 0, 0};
-
-// Rectangles a layout placed: edges that follow the window (see
-// set_screen_recipe).
-bool recipe_set[G_SCALE_COUNT];
-sketra::G_SCREEN_RECIPE recipes[G_SCALE_COUNT];
 
 constexpr int MATRIX_SIZE = 16;
 constexpr int PROJ_X = 0;   // (0,0): x scale
@@ -123,6 +101,35 @@ constexpr double MAX_RECTANGLE_UNITS = 16777216.0;
 // Pixel positions are held inside +-2^30, which no viewport reaches, so
 // that the conversions and sums below never leave the int range.
 constexpr float MAX_PIXELS = 1073741824.0f;
+
+// The module's state.
+struct G_SCALE_STATE {
+    // Which axes of which scales are logarithmic.
+    bool log_x[G_SCALE_COUNT] = {};
+    bool log_y[G_SCALE_COUNT] = {};
+    // Whether the message about a point left out was printed in this frame.
+    bool message_given = false;
+    // What the drawing modules registered (sketra::at_scale_event), per event.
+    G_ACTION_LIST<MAX_SCALE_ACTIONS> selection_actions;
+    G_ACTION_LIST<MAX_SCALE_ACTIONS> mapping_change_actions;
+    // What each 2D scale was defined with, kept while another range is shown.
+    G_RANGE_2D defined_range[G_SCALE_COUNT] = {};
+    // How many times each slot was defined (2D or 3D; not g_vision), so that
+    // a layer keeping a view of a scale can tell a new definition.
+    uint32_t definition_count[G_SCALE_COUNT] = {};
+    // The scissor that clips the current scale: whether the library has it
+    // on, and its box (the scale's rectangle in drawable pixels at selection).
+    bool scissor_on = false;
+    G_SCREEN scissor_box = {0, 0, 0, 0};
+    // Rectangles a layout placed: whether each scale has one, and its edges,
+    // which follow the window (see set_screen_recipe).
+    bool recipe_set[G_SCALE_COUNT] = {};
+    sketra::G_SCREEN_RECIPE recipes[G_SCALE_COUNT] = {};
+    // GL_MAX_VIEWPORT_DIMS, asked for once (0 until then; see clip_margin).
+    GLint max_viewport_dims[2] = {0, 0};
+};
+
+G_SCALE_STATE SCALE;
 
 void identity(float* m) {
     std::memset(m, 0, sizeof(float) * MATRIX_SIZE);
@@ -195,9 +202,11 @@ constexpr int MIN_CLIP_MARGIN = 128;
 
 int clip_margin(int pixels) {
     if (pixels <= 0) return 0;  // undefined or empty rectangle: nothing to draw
-    static GLint max_dims[2] = {0, 0};
-    if (max_dims[0] == 0) glGetIntegerv(GL_MAX_VIEWPORT_DIMS, max_dims);
-    const GLint max_size = max_dims[0] < max_dims[1] ? max_dims[0] : max_dims[1];
+    if (SCALE.max_viewport_dims[0] == 0)
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, SCALE.max_viewport_dims);
+    const GLint max_size = SCALE.max_viewport_dims[0] < SCALE.max_viewport_dims[1]
+                               ? SCALE.max_viewport_dims[0]
+                               : SCALE.max_viewport_dims[1];
     int margin = (pixels + 1) / 2;
     if (margin < MIN_CLIP_MARGIN) margin = MIN_CLIP_MARGIN;
     const int room = (max_size - pixels) / 2;
@@ -206,14 +215,14 @@ int clip_margin(int pixels) {
 }
 
 void clip_to(const G_SCREEN& rect) {
-    scissor_on = true;
-    scissor_box = rect;
+    SCALE.scissor_on = true;
+    SCALE.scissor_box = rect;
     glScissor(rect.x, rect.y, rect.width > 0 ? rect.width : 0, rect.height > 0 ? rect.height : 0);
     glEnable(GL_SCISSOR_TEST);
 }
 
 void unclip() {
-    scissor_on = false;
+    SCALE.scissor_on = false;
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -340,13 +349,14 @@ G_SCREEN g_make_screen(int x, int y, int width, int height) { return {x, y, widt
 void g_scale_unclip() { unclip(); }
 
 void g_scissor_suspend() {
-    if (scissor_on) glDisable(GL_SCISSOR_TEST);
+    if (SCALE.scissor_on) glDisable(GL_SCISSOR_TEST);
 }
 
 void g_scissor_restore() {
-    if (scissor_on) {
-        glScissor(scissor_box.x, scissor_box.y, scissor_box.width > 0 ? scissor_box.width : 0,
-                  scissor_box.height > 0 ? scissor_box.height : 0);
+    if (SCALE.scissor_on) {
+        glScissor(SCALE.scissor_box.x, SCALE.scissor_box.y,
+                  SCALE.scissor_box.width > 0 ? SCALE.scissor_box.width : 0,
+                  SCALE.scissor_box.height > 0 ? SCALE.scissor_box.height : 0);
         glEnable(GL_SCISSOR_TEST);
     } else {
         glDisable(GL_SCISSOR_TEST);
@@ -369,8 +379,8 @@ double window_units_height() {
 
 void set_screen_recipe(int id, const G_SCREEN_RECIPE& recipe) {
     g_check_scale_id(id);
-    recipe_set[id] = true;
-    recipes[id] = recipe;
+    SCALE.recipe_set[id] = true;
+    SCALE.recipes[id] = recipe;
     // From now on the recipes are placed again whenever the drawable changes.
     at_drawable_resize(place_screen_recipes);
     place_screen_recipes();
@@ -378,12 +388,12 @@ void set_screen_recipe(int id, const G_SCREEN_RECIPE& recipe) {
 
 void clear_screen_recipe(int id) {
     g_check_scale_id(id);
-    recipe_set[id] = false;
+    SCALE.recipe_set[id] = false;
 }
 
 bool has_screen_recipe(int id) {
     g_check_scale_id(id);
-    return recipe_set[id];
+    return SCALE.recipe_set[id];
 }
 
 void place_screen_recipes() {
@@ -393,8 +403,8 @@ void place_screen_recipes() {
         return static_cast<int>(std::fmax(-MAX_RECTANGLE_UNITS, std::fmin(v, MAX_RECTANGLE_UNITS)));
     };
     for (int id = 0; id < G_SCALE_COUNT; ++id) {
-        if (!recipe_set[id] || sketra_inner_scale[id].is_3D) continue;
-        const G_SCREEN_RECIPE& r = recipes[id];
+        if (!SCALE.recipe_set[id] || sketra_inner_scale[id].is_3D) continue;
+        const G_SCREEN_RECIPE& r = SCALE.recipes[id];
         const int left = edge(r.left, w), top = edge(r.top, h);
         // Never narrower than one unit, so that the matrices stay usable.
         const int right = std::max(edge(r.right, w), left + 1);
@@ -405,7 +415,7 @@ void place_screen_recipes() {
         screen = placed;
         // The current scale shows its new rectangle from the next primitive.
         if (g_current_scale_ptr == &sketra_inner_scale[id]) {
-            mapping_change_actions.run();
+            SCALE.mapping_change_actions.run();
             reselect_scale();
         }
     }
@@ -437,21 +447,21 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     std::memcpy(scale.camera.proj, proj, sizeof proj);
     identity(scale.camera.view);
     // A laid-out scale keeps the rectangle its layout gives it.
-    if (!recipe_set[id])
+    if (!SCALE.recipe_set[id])
         scale.screen = g_make_screen(static_cast<int>(x_pos), static_cast<int>(y_pos),
                                      static_cast<int>(width), static_cast<int>(height));
     scale.is_3D = false;
     scale.is_mirrored = false;
-    if (recipe_set[id]) sketra::place_screen_recipes();
+    if (SCALE.recipe_set[id]) sketra::place_screen_recipes();
     // Both axes are linear again.
-    log_x[id] = log_y[id] = false;
-    defined_range[id] = {x_0, x_1, y_0, y_1};
-    ++definition_count[id];
+    SCALE.log_x[id] = SCALE.log_y[id] = false;
+    SCALE.defined_range[id] = {x_0, x_1, y_0, y_1};
+    ++SCALE.definition_count[id];
 }
 
 G_RANGE_2D g_defined_range_2D(int id) {
     g_check_scale_id(id);
-    return defined_range[id];
+    return SCALE.defined_range[id];
 }
 
 const G_DEF_SCALE& g_definition_3D(int id) {
@@ -461,7 +471,7 @@ const G_DEF_SCALE& g_definition_3D(int id) {
 
 uint32_t g_scale_definition_count(int id) {
     g_check_scale_id(id);
-    return definition_count[id];
+    return SCALE.definition_count[id];
 }
 
 bool g_show_range_2D(int id, const G_RANGE_2D& range) {
@@ -557,7 +567,8 @@ void G_SCALE::select() {
 void G_CAMERA::select(float width, float height) { upload(make_image(*this, proj, width, height)); }
 
 void sketra::at_scale_event(G_SCALE_EVENT event, void (*action)()) {
-    (event == G_SCALE_EVENT::BEFORE_SELECTION ? selection_actions : mapping_change_actions)
+    (event == G_SCALE_EVENT::BEFORE_SELECTION ? SCALE.selection_actions
+                                              : SCALE.mapping_change_actions)
         .add(action);
 }
 
@@ -565,8 +576,8 @@ void g_sel_scale(int id) {
     g_check_scale_id(id);
     // The translucent run closes; everything queued so far belongs to the
     // previous scale's viewport.
-    selection_actions.run();
-    mapping_change_actions.run();
+    SCALE.selection_actions.run();
+    SCALE.mapping_change_actions.run();
     g_clipping_enabled = 1;
     g_current_scale_id = id;
     g_current_scale_ptr = &sketra_inner_scale[id];
@@ -611,7 +622,7 @@ void g_def_scale_3D(int id, double x_0, double x_1, double y_0, double y_1, doub
     def.y_pos = y_pos;
     def.width = width;
     def.height = height;
-    if (define_3D(id, def)) ++definition_count[id];
+    if (define_3D(id, def)) ++SCALE.definition_count[id];
 }
 
 void g_def_scale_3D_fix(int id, double x_0, double x_1, double y_0, double y_1, double z_0,
@@ -714,7 +725,7 @@ sketra::G_FRAME_VIEW window_frame_view() {
 namespace sketra {
 
 void select_window_camera() {
-    mapping_change_actions.run();
+    SCALE.mapping_change_actions.run();
     g_scale_unclip();
     glViewport(0, 0, sketra_width, sketra_height);
     float w, h;
@@ -772,22 +783,22 @@ namespace sketra {
 
 bool log_pen_lost = false;
 
-void log_frame_end() { message_given = false; }
+void log_frame_end() { SCALE.message_given = false; }
 
 bool log_map_2D(double& x, double& y) {
     const int id = g_current_scale_id;
     if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D || id < 0 ||
-        id >= G_SCALE_COUNT || !(log_x[id] || log_y[id]))
+        id >= G_SCALE_COUNT || !(SCALE.log_x[id] || SCALE.log_y[id]))
         return true;
-    if ((log_x[id] && !(x > 0.0)) || (log_y[id] && !(y > 0.0))) {
-        if (!message_given) {
-            message_given = true;
+    if ((SCALE.log_x[id] && !(x > 0.0)) || (SCALE.log_y[id] && !(y > 0.0))) {
+        if (!SCALE.message_given) {
+            SCALE.message_given = true;
             g_message(MSG_NOT_POSITIVE);
         }
         return false;
     }
-    if (log_x[id]) x = std::log10(x);
-    if (log_y[id]) y = std::log10(y);
+    if (SCALE.log_x[id]) x = std::log10(x);
+    if (SCALE.log_y[id]) y = std::log10(y);
     return true;
 }
 
@@ -800,12 +811,12 @@ void g_log_axes(int id, int log_x_axis, int log_y_axis) {
         return;
     }
     // Points already queued were mapped the old way.
-    mapping_change_actions.run();
-    log_x[id] = log_x_axis != 0;
-    log_y[id] = log_y_axis != 0;
+    SCALE.mapping_change_actions.run();
+    SCALE.log_x[id] = log_x_axis != 0;
+    SCALE.log_y[id] = log_y_axis != 0;
 }
 
 int g_log_axis(int id, int axis) {
     if (id < 0 || id >= G_SCALE_COUNT) return 0;
-    return axis == 0 ? log_x[id] : axis == 1 ? log_y[id] : 0;
+    return axis == 0 ? SCALE.log_x[id] : axis == 1 ? SCALE.log_y[id] : 0;
 }

@@ -3,10 +3,11 @@
 // Owns the transparency settings (g_enable_transparent and the two buffer
 // capacities, set by g_init), the frame's triangle records with their depth
 // keys and scale numbers, the run list `aligned_index` and the index arrays
-// of the sort and merge. Every finished 3D triangle record (g_triangle,
-// g_surface) is routed here by g_set_triangle: with transparency on it is
-// stored, otherwise it enters the triangle batch at once
-// (g_triangle_terminal). Every scale selection (g_scale)
+// of the sort and merge; the run list's capacity and the sort's entries are
+// in G_TRIANGLE_BUFFER_STATE TRIANGLE_BUFFER. Every finished 3D triangle
+// record (g_triangle, g_surface) is routed here by g_set_triangle: with
+// transparency on it is stored, otherwise it enters the triangle batch at
+// once (g_triangle_terminal). Every scale selection (g_scale)
 // and the frame end close the open run: its indices are quicksorted by key
 // and appended to the run list. g_finish (g_cls_finish) then merges the runs
 // of each scale, walks the result from the far end, selects each scale
@@ -14,13 +15,13 @@
 // Only 32-bit indices move (each beside its key while a run is sorted); the
 // 144-byte records stay where they were stored.
 // With transparency off nothing is allocated and every call returns at once.
-#include "sketra_internal.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "sketra_internal.h"
 
 int g_enable_transparent = 0;
 int TEMPORARY_TRIANGLE_BUFFER_SIZE = 0;
@@ -54,11 +55,27 @@ constexpr int NO_SCALE = -1;
 constexpr float ONE_THIRD = 0.33333334f;
 constexpr float FARTHEST_KEY = std::numeric_limits<float>::infinity();
 
-// Entries `aligned_index` can hold. It starts at 2N: one entry per stored
-// triangle and one run end per closed run fit only while a frame closes
-// fewer than about N runs. Many scale selections in one frame, or runs of
-// one triangle, need more, so the list grows instead of overflowing.
-size_t aligned_index_capacity = 0;
+// One entry of a run while it is sorted: the triangle's key beside its
+// index, so that the sort finds each key where it moves the index instead
+// of fetching it from anywhere in `triangle_r` (a cache miss per comparison
+// once a frame holds many triangles).
+struct G_RUN_ENTRY {
+    float key;
+    int32_t index;
+};
+
+// The module's own state (the buffers the other modules read are in namespace
+// sketra above).
+struct G_TRIANGLE_BUFFER_STATE {
+    // Entries `aligned_index` can hold. It starts at 2N: one entry per stored
+    // triangle and one run end per closed run fit only while a frame closes
+    // fewer than about N runs. Many scale selections in one frame, or runs of
+    // one triangle, need more, so the list grows instead of overflowing.
+    size_t aligned_index_capacity = 0;
+    G_RUN_ENTRY* run_entries = nullptr;  // M entries, allocated with the rest
+};
+
+G_TRIANGLE_BUFFER_STATE TRIANGLE_BUFFER;
 
 bool buffer_active() { return g_enable_transparent != 0 && triangle_buffer != nullptr; }
 
@@ -73,30 +90,20 @@ T* allocate(size_t count) {
 // often as needed; the list is never written past its end.
 void reserve_run_list(size_t extra) {
     const size_t needed = static_cast<size_t>(aligned_index_index) + extra;
-    if (needed <= aligned_index_capacity) return;
-    size_t capacity = aligned_index_capacity > 0 ? aligned_index_capacity : 1;
+    if (needed <= TRIANGLE_BUFFER.aligned_index_capacity) return;
+    size_t capacity =
+        TRIANGLE_BUFFER.aligned_index_capacity > 0 ? TRIANGLE_BUFFER.aligned_index_capacity : 1;
     while (capacity < needed) capacity *= 2;
     void* p = std::realloc(aligned_index, capacity * sizeof(int32_t));
     if (p == nullptr) g_fail_out_of_memory();
     aligned_index = static_cast<int32_t*>(p);
-    aligned_index_capacity = capacity;
+    TRIANGLE_BUFFER.aligned_index_capacity = capacity;
 }
 
 void append_to_run_list(int32_t entry) {
     reserve_run_list(1);
     aligned_index[aligned_index_index++] = entry;
 }
-
-// One entry of a run while it is sorted: the triangle's key beside its
-// index, so that the sort finds each key where it moves the index instead
-// of fetching it from anywhere in `triangle_r` (a cache miss per comparison
-// once a frame holds many triangles).
-struct G_RUN_ENTRY {
-    float key;
-    int32_t index;
-};
-
-G_RUN_ENTRY* run_entries = nullptr;  // M entries, allocated with the rest
 
 // Quicksort of (key, index) entries by key. Hoare partition around the
 // middle key: the scans stop at any key that is not strictly on their side
@@ -137,12 +144,13 @@ void close_open_run() {
     if (temp_index > 0) {
         for (int32_t k = 0; k < temp_index; ++k) {
             const int32_t t = buffer_index - 1 - k;
-            run_entries[k] = {triangle_r[t], t};
+            TRIANGLE_BUFFER.run_entries[k] = {triangle_r[t], t};
         }
-        sort_run(run_entries, 0, temp_index - 1);
+        sort_run(TRIANGLE_BUFFER.run_entries, 0, temp_index - 1);
         reserve_run_list(static_cast<size_t>(temp_index));
         int32_t* run = aligned_index + aligned_index_index;
-        for (int32_t k = 0; k < temp_index; ++k) triangle_index[k] = run[k] = run_entries[k].index;
+        for (int32_t k = 0; k < temp_index; ++k)
+            triangle_index[k] = run[k] = TRIANGLE_BUFFER.run_entries[k].index;
         aligned_index_index += temp_index;
     }
     append_to_run_list(RUN_END);
@@ -197,7 +205,7 @@ void release_storage() {
     std::free(final_index);
     std::free(merge_buffer);
     std::free(triangle_index);
-    std::free(run_entries);
+    std::free(TRIANGLE_BUFFER.run_entries);
 }
 
 }  // namespace
@@ -213,11 +221,11 @@ void g_triangle_buffer_init() {
     triangle_r = allocate<float>(n);
     camera_id = allocate<int32_t>(n);
     aligned_index = allocate<int32_t>(2 * n);
-    aligned_index_capacity = 2 * n;
+    TRIANGLE_BUFFER.aligned_index_capacity = 2 * n;
     final_index = allocate<int32_t>(n);
     merge_buffer = allocate<int32_t>(n);
     triangle_index = allocate<int32_t>(m);
-    run_entries = allocate<G_RUN_ENTRY>(m);
+    TRIANGLE_BUFFER.run_entries = allocate<G_RUN_ENTRY>(m);
     g_triangle_buffer_reset();
 }
 

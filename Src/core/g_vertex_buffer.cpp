@@ -7,7 +7,8 @@
 // vertex emission (g_emit_*), g_vertex_buffer_append for ready-made triangle
 // vertices and the global flush g_vertex_buffer_flush. Every emission and
 // run is also a command of the frame stream (g_frame_stream). Keeps the
-// extent of the 2D data drawn in the scales a layer watches (fitted ranges).
+// extent of the 2D data drawn in the scales a layer watches (fitted ranges),
+// in G_VERTEX_BUFFER_STATE VERTEX_BUFFER with the stream's polyline phases.
 // Reads the current scale (g_scale) and the program handles
 // (g_shader_program), and registers its flush with the scale's events;
 // calls g_quit.
@@ -76,19 +77,27 @@ const G_MODE_TARGET mode_targets[] = {
 
 const GLenum gl_primitive[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
 
-// The data extents of watched scales (see watch_data_extent). `watching`
-// is the one test the hot path pays while no scale is watched.
-bool watching = false;
-bool watched[G_SCALE_COUNT];
-sketra::G_DATA_EXTENT extents[G_SCALE_COUNT];
-int extent_pauses = 0;
+// The module's own state (the batches and the current attributes, which
+// other modules read, are the globals above).
+struct G_VERTEX_BUFFER_STATE {
+    // The data extents of watched scales (see watch_data_extent). `watching`
+    // is the one test the hot path pays while no scale is watched.
+    bool watching = false;
+    bool watched[G_SCALE_COUNT];                   // which scales are watched
+    sketra::G_DATA_EXTENT extents[G_SCALE_COUNT];  // each scale's extent so far
+    int extent_pauses = 0;                         // pause_data_extent calls not yet resumed
+    // A stippled polyline's segment coordinates, kept for its stream command.
+    std::vector<float> polyline_phases;
+};
+
+G_VERTEX_BUFFER_STATE VERTEX_BUFFER;
 
 void grow_extent(const G_VECTOR& p) {
-    if (!watched[g_current_scale_id] || g_current_scale_ptr->is_3D ||
-        sketra::window_camera_active || extent_pauses > 0)
+    if (!VERTEX_BUFFER.watched[g_current_scale_id] || g_current_scale_ptr->is_3D ||
+        sketra::window_camera_active || VERTEX_BUFFER.extent_pauses > 0)
         return;
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    sketra::G_DATA_EXTENT& e = extents[g_current_scale_id];
+    sketra::G_DATA_EXTENT& e = VERTEX_BUFFER.extents[g_current_scale_id];
     if (!e.any) {
         e = {true, p.x, p.x, p.y, p.y};
         return;
@@ -256,10 +265,10 @@ namespace {
 // The frame stream's commands of the vertex kinds, in the attributes of the
 // moment.
 void send_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes) {
-    sketra::stream_markers(points, n, g_current_marker_color, g_current_marker_size,
-                           g_current_marker_type +
-                               sketra::G_MARKER_TYPE_COUNT * g_current_marker_size_type,
-                           colors, sizes);
+    sketra::stream_markers(
+        points, n, g_current_marker_color, g_current_marker_size,
+        g_current_marker_type + sketra::G_MARKER_TYPE_COUNT * g_current_marker_size_type, colors,
+        sizes);
 }
 
 void send_lines(const G_VECTOR* points, size_t n, const float* phases) {
@@ -272,13 +281,10 @@ void send_lines(const G_VECTOR* points, size_t n, const float* phases) {
 // segment, len = length / 64.
 constexpr double WINDOW_UNITS_PER_HALF_COORD = 64.0;
 
-// A stippled polyline's segment coordinates, kept for its stream command.
-std::vector<float> polyline_phases;
-
 }  // namespace
 
 void g_emit_point(G_VECTOR p) {
-    if (watching) grow_extent(p);
+    if (VERTEX_BUFFER.watching) grow_extent(p);
     keep_depth_in_range();
     g_emit_vertex(p);
     ++g_current_2d_depth;
@@ -286,7 +292,7 @@ void g_emit_point(G_VECTOR p) {
 }
 
 void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
-    if (watching) {
+    if (VERTEX_BUFFER.watching) {
         grow_extent(p0);
         grow_extent(p1);
     }
@@ -301,7 +307,7 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
 }
 
 void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
-    if (watching) {
+    if (VERTEX_BUFFER.watching) {
         grow_extent(p0);
         grow_extent(p1);
         grow_extent(p2);
@@ -338,7 +344,7 @@ G_VERTEX_BUFFER& begin_run(G_VERTEX& v, float size, const G_COLOR& color) {
 
 void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
     if (n < 2) return;
-    if (watching)
+    if (VERTEX_BUFFER.watching)
         for (size_t k = 0; k < n; ++k) grow_extent(points[k]);
     g_begin_lines();
     G_VERTEX v;
@@ -352,7 +358,7 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
     double start = phase != nullptr ? *phase : 0.0;  // the coordinate at the segment's start
     // The segments' pattern coordinates, for the stream's command.
     const bool send = sketra::frame_stream_listened;
-    if (send && stippled) polyline_phases.assign(n - 1, 0.0f);
+    if (send && stippled) VERTEX_BUFFER.polyline_phases.assign(n - 1, 0.0f);
     for (size_t k = 0; k + 1 < n; ++k) {
         if (stippled) {
             const double dx = static_cast<double>(points[k + 1].x) - points[k].x;
@@ -365,7 +371,7 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
             // keeps the float coordinate exact enough on long lines.
             start += 2.0 * half;
             start -= std::floor(start);
-            if (send) polyline_phases[k] = v.normal[0];
+            if (send) VERTEX_BUFFER.polyline_phases[k] = v.normal[0];
         }
         G_VERTEX* out = batch.buffer + batch.length;
         for (int end = 0; end < 2; ++end) {
@@ -379,12 +385,12 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
     }
     if (phase != nullptr) *phase = start;
     ++g_current_2d_depth;
-    if (send) send_lines(points, n, stippled ? polyline_phases.data() : nullptr);
+    if (send) send_lines(points, n, stippled ? VERTEX_BUFFER.polyline_phases.data() : nullptr);
 }
 
 void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes) {
     if (n == 0) return;
-    if (watching)
+    if (VERTEX_BUFFER.watching)
         for (size_t k = 0; k < n; ++k) grow_extent(points[k]);
     g_begin_points();
     G_VERTEX v;
@@ -454,28 +460,28 @@ namespace sketra {
 
 void watch_data_extent(int id, bool on) {
     g_check_scale_id(id);
-    watched[id] = on;
-    extents[id].any = false;
-    watching = false;
-    for (bool w : watched) watching = watching || w;
+    VERTEX_BUFFER.watched[id] = on;
+    VERTEX_BUFFER.extents[id].any = false;
+    VERTEX_BUFFER.watching = false;
+    for (bool w : VERTEX_BUFFER.watched) VERTEX_BUFFER.watching = VERTEX_BUFFER.watching || w;
 }
 
 G_DATA_EXTENT take_data_extent(int id) {
     g_check_scale_id(id);
-    const G_DATA_EXTENT e = extents[id];
-    extents[id].any = false;
+    const G_DATA_EXTENT e = VERTEX_BUFFER.extents[id];
+    VERTEX_BUFFER.extents[id].any = false;
     return e;
 }
 
 void note_data_rectangle(double x0, double y0, double x1, double y1) {
-    if (!watching || g_current_scale_ptr == nullptr) return;
+    if (!VERTEX_BUFFER.watching || g_current_scale_ptr == nullptr) return;
     for (double x : {x0, x1})
         for (double y : {y0, y1}) grow_extent({static_cast<float>(x), static_cast<float>(y), 0.0f});
 }
 
-void pause_data_extent() { ++extent_pauses; }
+void pause_data_extent() { ++VERTEX_BUFFER.extent_pauses; }
 void resume_data_extent() {
-    if (extent_pauses > 0) --extent_pauses;
+    if (VERTEX_BUFFER.extent_pauses > 0) --VERTEX_BUFFER.extent_pauses;
 }
 
 }  // namespace sketra

@@ -1,11 +1,12 @@
 // g_capture: presented frames kept as PNG files and movies.
 //
 // Owns the pending frame-file request, the read-back buffers and the movie
-// recorder (an ffmpeg child process and the pipe that feeds it). Offers
-// g_save_frame, g_start_movie and g_stop_movie to applications, with
-// g_save_failures (the count of saves that failed, so that a program can
-// tell); a host (the Python module) may ask it to keep each presented
-// frame's pixels (sketra::keep_presented_frame). The first such request
+// recorder (an ffmpeg child process and the pipe that feeds it), all in one
+// struct (G_CAPTURE_STATE CAPTURE). Offers g_save_frame, g_start_movie and
+// g_stop_movie to applications, with g_save_failures (the count of saves
+// that failed, so that a program can tell); a host (the Python module) may
+// ask it to keep each presented frame's pixels
+// (sketra::keep_presented_frame). The first such request
 // registers the capture with the frame cycle (the FINISHED stage of
 // g_finish: after the last drawing, before the swap) and a movie's with
 // g_quit (g_sdl_wrapper), which finishes it. The file name patterns and the
@@ -85,16 +86,6 @@ constexpr const char* FFMPEG_FILE_PROTOCOL = "file:";
 
 // ---------------------------------------------------------------- state
 
-bool g_frame_requested = false;
-std::string g_frame_path;
-
-// The back buffer as read: rows bottom-up, RGBA.
-std::vector<uint8_t> g_frame_pixels;
-int g_frame_width = 0;
-int g_frame_height = 0;
-
-std::vector<uint8_t> g_png_rows;  // RGB, rows bottom-up
-
 struct G_MOVIE {
     bool recording;
     pid_t pid;
@@ -103,12 +94,43 @@ struct G_MOVIE {
     std::string path;
     std::vector<uint8_t> frame;  // RGBA, rows top-down
 };
-G_MOVIE g_movie = {false, -1, -1, 0, 0, std::string(), std::vector<uint8_t>()};
-bool g_movie_exit_hook = false;
 
-// Files and movies that could not be written or finished, each also told
-// by its message; only ever grows.
-int64_t g_failed_saves = 0;
+// A single-sampled copy of a multisampled back buffer, kept between frames.
+struct G_RESOLVE_TARGET {
+    GLuint framebuffer, renderbuffer;
+    int width, height;
+};
+
+// The module's mutable state.
+struct G_CAPTURE_STATE {
+    bool frame_requested = false;  // a frame file is asked for (g_save_frame)
+    std::string frame_path;        // the path of that frame file
+
+    // The back buffer as read: rows bottom-up, RGBA.
+    std::vector<uint8_t> frame_pixels;
+    int frame_width = 0;   // its width in pixels
+    int frame_height = 0;  // its height in pixels
+
+    std::vector<uint8_t> png_rows;  // RGB, rows bottom-up
+
+    // The movie recorder: ffmpeg's process and pipe, the size and path of
+    // the movie and the frame sent to it.
+    G_MOVIE movie = {false, -1, -1, 0, 0, std::string(), std::vector<uint8_t>()};
+    bool movie_exit_hook = false;  // the movie is finished at the process's exit
+
+    // Files and movies that could not be written or finished, each also told
+    // by its message; only ever grows.
+    int64_t failed_saves = 0;
+
+    // The single-sampled copy the back buffer is resolved into.
+    G_RESOLVE_TARGET resolve = {0, 0, 0, 0};
+
+    // Whether the capture keeps every presented frame for a host, and whether
+    // frame_pixels holds the frame presented last.
+    bool keep_presented = false;
+    bool presented_kept = false;
+};
+G_CAPTURE_STATE CAPTURE;
 
 // ------------------------------------------------------------- helpers
 
@@ -125,7 +147,7 @@ void report(const std::string& message) { g_message(message.c_str()); }
 
 // A save that failed: its message, counted for g_save_failures.
 void report_failed_save(const std::string& message) {
-    ++g_failed_saves;
+    ++CAPTURE.failed_saves;
     report(message);
 }
 
@@ -176,13 +198,6 @@ void g_report_cannot_write(const char* caller, const std::string& path, const st
 
 namespace {
 
-// A single-sampled copy of a multisampled back buffer, kept between frames.
-struct G_RESOLVE_TARGET {
-    GLuint framebuffer, renderbuffer;
-    int width, height;
-};
-G_RESOLVE_TARGET g_resolve = {0, 0, 0, 0};
-
 // WARNING: glReadPixels from a multisampled default framebuffer returns
 // one sample per pixel (Mesa), not the smoothed colour the window shows
 // after the swap. The back buffer is therefore resolved into a
@@ -192,19 +207,19 @@ bool resolve_back_buffer(int width, int height) {
     GLint sample_buffers = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
     if (sample_buffers == 0) return false;
-    if (g_resolve.framebuffer == 0) {
-        glGenFramebuffers(1, &g_resolve.framebuffer);
-        glGenRenderbuffers(1, &g_resolve.renderbuffer);
+    if (CAPTURE.resolve.framebuffer == 0) {
+        glGenFramebuffers(1, &CAPTURE.resolve.framebuffer);
+        glGenRenderbuffers(1, &CAPTURE.resolve.renderbuffer);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, g_resolve.framebuffer);
-    if (g_resolve.width != width || g_resolve.height != height) {
-        glBindRenderbuffer(GL_RENDERBUFFER, g_resolve.renderbuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, CAPTURE.resolve.framebuffer);
+    if (CAPTURE.resolve.width != width || CAPTURE.resolve.height != height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, CAPTURE.resolve.renderbuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  g_resolve.renderbuffer);
-        g_resolve.width = width;
-        g_resolve.height = height;
+                                  CAPTURE.resolve.renderbuffer);
+        CAPTURE.resolve.width = width;
+        CAPTURE.resolve.height = height;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
@@ -212,7 +227,7 @@ bool resolve_back_buffer(int width, int height) {
     g_scissor_suspend();
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     g_scissor_restore();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_resolve.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, CAPTURE.resolve.framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     return true;
 }
@@ -220,16 +235,17 @@ bool resolve_back_buffer(int width, int height) {
 // Reads the whole drawable from the back buffer, after everything has been
 // drawn; the pack alignment and the framebuffer bindings are put back.
 void read_back_buffer() {
-    g_frame_width = sketra_width;
-    g_frame_height = sketra_height;
-    g_frame_pixels.resize(static_cast<size_t>(g_frame_width) * g_frame_height * RGBA_BYTES);
-    if (g_frame_pixels.empty()) return;
+    CAPTURE.frame_width = sketra_width;
+    CAPTURE.frame_height = sketra_height;
+    CAPTURE.frame_pixels.resize(static_cast<size_t>(CAPTURE.frame_width) * CAPTURE.frame_height *
+                                RGBA_BYTES);
+    if (CAPTURE.frame_pixels.empty()) return;
     GLint alignment = 0;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (!resolve_back_buffer(g_frame_width, g_frame_height)) glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, g_frame_width, g_frame_height, GL_RGBA, GL_UNSIGNED_BYTE,
-                 g_frame_pixels.data());
+    if (!resolve_back_buffer(CAPTURE.frame_width, CAPTURE.frame_height)) glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, CAPTURE.frame_width, CAPTURE.frame_height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 CAPTURE.frame_pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
@@ -238,14 +254,15 @@ void read_back_buffer() {
 // Writes the frame read last to `path` as an 8-bit RGB PNG. Only that path
 // is opened; on failure one line names it and the reason.
 void write_frame_file(const std::string& path) {
-    size_t pixels = static_cast<size_t>(g_frame_width) * g_frame_height;
+    size_t pixels = static_cast<size_t>(CAPTURE.frame_width) * CAPTURE.frame_height;
     if (pixels == 0) {
         g_report_cannot_write(SAVE_FRAME_CALLER, path, EMPTY_DRAWABLE);
         return;
     }
-    g_png_rows.resize(pixels * RGB_BYTES);
+    CAPTURE.png_rows.resize(pixels * RGB_BYTES);
     for (size_t i = 0; i < pixels; ++i)
-        std::memcpy(&g_png_rows[i * RGB_BYTES], &g_frame_pixels[i * RGBA_BYTES], RGB_BYTES);
+        std::memcpy(&CAPTURE.png_rows[i * RGB_BYTES], &CAPTURE.frame_pixels[i * RGBA_BYTES],
+                    RGB_BYTES);
 
     std::string reason;
     // "e": the descriptor is closed in ffmpeg, should a movie start meanwhile.
@@ -256,14 +273,14 @@ void write_frame_file(const std::string& path) {
         png_image image;
         std::memset(&image, 0, sizeof image);
         image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(g_frame_width);
-        image.height = static_cast<png_uint_32>(g_frame_height);
+        image.width = static_cast<png_uint_32>(CAPTURE.frame_width);
+        image.height = static_cast<png_uint_32>(CAPTURE.frame_height);
         image.format = PNG_FORMAT_RGB;
         // A negative stride: the rows are stored bottom-up, as GL reads them.
-        png_int_32 stride = -static_cast<png_int_32>(g_frame_width * RGB_BYTES);
+        png_int_32 stride = -static_cast<png_int_32>(CAPTURE.frame_width * RGB_BYTES);
         errno = 0;
-        bool written =
-            png_image_write_to_stdio(&image, file, 0, g_png_rows.data(), stride, nullptr) != 0;
+        bool written = png_image_write_to_stdio(&image, file, 0, CAPTURE.png_rows.data(), stride,
+                                                nullptr) != 0;
         int write_error = errno;
         errno = 0;
         bool flushed = std::fflush(file) == 0;
@@ -310,15 +327,15 @@ bool write_to_pipe(int fd, const uint8_t* data, size_t size) {
 // Closes the pipe (ffmpeg then finishes the file) and waits for ffmpeg.
 // Returns "" when ffmpeg ended well, else how it ended, for a message.
 std::string end_movie() {
-    g_movie.recording = false;
-    close(g_movie.pipe);
-    g_movie.pipe = -1;
+    CAPTURE.movie.recording = false;
+    close(CAPTURE.movie.pipe);
+    CAPTURE.movie.pipe = -1;
     int status = 0;
     pid_t waited;
     do {
-        waited = waitpid(g_movie.pid, &status, 0);
+        waited = waitpid(CAPTURE.movie.pid, &status, 0);
     } while (waited < 0 && errno == EINTR);
-    g_movie.pid = -1;
+    CAPTURE.movie.pid = -1;
     // A host that ignores SIGCHLD has its children reaped for it: no status.
     if (waited < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return std::string();
     if (WIFEXITED(status)) return " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
@@ -328,10 +345,10 @@ std::string end_movie() {
 // Ends a running movie; `caller` names the call in the line printed when
 // ffmpeg failed.
 void finish_movie(const char* caller) {
-    if (!g_movie.recording) return;
+    if (!CAPTURE.movie.recording) return;
     std::string failure = end_movie();
     if (!failure.empty())
-        report_failed_save(caller + std::string(MSG_FFMPEG_FAILED) + printable(g_movie.path) +
+        report_failed_save(caller + std::string(MSG_FFMPEG_FAILED) + printable(CAPTURE.movie.path) +
                            failure);
 }
 
@@ -340,18 +357,22 @@ void finish_movie_at_exit() { finish_movie(AT_EXIT_CALLER); }
 // Sends the frame read last, cut or padded to the movie's size from the
 // top-left corner (the window may have been resized), rows top-down.
 void send_movie_frame() {
-    size_t row_bytes = static_cast<size_t>(g_movie.width) * RGBA_BYTES;
-    std::fill(g_movie.frame.begin(), g_movie.frame.end(), 0);
-    int rows = g_movie.height < g_frame_height ? g_movie.height : g_frame_height;
-    int columns = g_movie.width < g_frame_width ? g_movie.width : g_frame_width;
+    size_t row_bytes = static_cast<size_t>(CAPTURE.movie.width) * RGBA_BYTES;
+    std::fill(CAPTURE.movie.frame.begin(), CAPTURE.movie.frame.end(), 0);
+    int rows =
+        CAPTURE.movie.height < CAPTURE.frame_height ? CAPTURE.movie.height : CAPTURE.frame_height;
+    int columns =
+        CAPTURE.movie.width < CAPTURE.frame_width ? CAPTURE.movie.width : CAPTURE.frame_width;
     for (int row = 0; row < rows; ++row) {
-        const uint8_t* source = &g_frame_pixels[static_cast<size_t>(g_frame_height - 1 - row) *
-                                                g_frame_width * RGBA_BYTES];
-        std::memcpy(&g_movie.frame[row * row_bytes], source, columns * RGBA_BYTES);
+        const uint8_t* source =
+            &CAPTURE.frame_pixels[static_cast<size_t>(CAPTURE.frame_height - 1 - row) *
+                                  CAPTURE.frame_width * RGBA_BYTES];
+        std::memcpy(&CAPTURE.movie.frame[row * row_bytes], source, columns * RGBA_BYTES);
     }
-    if (write_to_pipe(g_movie.pipe, g_movie.frame.data(), g_movie.frame.size())) return;
+    if (write_to_pipe(CAPTURE.movie.pipe, CAPTURE.movie.frame.data(), CAPTURE.movie.frame.size()))
+        return;
     std::string failure = end_movie();
-    report_failed_save(MSG_FFMPEG_GONE + printable(g_movie.path) + failure);
+    report_failed_save(MSG_FFMPEG_GONE + printable(CAPTURE.movie.path) + failure);
 }
 
 // Moves a descriptor above the standard ones (close-on-exec kept), so that
@@ -413,8 +434,8 @@ int spawn_ffmpeg(const std::string& path, int width, int height, int frames_per_
         close(write_end);
         return error;
     }
-    g_movie.pid = pid;
-    g_movie.pipe = write_end;
+    CAPTURE.movie.pid = pid;
+    CAPTURE.movie.pipe = write_end;
     return 0;
 }
 
@@ -424,23 +445,18 @@ int spawn_ffmpeg(const std::string& path, int width, int height, int frames_per_
 
 namespace {
 
-// Whether the capture keeps every presented frame for a host, and whether
-// g_frame_pixels holds the frame presented last.
-bool keep_presented = false;
-bool presented_kept = false;
-
 // The FINISHED stage of g_finish: the picture is read back once when a
 // frame file, a movie or a host wants it.
 void capture_frame() {
-    presented_kept = false;
-    if (!g_frame_requested && !g_movie.recording && !keep_presented) return;
+    CAPTURE.presented_kept = false;
+    if (!CAPTURE.frame_requested && !CAPTURE.movie.recording && !CAPTURE.keep_presented) return;
     read_back_buffer();
-    presented_kept = keep_presented;
-    if (g_frame_requested) {
-        g_frame_requested = false;
-        write_frame_file(g_frame_path);
+    CAPTURE.presented_kept = CAPTURE.keep_presented;
+    if (CAPTURE.frame_requested) {
+        CAPTURE.frame_requested = false;
+        write_frame_file(CAPTURE.frame_path);
     }
-    if (g_movie.recording) send_movie_frame();
+    if (CAPTURE.movie.recording) send_movie_frame();
 }
 
 void finish_movie_at_quit() { finish_movie("g_quit"); }
@@ -454,13 +470,13 @@ void capture_frames() { g_at_frame_end(G_FRAME_END_STAGE::FINISHED, {capture_fra
 
 void g_save_frame(const char* pattern) {
     if (pattern == nullptr) {
-        g_frame_requested = false;
+        CAPTURE.frame_requested = false;
         return;
     }
     std::string path;
     if (!g_frame_file_path(SAVE_FRAME_CALLER, pattern, &path)) return;
-    g_frame_path = path;
-    g_frame_requested = true;
+    CAPTURE.frame_path = path;
+    CAPTURE.frame_requested = true;
     capture_frames();
 }
 
@@ -473,7 +489,7 @@ void g_start_movie(const char* path, int frames_per_second) {
         g_message(MSG_MOVIE_ARGUMENTS);
         return;
     }
-    if (g_movie.recording) {
+    if (CAPTURE.movie.recording) {
         g_message(MSG_MOVIE_RUNNING);
         return;
     }
@@ -486,22 +502,22 @@ void g_start_movie(const char* path, int frames_per_second) {
         report_failed_save(MSG_CANNOT_START + std::string(std::strerror(error)));
         return;
     }
-    g_movie.recording = true;
-    g_movie.width = sketra_width;
-    g_movie.height = sketra_height;
-    g_movie.path = path;
-    g_movie.frame.resize(static_cast<size_t>(sketra_width) * sketra_height * RGBA_BYTES);
+    CAPTURE.movie.recording = true;
+    CAPTURE.movie.width = sketra_width;
+    CAPTURE.movie.height = sketra_height;
+    CAPTURE.movie.path = path;
+    CAPTURE.movie.frame.resize(static_cast<size_t>(sketra_width) * sketra_height * RGBA_BYTES);
     capture_frames();
     sketra::at_quit(finish_movie_at_quit);
     // A program that returns from main while recording still gets a whole file.
-    if (!g_movie_exit_hook) {
-        g_movie_exit_hook = true;
+    if (!CAPTURE.movie_exit_hook) {
+        CAPTURE.movie_exit_hook = true;
         std::atexit(finish_movie_at_exit);
     }
 }
 
 void g_stop_movie() {
-    if (!g_movie.recording) {
+    if (!CAPTURE.movie.recording) {
         g_message(MSG_NO_MOVIE);
         return;
     }
@@ -509,16 +525,16 @@ void g_stop_movie() {
 }
 
 void sketra::keep_presented_frame(bool keep) {
-    keep_presented = keep;
-    if (!keep) presented_kept = false;
+    CAPTURE.keep_presented = keep;
+    if (!keep) CAPTURE.presented_kept = false;
     if (keep) capture_frames();
 }
 
 const uint8_t* sketra::presented_frame(int* width, int* height) {
-    if (!presented_kept || g_frame_pixels.empty()) return nullptr;
-    *width = g_frame_width;
-    *height = g_frame_height;
-    return g_frame_pixels.data();
+    if (!CAPTURE.presented_kept || CAPTURE.frame_pixels.empty()) return nullptr;
+    *width = CAPTURE.frame_width;
+    *height = CAPTURE.frame_height;
+    return CAPTURE.frame_pixels.data();
 }
 
-int64_t g_save_failures() { return g_failed_saves; }
+int64_t g_save_failures() { return CAPTURE.failed_saves; }

@@ -2,10 +2,12 @@
 //
 // Owns `sketra::record`: the views (scale states with their lights), the
 // primitives in call order and the glyph outlines of the frame being
-// recorded. Offers start and stop (g_svg). While recording it listens to the
-// frame stream (g_frame_stream) and keeps what each command draws; at its
-// start it takes the state of the moment (the view, the lights, the clear
-// colour) from the core. Calls FreeType for glyph outlines; it draws nothing.
+// recorded; the view and lights current meanwhile are kept in one struct
+// (G_RECORD_STATE RECORD). Offers start and stop (g_svg). While recording
+// it listens to the frame stream (g_frame_stream) and keeps what each
+// command draws; at its start it takes the state of the moment (the view,
+// the lights, the clear colour) from the core. Calls FreeType for glyph
+// outlines; it draws nothing.
 //
 // Under the hood: idle, the recorder is not registered, so the stream costs
 // drawing one test per command. Primitives keep their own coordinates and
@@ -35,13 +37,17 @@ constexpr int NO_VIEW = -1;
 // FreeType outline coordinates are 26.6 fixed-point values.
 constexpr double FT_UNITS_PER_PIXEL = 64.0;
 
-int32_t current_view = NO_VIEW;
-// The lights enabled now, given to every view that follows.
-G_LIGHTS_BLOCK current_lights{};
+// The module's mutable state.
+struct G_RECORD_STATE {
+    int32_t current_view = NO_VIEW;  // the view primitives are recorded under (index)
+    // The lights enabled now, given to every view that follows.
+    G_LIGHTS_BLOCK current_lights{};
+};
+G_RECORD_STATE RECORD;
 
 void push_view(const G_RECORD_VIEW& view) {
     record.views.push_back(view);
-    current_view = static_cast<int32_t>(record.views.size() - 1);
+    RECORD.current_view = static_cast<int32_t>(record.views.size() - 1);
 }
 
 G_RECORD_ITEM& new_item(G_RECORD_KIND kind, int32_t param) {
@@ -50,7 +56,7 @@ G_RECORD_ITEM& new_item(G_RECORD_KIND kind, int32_t param) {
     record.items.emplace_back();
     G_RECORD_ITEM& item = record.items.back();
     item.kind = kind;
-    item.view = current_view;
+    item.view = RECORD.current_view;
     item.param = param;
     return item;
 }
@@ -124,15 +130,15 @@ void clear(const G_COLOR& color) {
 void take_view(const G_FRAME_VIEW& frame_view) {
     G_RECORD_VIEW view;
     static_cast<G_FRAME_VIEW&>(view) = frame_view;
-    view.lights = current_lights;
+    view.lights = RECORD.current_lights;
     push_view(view);
 }
 
 void take_lights(const G_LIGHTS_BLOCK& lights_now) {
-    current_lights = lights_now;
-    if (current_view == NO_VIEW) return;
-    G_RECORD_VIEW view = record.views[current_view];
-    view.lights = current_lights;
+    RECORD.current_lights = lights_now;
+    if (RECORD.current_view == NO_VIEW) return;
+    G_RECORD_VIEW view = record.views[RECORD.current_view];
+    view.lights = RECORD.current_lights;
     push_view(view);
 }
 
@@ -188,7 +194,8 @@ void take_glyph(const G_FRAME_COMMAND& c) {
 }
 
 void take_image(const G_FRAME_COMMAND& c) {
-    if (c.width <= 0 || c.height <= 0 || c.rgba == nullptr || current_view == NO_VIEW) return;
+    if (c.width <= 0 || c.height <= 0 || c.rgba == nullptr || RECORD.current_view == NO_VIEW)
+        return;
     G_RECORD_IMAGE image;
     image.width = c.width;
     image.height = c.height;
@@ -225,8 +232,8 @@ void record_start() {
     if (record.active) return;
     record.active = true;
     record.views.clear();
-    current_view = NO_VIEW;
-    current_lights = enabled_lights();
+    RECORD.current_view = NO_VIEW;
+    RECORD.current_lights = enabled_lights();
     clear(clear_color());
     G_FRAME_VIEW view;
     if (current_frame_view(&view)) take_view(view);
@@ -240,7 +247,7 @@ void record_stop() {
     std::vector<G_RECORD_VIEW>().swap(record.views);
     std::vector<G_RECORD_GLYPH>().swap(record.glyphs);
     std::vector<G_RECORD_IMAGE>().swap(record.images);
-    current_view = NO_VIEW;
+    RECORD.current_view = NO_VIEW;
 }
 
 }  // namespace sketra

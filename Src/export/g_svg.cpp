@@ -1,8 +1,9 @@
 // g_svg: frames written as SVG 1.1 vector figures.
 //
-// Owns the pending figure request (its expanded path). Offers g_save_svg to
-// applications; a request registers the writer with the frame cycle (the
-// FINISHED stage of g_finish), which hands it the frame once it is drawn.
+// Owns the pending figure request (its expanded path), in one struct
+// (G_SVG_STATE SVG). Offers g_save_svg to applications; a request registers
+// the writer with the frame cycle (the FINISHED stage of g_finish), which
+// hands it the frame once it is drawn.
 // Reads the frame record (g_record), which it starts and ends; shares the
 // file name patterns and messages of g_capture.
 //
@@ -72,8 +73,12 @@ constexpr double SPHERE_STOPS[] = {0.0,  0.2,  0.4,  0.55, 0.7,   0.8,
 
 // ---------------------------------------------------------------- state
 
-bool svg_requested = false;
-std::string svg_path;
+// The module's mutable state.
+struct G_SVG_STATE {
+    bool svg_requested = false;  // a figure is asked for (g_save_svg)
+    std::string svg_path;        // its expanded path
+};
+G_SVG_STATE SVG;
 
 // ------------------------------------------------------------- numbers
 
@@ -790,9 +795,9 @@ void write_svg(const std::string& path) {
 // The FINISHED stage of g_finish: the requested figure of the frame just
 // drawn is written and the recording ends.
 void write_requested_figure() {
-    if (!svg_requested) return;
-    svg_requested = false;
-    write_svg(svg_path);
+    if (!SVG.svg_requested) return;
+    SVG.svg_requested = false;
+    write_svg(SVG.svg_path);
     record_stop();
 }
 
@@ -802,14 +807,14 @@ void write_requested_figure() {
 
 void g_save_svg(const char* pattern) {
     if (pattern == nullptr) {
-        svg_requested = false;
+        SVG.svg_requested = false;
         record_stop();
         return;
     }
     std::string path;
     if (!g_frame_file_path(SAVE_SVG_CALLER, pattern, &path)) return;
-    svg_path = path;
-    svg_requested = true;
+    SVG.svg_path = path;
+    SVG.svg_requested = true;
     record_start();
     g_at_frame_end(G_FRAME_END_STAGE::FINISHED, {write_requested_figure, nullptr});
 }

@@ -1,10 +1,12 @@
 // g_input: polled keyboard and mouse-button state.
 //
 // Owns the 128 key states (`input_key`), the last click position
-// (`click_pos`) and the table of key-code names. Offers the queries
-// g_key_state and g_input_state, the recorders g_keyboard_func and
-// g_mouse_func, and update_input_key_state, which g_poll_events
-// (g_sdl_wrapper) calls once per poll before it hands over new events.
+// (`click_pos`), the table of key-code names and, in G_INPUT_MODULE_STATE
+// INPUT, the pointer's position, the wheel steps and the click counts.
+// Offers the queries g_key_state and g_input_state, the recorders
+// g_keyboard_func and g_mouse_func, and update_input_key_state, which
+// g_poll_events (g_sdl_wrapper) calls once per poll before it hands over new
+// events.
 //
 // Bit 0 of a state means "down": recording a press sets it, so a key
 // released and pressed again within one poll reads G_HOLD, and the per-poll
@@ -15,9 +17,9 @@
 // and button events, in the click position's units), the wheel steps and
 // the click count of each button press (SDL's double-click detection). The
 // wheel steps and click counts describe one poll: the advance clears them.
-#include "sketra_internal.h"
-
 #include <climits>
+
+#include "sketra_internal.h"
 
 // The display's scale factors: kept here, with the conversion of pointer
 // positions that reads them, below the pump; g_sdl_wrapper sets them when
@@ -34,15 +36,19 @@ using namespace sketra;
 
 namespace {
 
-// The pointer's last known position in window units, the wheel steps of
-// this poll (positive away from the user) and, per key code, the click
-// count of the last press in this poll (0: no press).
-int pointer_pos[2];
-int wheel_steps;
-int press_clicks[G_KEY_CODE_COUNT];
+// The module's own state (G_INPUT_STATE is the public key-state type).
+struct G_INPUT_MODULE_STATE {
+    int pointer_pos[2];  // the pointer's last known position in window units
+    int wheel_steps;     // the wheel steps of this poll (positive away from the user)
+    // Per key code, the click count of the last press in this poll (0: no press).
+    int press_clicks[G_KEY_CODE_COUNT];
+};
+
+G_INPUT_MODULE_STATE INPUT;
 
 }  // namespace
 
+// clang-format off
 const char* const g_key_code_string[G_KEY_CODE_COUNT] = {
     "Invalid", "Left Click", "Middle Click", "Right Click", "Page Up", "Page Down", "Home",
     "End", "Back Space", "Tab", "Enter", "Insert", "Not Assigned", "Enter", "F1", "F2", "F3",
@@ -55,6 +61,7 @@ const char* const g_key_code_string[G_KEY_CODE_COUNT] = {
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q",
     "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "Delete",
 };
+// clang-format on
 
 namespace {
 
@@ -108,34 +115,34 @@ void g_mouse_func(int key, G_INPUT_STATE state, int x, int y) {
 
 void sketra::update_input_key_state() {
     for (int& state : input_key) state = (state & DOWN_BIT) ? G_HOLD : G_NONE;
-    wheel_steps = 0;
-    for (int& clicks : press_clicks) clicks = 0;
+    INPUT.wheel_steps = 0;
+    for (int& clicks : INPUT.press_clicks) clicks = 0;
 }
 
 // ---------------------------------------------------------------- pointer
 
 void g_mouse_position(int* x, int* y) {
-    if (x != nullptr) *x = pointer_pos[0];
-    if (y != nullptr) *y = pointer_pos[1];
+    if (x != nullptr) *x = INPUT.pointer_pos[0];
+    if (y != nullptr) *y = INPUT.pointer_pos[1];
 }
 
-int g_mouse_wheel() { return wheel_steps; }
+int g_mouse_wheel() { return INPUT.wheel_steps; }
 
-int g_mouse_clicks(int key) { return valid_key(key) ? press_clicks[key] : 0; }
+int g_mouse_clicks(int key) { return valid_key(key) ? INPUT.press_clicks[key] : 0; }
 
 void g_pointer_event(int x, int y) {
-    pointer_pos[0] = to_click_units(x);
-    pointer_pos[1] = to_click_units(y);
+    INPUT.pointer_pos[0] = to_click_units(x);
+    INPUT.pointer_pos[1] = to_click_units(y);
 }
 
 void g_wheel_event(int steps) {
     // Held at the int range's ends: a flood of events cannot overflow.
-    const long long sum = static_cast<long long>(wheel_steps) + steps;
-    wheel_steps = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+    const long long sum = static_cast<long long>(INPUT.wheel_steps) + steps;
+    INPUT.wheel_steps = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
 }
 
 void g_press_clicks(int key, int clicks) {
     // Code 0 is what unmapped buttons give; it is never a click. A press is
     // at least one click, also when the event carries no count.
-    if (key != 0 && valid_key(key)) press_clicks[key] = clicks < 1 ? 1 : clicks;
+    if (key != 0 && valid_key(key)) INPUT.press_clicks[key] = clicks < 1 ? 1 : clicks;
 }

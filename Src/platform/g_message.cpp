@@ -1,20 +1,21 @@
 // g_message: where the library's messages go and how each kind of failure
 // ends.
 //
-// Owns the sink: the host's message handler (g_message_handler) and its
-// user pointer, the misuse escape a host may set, and the message being
-// delivered. Offers the sink (g_message, g_message_f, g_error_f for lines
-// that let the program go on; g_info_f for reports; g_fatal_message and
-// g_fatal_error_f for the text of an ending) and one ending per kind of
-// failure: misuse that leaves nothing to draw with (the message, then
-// g_quit), misuse refused with an exit status (bad ids, an empty 3D frame
-// box), an ending with a given exit status (a full triangle buffer, a
-// failed start-up), exhausted memory (two lines on standard error, then
-// abort) and a broken internal invariant (glibc's assertion line, then
-// abort). Calls nothing else of the library, so every module may call it:
-// misuse ends through the quit the window module registers when it starts
-// (g_quit), and before that the way g_quit ends a process that has no
-// window (standard output flushed, exit status 0).
+// Owns the sink, in G_MESSAGE_STATE MESSAGE: the host's message handler
+// (g_message_handler) and its user pointer, the misuse escape a host may
+// set, the quit ending and the message being delivered. Offers the sink
+// (g_message, g_message_f, g_error_f for lines that let the program go on;
+// g_info_f for reports; g_fatal_message and g_fatal_error_f for the text of
+// an ending) and one ending per kind of failure: misuse that leaves nothing
+// to draw with (the message, then g_quit), misuse refused with an exit
+// status (bad ids, an empty 3D frame box), an ending with a given exit
+// status (a full triangle buffer, a failed start-up), exhausted memory (two
+// lines on standard error, then abort) and a broken internal invariant
+// (glibc's assertion line, then abort). Calls nothing else of the library,
+// so every module may call it: misuse ends through the quit the window
+// module registers when it starts (g_quit), and before that the way
+// g_quit ends a process that has no window (standard output flushed, exit
+// status 0).
 //
 // Under the hood: every message is formatted into one text, exactly the
 // bytes the library has always written, and handed to the handler without
@@ -46,22 +47,26 @@ enum class G_STREAM { OUT, ERR };
 
 // ---------------------------------------------------------------- state
 
-G_MESSAGE_HANDLER g_handler = nullptr;  // null: the default handler
-void* g_handler_user = nullptr;
-void (*g_misuse_escape)(const char* message) = nullptr;
-void (*quit_ending)() = nullptr;  // set by sketra::set_quit_ending
+struct G_MESSAGE_STATE {
+    G_MESSAGE_HANDLER handler = nullptr;  // the host's handler; null: the default handler
+    void* handler_user = nullptr;         // the user pointer handed to the host's handler
+    // The host's misuse escape (sketra::set_misuse_escape), or null.
+    void (*misuse_escape)(const char* message) = nullptr;
+    void (*quit_ending)() = nullptr;  // set by sketra::set_quit_ending
+    // The message being delivered, as the default handler writes it: its
+    // text, whether a newline ended it and the stream it belongs to.
+    const char* delivered_text = nullptr;
+    bool delivered_newline = false;
+    G_STREAM delivered_stream = G_STREAM::OUT;
+};
+
+G_MESSAGE_STATE MESSAGE;
 
 [[noreturn]] void end_as_quit() {
-    if (quit_ending != nullptr) quit_ending();
+    if (MESSAGE.quit_ending != nullptr) MESSAGE.quit_ending();
     std::fflush(stdout);
     std::exit(0);
 }
-
-// The message being delivered, as the default handler writes it: its text
-// and whether a newline ended it.
-const char* g_delivered_text = nullptr;
-bool g_delivered_newline = false;
-G_STREAM g_delivered_stream = G_STREAM::OUT;
 
 // The message being delivered is put back as it was when the delivery ends,
 // also when a host's handler leaves by throwing.
@@ -73,9 +78,9 @@ struct DELIVERY {
 
     ~DELIVERY() {
         if (newline != nullptr) *newline = '\n';
-        g_delivered_text = text;
-        g_delivered_newline = had_newline;
-        g_delivered_stream = stream;
+        MESSAGE.delivered_text = text;
+        MESSAGE.delivered_newline = had_newline;
+        MESSAGE.delivered_stream = stream;
     }
 };
 
@@ -84,16 +89,16 @@ struct DELIVERY {
 // in place so that no memory is needed (exhausted memory comes here too).
 void deliver(int level, G_STREAM stream, char* bytes, size_t length) {
     const bool newline = length > 0 && bytes[length - 1] == '\n';
-    const DELIVERY restore = {newline ? &bytes[length - 1] : nullptr, g_delivered_text,
-                              g_delivered_newline, g_delivered_stream};
+    const DELIVERY restore = {newline ? &bytes[length - 1] : nullptr, MESSAGE.delivered_text,
+                              MESSAGE.delivered_newline, MESSAGE.delivered_stream};
     if (newline) bytes[length - 1] = '\0';
-    g_delivered_text = bytes;
-    g_delivered_newline = newline;
-    g_delivered_stream = stream;
-    if (g_handler == nullptr) {
+    MESSAGE.delivered_text = bytes;
+    MESSAGE.delivered_newline = newline;
+    MESSAGE.delivered_stream = stream;
+    if (MESSAGE.handler == nullptr) {
         sketra::default_message_handler(level, bytes, nullptr);
     } else {
-        g_handler(level, bytes, g_handler_user);
+        MESSAGE.handler(level, bytes, MESSAGE.handler_user);
     }
 }
 
@@ -125,7 +130,7 @@ void deliver_v(int level, G_STREAM stream, const char* format, va_list args) {
 // takes it there (and may unwind to its own error); otherwise the line is
 // the fatal message of the ending that follows.
 void deliver_misuse(G_STREAM stream, const char* line) {
-    if (g_misuse_escape != nullptr) g_misuse_escape(line);
+    if (MESSAGE.misuse_escape != nullptr) MESSAGE.misuse_escape(line);
     deliver_line(G_MESSAGE_FATAL, stream, line);
 }
 
@@ -134,25 +139,27 @@ void deliver_misuse(G_STREAM stream, const char* line) {
 // ============================================================= handlers
 
 void g_message_handler(G_MESSAGE_HANDLER handler, void* user) {
-    g_handler = handler;
-    g_handler_user = handler != nullptr ? user : nullptr;
+    MESSAGE.handler = handler;
+    MESSAGE.handler_user = handler != nullptr ? user : nullptr;
 }
 
 // Writes the message being delivered exactly as the library always has;
 // outside a delivery, the given text as one line on standard output.
 void sketra::default_message_handler(int, const char* message, void*) {
-    if (g_delivered_text == nullptr) {
+    if (MESSAGE.delivered_text == nullptr) {
         if (message != nullptr) std::puts(message);
         return;
     }
-    FILE* stream = g_delivered_stream == G_STREAM::ERR ? stderr : stdout;
-    std::fputs(g_delivered_text, stream);
-    if (g_delivered_newline) std::fputc('\n', stream);
+    FILE* stream = MESSAGE.delivered_stream == G_STREAM::ERR ? stderr : stdout;
+    std::fputs(MESSAGE.delivered_text, stream);
+    if (MESSAGE.delivered_newline) std::fputc('\n', stream);
 }
 
-void sketra::set_misuse_escape(void (*escape)(const char* message)) { g_misuse_escape = escape; }
+void sketra::set_misuse_escape(void (*escape)(const char* message)) {
+    MESSAGE.misuse_escape = escape;
+}
 
-void sketra::set_quit_ending(void (*ending)()) { quit_ending = ending; }
+void sketra::set_quit_ending(void (*ending)()) { MESSAGE.quit_ending = ending; }
 
 // ================================================================== sink
 

@@ -2,11 +2,14 @@
 //
 // Owns the SDL window and its OpenGL 3.3 core context, the display metrics
 // (window size in units, drawable size in pixels; it sets the screen and
-// retina scale factors, which g_input keeps), the two pre-start-up options (high density, multisampling)
-// and the event pump. It presents frames, paces the application with
-// g_sleep and ends the process in g_quit (after g_capture has finished a
-// movie being recorded). SKETRA_HEADLESS selects SDL's offscreen driver.
-// g_window_resizable lets the window's size in units follow the window.
+// retina scale factors, which g_input keeps), the two pre-start-up options
+// (high density, multisampling) and the event pump; the registered quit and
+// resize actions and whether the window units follow the window are in
+// G_SDL_WRAPPER_STATE SDL_WRAPPER. It presents frames, paces the
+// application with g_sleep and ends the process in g_quit (after g_capture
+// has finished a movie being recorded). SKETRA_HEADLESS selects SDL's
+// offscreen driver. g_window_resizable lets the window's size in units
+// follow the window.
 //
 // Under the hood: g_poll_events first advances every key state (g_input),
 // then drains SDL's queue, mapping key and mouse-button events to the key
@@ -15,12 +18,12 @@
 // Waits in g_sleep handle only resizes and quit requests, and follow the
 // pointer's motion; other events they take (keys, buttons, the wheel) are
 // dropped.
-#include "sketra_internal.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "sketra_internal.h"
 
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
@@ -57,11 +60,20 @@ constexpr const char* MSG_ANTIALIASING_LOWERED =
     "g_init(_core): antialiasing level %d is not available on this display; "
     "level %d is used\n";
 
-// What the layers above registered (sketra::at_quit, at_drawable_resize);
-// more room than the library's own users need.
+// Room for what the layers above register (sketra::at_quit,
+// at_drawable_resize); more than the library's own users need.
 constexpr int MAX_PLATFORM_ACTIONS = 4;
-sketra::G_ACTION_LIST<MAX_PLATFORM_ACTIONS> quit_actions;
-sketra::G_ACTION_LIST<MAX_PLATFORM_ACTIONS> resize_actions;
+
+struct G_SDL_WRAPPER_STATE {
+    // What the layers above registered (sketra::at_quit, at_drawable_resize).
+    sketra::G_ACTION_LIST<MAX_PLATFORM_ACTIONS> quit_actions;
+    sketra::G_ACTION_LIST<MAX_PLATFORM_ACTIONS> resize_actions;
+    // With g_window_resizable(1) the window's size in units follows the
+    // window, and the screen factor stays the display's density.
+    bool units_follow_window = false;
+};
+
+G_SDL_WRAPPER_STATE SDL_WRAPPER;
 
 int at_least_one_unit(int units) { return units < MIN_WINDOW_UNITS ? MIN_WINDOW_UNITS : units; }
 
@@ -96,12 +108,9 @@ const char* create_window_and_context(const char* title, int x, int y, int width
     g_window = nullptr;
     return "SDL_GL_CreateContext (OpenGL 3.3 core)";
 }
-// With g_window_resizable(1) the window's size in units follows the window,
-// and the screen factor stays the display's density.
-bool units_follow_window = false;
 
 void read_drawable_size() {
-    if (units_follow_window) {
+    if (SDL_WRAPPER.units_follow_window) {
         int w = 0, h = 0;
         SDL_GetWindowSize(g_window, &w, &h);
         if (w >= MIN_WINDOW_UNITS && h >= MIN_WINDOW_UNITS) {
@@ -205,13 +214,13 @@ void g_sdl_init(const char* title, int x, int y, int width, int height) {
     g_retina_scale_factor = g_screen_scale_factor;
 }
 
-void sketra::at_quit(void (*action)()) { quit_actions.add(action); }
+void sketra::at_quit(void (*action)()) { SDL_WRAPPER.quit_actions.add(action); }
 
-void sketra::at_drawable_resize(void (*action)()) { resize_actions.add(action); }
+void sketra::at_drawable_resize(void (*action)()) { SDL_WRAPPER.resize_actions.add(action); }
 
 void g_update_drawable_size() {
     read_drawable_size();
-    resize_actions.run();
+    SDL_WRAPPER.resize_actions.run();
 }
 
 void g_window_resizable(int flag) {
@@ -219,7 +228,7 @@ void g_window_resizable(int flag) {
         g_message("Call g_init before g_window_resizable");
         return;
     }
-    units_follow_window = flag != 0;
+    SDL_WRAPPER.units_follow_window = flag != 0;
     SDL_SetWindowResizable(g_window, flag != 0 ? SDL_TRUE : SDL_FALSE);
     g_update_drawable_size();
 }
@@ -227,7 +236,7 @@ void g_window_resizable(int flag) {
 void g_swap_buffers() { SDL_GL_SwapWindow(g_window); }
 
 void g_quit() {
-    quit_actions.run();
+    SDL_WRAPPER.quit_actions.run();
     SDL_GL_DeleteContext(g_context);
     SDL_DestroyWindow(g_window);
     SDL_Quit();
@@ -247,11 +256,8 @@ void g_poll_events() {
                 if (is_escape_press(event)) g_quit();
                 g_keyboard_event(event.key.keysym, G_DOWN);
                 break;
-            case SDL_KEYUP:
-                g_keyboard_event(event.key.keysym, G_UP);
-                break;
-            case SDL_QUIT:
-                g_quit();
+            case SDL_KEYUP: g_keyboard_event(event.key.keysym, G_UP); break;
+            case SDL_QUIT: g_quit();
             case SDL_MOUSEBUTTONDOWN:
                 g_pointer_event(event.button.x, event.button.y);
                 g_mouse_event(event.button, G_DOWN);
@@ -261,14 +267,9 @@ void g_poll_events() {
                 g_pointer_event(event.button.x, event.button.y);
                 g_mouse_event(event.button, G_UP);
                 break;
-            case SDL_MOUSEMOTION:
-                g_pointer_event(event.motion.x, event.motion.y);
-                break;
-            case SDL_MOUSEWHEEL:
-                g_wheel_event(wheel_steps(event.wheel));
-                break;
-            default:
-                break;
+            case SDL_MOUSEMOTION: g_pointer_event(event.motion.x, event.motion.y); break;
+            case SDL_MOUSEWHEEL: g_wheel_event(wheel_steps(event.wheel)); break;
+            default: break;
         }
     }
 }

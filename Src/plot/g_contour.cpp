@@ -2,7 +2,8 @@
 //
 // Owns the scratch buffers of one contouring call (the blocks' ranges, the
 // cells' cases, the polyline being traced), kept between calls so that
-// a program contouring every frame allocates nothing. Offers
+// a program contouring every frame allocates nothing, and the labelling
+// flag, all in one struct (G_CONTOUR_STATE CONTOUR). Offers
 // g_contour_segments (pure: no window), g_contour_2D, g_contour_filled_2D,
 // and to tests the traced polylines and band polygons (sketra::contour_*).
 // Calls the log-axis mapping (g_scale), the colour maps (g_colormap), the
@@ -58,6 +59,59 @@ constexpr uint8_t MISSING = 2;
 constexpr uint8_t CASE_MASK = 0x1F;
 constexpr uint8_t MEAN_ABOVE = 0x10;
 constexpr uint8_t TRACED_FIRST = 0x20;
+
+// ----------------------------------------------------------------- state
+
+// Blocks of BLOCK x BLOCK cells with the range of their samples, so that a
+// level skips the blocks it does not cross (most of a smooth field).
+constexpr int BLOCK = 8;
+
+struct G_BLOCKS {
+    int bx = 0, by = 0;
+    std::vector<float> low, high;  // NaN samples make a block's range NaN
+    std::vector<uint8_t> active;   // crossed by the level being traced
+};
+
+// One cell's perimeter point: a corner (level -1) or a crossing.
+struct G_RIM_POINT {
+    G_POINT_2D p;
+    int level;
+    int edge;
+    int partner;  // index of the crossing its segment leads to
+    int count;    // levels below the perimeter just after this point
+};
+
+struct G_LABEL {
+    double x, y;    // the label's centre, scale units
+    double dx, dy;  // its reading direction, window units (unit length)
+};
+
+// The module's mutable state: scratch kept between calls, and whether
+// lines are labelled.
+struct G_CONTOUR_STATE {
+    // Lines.
+    std::vector<uint8_t> cells;           // per cell: case, mean bit, traced bits
+    std::vector<G_POINT_2D> line_points;  // the polyline being traced
+    std::vector<G_VECTOR> strip;          // the polyline being drawn, scale units
+    G_BLOCKS blocks;                      // the field's blocks and their ranges
+    sketra::G_WINDOW_MAP drawn_map;       // the scale's window map while a level is drawn
+    // Window positions of the points left out since the last kept.
+    std::vector<G_POINT_2D> skipped;
+
+    // Labels.
+    bool labels_on = false;       // g_contour_labels
+    std::vector<G_LABEL> labels;  // placed for the level being drawn
+    // The extent of the level's text, window units.
+    double label_width = 0.0, label_ascent = 0.0, label_descent = 0.0;
+    char label_text[32];      // the level's text
+    std::vector<double> arc;  // window units along the strip up to each point
+
+    // Filled bands: one cell's perimeter and the band piece being walked.
+    std::vector<G_RIM_POINT> rim;
+    std::vector<uint8_t> rim_done;  // per perimeter point: walked already
+    std::vector<G_POINT_2D> piece;
+};
+G_CONTOUR_STATE CONTOUR;
 
 // ---------------------------------------------------------------- tables
 
@@ -168,38 +222,23 @@ G_POINT_2D crossing(const G_FIELD& f, int i, int j, int e, double level) {
     return {f.x(ci), ya + t * (f.y(cj + 1) - ya)};
 }
 
-// ------------------------------------------------------------- scratch
-
-std::vector<uint8_t> cells;  // per cell: case, mean bit, traced bits
-std::vector<G_POINT_2D> line_points;
-std::vector<G_VECTOR> strip;
-
-// Blocks of BLOCK x BLOCK cells with the range of their samples, so that a
-// level skips the blocks it does not cross (most of a smooth field).
-constexpr int BLOCK = 8;
-
-struct G_BLOCKS {
-    int bx = 0, by = 0;
-    std::vector<float> low, high;  // NaN samples make a block's range NaN
-    std::vector<uint8_t> active;   // crossed by the level being traced
-};
-
-G_BLOCKS blocks;
+// ---------------------------------------------------------------- blocks
 
 void measure_blocks(const G_FIELD& f) {
     const int cx = f.nx - 1, cy = f.ny - 1;
-    blocks.bx = (cx + BLOCK - 1) / BLOCK;
-    blocks.by = (cy + BLOCK - 1) / BLOCK;
-    const size_t count = static_cast<size_t>(blocks.bx) * blocks.by;
-    blocks.low.assign(count, INFINITY);
-    blocks.high.assign(count, -INFINITY);
-    blocks.active.assign(count, 0);
-    cells.assign(static_cast<size_t>(cx) * cy, 0);
+    CONTOUR.blocks.bx = (cx + BLOCK - 1) / BLOCK;
+    CONTOUR.blocks.by = (cy + BLOCK - 1) / BLOCK;
+    const size_t count = static_cast<size_t>(CONTOUR.blocks.bx) * CONTOUR.blocks.by;
+    CONTOUR.blocks.low.assign(count, INFINITY);
+    CONTOUR.blocks.high.assign(count, -INFINITY);
+    CONTOUR.blocks.active.assign(count, 0);
+    CONTOUR.cells.assign(static_cast<size_t>(cx) * cy, 0);
     for (int j = 0; j < f.ny; ++j) {
         // Sample row j belongs to the blocks of cell rows j - 1 and j.
-        const int b0 = std::max(0, (j - 1) / BLOCK), b1 = std::min(blocks.by - 1, j / BLOCK);
+        const int b0 = std::max(0, (j - 1) / BLOCK),
+                  b1 = std::min(CONTOUR.blocks.by - 1, j / BLOCK);
         const float* row = f.values + static_cast<size_t>(j) * f.nx;
-        for (int b = 0; b < blocks.bx; ++b) {
+        for (int b = 0; b < CONTOUR.blocks.bx; ++b) {
             const int i0 = b * BLOCK, i1 = std::min(f.nx - 1, i0 + BLOCK);
             float lo = INFINITY, hi = -INFINITY;
             bool missing = false;
@@ -210,13 +249,13 @@ void measure_blocks(const G_FIELD& f) {
                 hi = std::max(hi, v);
             }
             for (int r = b0; r <= b1; ++r) {
-                const size_t k = static_cast<size_t>(r) * blocks.bx + b;
+                const size_t k = static_cast<size_t>(r) * CONTOUR.blocks.bx + b;
                 if (missing) {
-                    blocks.low[k] = NAN;
-                    blocks.high[k] = NAN;
-                } else if (!std::isnan(blocks.low[k])) {
-                    blocks.low[k] = std::min(blocks.low[k], lo);
-                    blocks.high[k] = std::max(blocks.high[k], hi);
+                    CONTOUR.blocks.low[k] = NAN;
+                    CONTOUR.blocks.high[k] = NAN;
+                } else if (!std::isnan(CONTOUR.blocks.low[k])) {
+                    CONTOUR.blocks.low[k] = std::min(CONTOUR.blocks.low[k], lo);
+                    CONTOUR.blocks.high[k] = std::max(CONTOUR.blocks.high[k], hi);
                 }
             }
         }
@@ -230,12 +269,12 @@ void classify(const G_FIELD& f, double level, bool at_or_above) {
     const int cx = f.nx - 1, cy = f.ny - 1;
     // The cells of the blocks the previous level crossed are cleared; the
     // others are still clear.
-    for (int b = 0; b < blocks.by; ++b)
-        for (int a = 0; a < blocks.bx; ++a) {
-            if (!blocks.active[static_cast<size_t>(b) * blocks.bx + a]) continue;
+    for (int b = 0; b < CONTOUR.blocks.by; ++b)
+        for (int a = 0; a < CONTOUR.blocks.bx; ++a) {
+            if (!CONTOUR.blocks.active[static_cast<size_t>(b) * CONTOUR.blocks.bx + a]) continue;
             const int i0 = a * BLOCK, i_end = std::min(cx, i0 + BLOCK);
             for (int j = b * BLOCK; j < std::min(cy, (b + 1) * BLOCK); ++j)
-                std::fill_n(&cells[static_cast<size_t>(j) * cx + i0], i_end - i0, 0);
+                std::fill_n(&CONTOUR.cells[static_cast<size_t>(j) * cx + i0], i_end - i0, 0);
         }
     uint8_t lower[BLOCK + 1], upper[BLOCK + 1];
     // The sides in float: for a level between two floats, a float sample is
@@ -262,14 +301,14 @@ void classify(const G_FIELD& f, double level, bool at_or_above) {
                 out[i] = static_cast<uint8_t>((row[i] > at) | ((row[i] != row[i]) << 1));
         }
     };
-    for (int b = 0; b < blocks.by; ++b)
-        for (int a = 0; a < blocks.bx; ++a) {
-            const size_t k = static_cast<size_t>(b) * blocks.bx + a;
-            const float lo = blocks.low[k], hi = blocks.high[k];
+    for (int b = 0; b < CONTOUR.blocks.by; ++b)
+        for (int a = 0; a < CONTOUR.blocks.bx; ++a) {
+            const size_t k = static_cast<size_t>(b) * CONTOUR.blocks.bx + a;
+            const float lo = CONTOUR.blocks.low[k], hi = CONTOUR.blocks.high[k];
             // All on one side: no crossing (NaN ranges are looked at).
             const bool one_side =
                 at_or_above ? (lo >= level || hi < level) : (lo > level || hi <= level);
-            blocks.active[k] = !one_side;
+            CONTOUR.blocks.active[k] = !one_side;
             if (one_side) continue;
             const int i0 = a * BLOCK, i_end = std::min(cx, i0 + BLOCK);
             const int j0 = b * BLOCK, j_end = std::min(cy, j0 + BLOCK);
@@ -277,7 +316,7 @@ void classify(const G_FIELD& f, double level, bool at_or_above) {
             sides_of(f.values + static_cast<size_t>(j0) * f.nx + i0, width + 1, lower);
             for (int j = j0; j < j_end; ++j) {
                 sides_of(f.values + static_cast<size_t>(j + 1) * f.nx + i0, width + 1, upper);
-                uint8_t* out = &cells[static_cast<size_t>(j) * cx + i0];
+                uint8_t* out = &CONTOUR.cells[static_cast<size_t>(j) * cx + i0];
                 for (int i = 0; i < width; ++i) {
                     const uint8_t p = lower[i], q = lower[i + 1], r = upper[i + 1], t = upper[i];
                     if ((p | q | r | t) & MISSING) continue;
@@ -303,7 +342,7 @@ struct G_SEGMENT_REF {
 };
 
 const G_CELL_SEGMENTS& segments_of(const G_FIELD& f, int i, int j) {
-    return segment_table()[cells[static_cast<size_t>(j) * (f.nx - 1) + i] & CASE_MASK];
+    return segment_table()[CONTOUR.cells[static_cast<size_t>(j) * (f.nx - 1) + i] & CASE_MASK];
 }
 
 // The segment of the neighbour across edge e that continues (forward) or
@@ -325,7 +364,7 @@ bool step_across(const G_FIELD& f, G_SEGMENT_REF& at, bool forward) {
 }
 
 uint8_t& cell_byte(const G_FIELD& f, int i, int j) {
-    return cells[static_cast<size_t>(j) * (f.nx - 1) + i];
+    return CONTOUR.cells[static_cast<size_t>(j) * (f.nx - 1) + i];
 }
 
 bool traced(const G_FIELD& f, const G_SEGMENT_REF& r) {
@@ -339,11 +378,12 @@ void trace_level(const G_FIELD& f, double level, SINK&& sink) {
     const int cx = f.nx - 1, cy = f.ny - 1;
     for (int j = 0; j < cy; ++j)
         for (int i = 0; i < cx; ++i) {
-            if (!blocks.active[static_cast<size_t>(j / BLOCK) * blocks.bx + i / BLOCK]) {
+            if (!CONTOUR.blocks
+                     .active[static_cast<size_t>(j / BLOCK) * CONTOUR.blocks.bx + i / BLOCK]) {
                 i = (i / BLOCK + 1) * BLOCK - 1;
                 continue;
             }
-            const uint8_t cell_case = cells[static_cast<size_t>(j) * cx + i] & 0xF;
+            const uint8_t cell_case = CONTOUR.cells[static_cast<size_t>(j) * cx + i] & 0xF;
             if (cell_case == 0 || cell_case == 0xF) continue;
             const G_CELL_SEGMENTS& segs = segments_of(f, i, j);
             for (int s = 0; s < segs.count; ++s) {
@@ -355,17 +395,17 @@ void trace_level(const G_FIELD& f, double level, SINK&& sink) {
                     if (at.i == start.i && at.j == start.j && at.s == start.s) break;
                     first = at;
                 }
-                line_points.clear();
+                CONTOUR.line_points.clear();
                 G_SEGMENT_REF at = first;
-                line_points.push_back(
+                CONTOUR.line_points.push_back(
                     crossing(f, at.i, at.j, segments_of(f, at.i, at.j).from[at.s], level));
                 for (;;) {
                     cell_byte(f, at.i, at.j) |= static_cast<uint8_t>(TRACED_FIRST << at.s);
-                    line_points.push_back(
+                    CONTOUR.line_points.push_back(
                         crossing(f, at.i, at.j, segments_of(f, at.i, at.j).to[at.s], level));
                     if (!step_across(f, at, true) || traced(f, at)) break;
                 }
-                sink(line_points);
+                sink(CONTOUR.line_points);
             }
         }
 }
@@ -403,9 +443,6 @@ bool check_levels(const char* call, const double* levels, int n_levels, int leas
 constexpr double SIMPLIFY_TOLERANCE = 0.1;
 constexpr size_t SIMPLIFY_RUN = 32;
 
-sketra::G_WINDOW_MAP drawn_map;   // the scale's window map while a level is drawn
-std::vector<G_POINT_2D> skipped;  // window positions of the points left out since the last kept
-
 struct G_STRIP_POINT {
     G_VECTOR scale;
     G_POINT_2D window;
@@ -418,7 +455,7 @@ bool skipped_near(const G_POINT_2D& from, const G_POINT_2D& to) {
     const double length2 = ex * ex + ey * ey;
     if (!(length2 > 0.0)) return false;
     const double limit = SIMPLIFY_TOLERANCE * SIMPLIFY_TOLERANCE * length2;
-    for (const G_POINT_2D& p : skipped) {
+    for (const G_POINT_2D& p : CONTOUR.skipped) {
         const double px = p.x - from.x, py = p.y - from.y;
         const double cross = ex * py - ey * px;
         const double along = ex * px + ey * py;
@@ -438,32 +475,21 @@ constexpr double LABEL_PAD = 3.0;
 constexpr double LABEL_STRAIGHTNESS = 1.0;
 constexpr int LABEL_TRIES = 64;
 
-bool labels_on = false;
-
-struct G_LABEL {
-    double x, y;    // the label's centre, scale units
-    double dx, dy;  // its reading direction, window units (unit length)
-};
-
-std::vector<G_LABEL> labels;
-double label_width = 0.0, label_ascent = 0.0, label_descent = 0.0;
-char label_text[32];
-std::vector<double> arc;
-
 G_POINT_2D window_of(const G_VECTOR& p) {
-    return {drawn_map.a * p.x + drawn_map.b * p.y, drawn_map.c * p.x + drawn_map.d * p.y};
+    return {CONTOUR.drawn_map.a * p.x + CONTOUR.drawn_map.b * p.y,
+            CONTOUR.drawn_map.c * p.x + CONTOUR.drawn_map.d * p.y};
 }
 
 // The point `at` window units along the strip, and the index of the point
 // before it.
 G_VECTOR along(double at, size_t* before) {
     size_t k = 1;
-    while (k + 1 < strip.size() && arc[k] < at) ++k;
+    while (k + 1 < CONTOUR.strip.size() && CONTOUR.arc[k] < at) ++k;
     *before = k - 1;
-    const double span = arc[k] - arc[k - 1];
-    const double t = span > 0.0 ? (at - arc[k - 1]) / span : 0.0;
-    const G_VECTOR& a = strip[k - 1];
-    const G_VECTOR& b = strip[k];
+    const double span = CONTOUR.arc[k] - CONTOUR.arc[k - 1];
+    const double t = span > 0.0 ? (at - CONTOUR.arc[k - 1]) / span : 0.0;
+    const G_VECTOR& a = CONTOUR.strip[k - 1];
+    const G_VECTOR& b = CONTOUR.strip[k];
     return {static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y)),
             0.0f};
 }
@@ -471,25 +497,27 @@ G_VECTOR along(double at, size_t* before) {
 // Emits the strip with a gap for a label where it runs straight long
 // enough; false (nothing emitted) when it nowhere does.
 bool emit_labelled() {
-    const size_t n = strip.size();
-    const double need = label_width + 2.0 * LABEL_PAD;
-    arc.assign(n, 0.0);
+    const size_t n = CONTOUR.strip.size();
+    const double need = CONTOUR.label_width + 2.0 * LABEL_PAD;
+    CONTOUR.arc.assign(n, 0.0);
     std::vector<G_POINT_2D> w(n);
     for (size_t k = 0; k < n; ++k) {
-        w[k] = window_of(strip[k]);
-        if (k > 0) arc[k] = arc[k - 1] + std::hypot(w[k].x - w[k - 1].x, w[k].y - w[k - 1].y);
+        w[k] = window_of(CONTOUR.strip[k]);
+        if (k > 0)
+            CONTOUR.arc[k] =
+                CONTOUR.arc[k - 1] + std::hypot(w[k].x - w[k - 1].x, w[k].y - w[k - 1].y);
     }
-    if (!(arc[n - 1] > 1.5 * need)) return false;
-    const double middle = 0.5 * (arc[n - 1] - need);
+    if (!(CONTOUR.arc[n - 1] > 1.5 * need)) return false;
+    const double middle = 0.5 * (CONTOUR.arc[n - 1] - need);
     size_t centre = 0;
-    while (centre + 1 < n && arc[centre + 1] <= middle) ++centre;
+    while (centre + 1 < n && CONTOUR.arc[centre + 1] <= middle) ++centre;
     for (int attempt = 0; attempt < LABEL_TRIES; ++attempt) {
         // centre, centre + 1, centre - 1, centre + 2, ...
         const long offset = (attempt + 1) / 2 * (attempt % 2 ? 1 : -1);
         const long a = static_cast<long>(centre) + offset;
         if (a < 0 || a >= static_cast<long>(n)) continue;
         size_t b = static_cast<size_t>(a);
-        while (b < n && arc[b] - arc[static_cast<size_t>(a)] < need) ++b;
+        while (b < n && CONTOUR.arc[b] - CONTOUR.arc[static_cast<size_t>(a)] < need) ++b;
         if (b >= n) continue;
         const G_POINT_2D& p = w[static_cast<size_t>(a)];
         const double ex = w[b].x - p.x, ey = w[b].y - p.y;
@@ -500,18 +528,18 @@ bool emit_labelled() {
             straight =
                 std::fabs(ex * (w[k].y - p.y) - ey * (w[k].x - p.x)) <= LABEL_STRAIGHTNESS * chord;
         if (!straight) continue;
-        const double mid = 0.5 * (arc[static_cast<size_t>(a)] + arc[b]);
+        const double mid = 0.5 * (CONTOUR.arc[static_cast<size_t>(a)] + CONTOUR.arc[b]);
         size_t before_gap, before_end, unused;
         const G_VECTOR gap_start = along(mid - 0.5 * need, &before_gap);
         const G_VECTOR gap_end = along(mid + 0.5 * need, &before_end);
         const G_VECTOR centre_point = along(mid, &unused);
-        std::vector<G_VECTOR> first(strip.begin(), strip.begin() + before_gap + 1);
+        std::vector<G_VECTOR> first(CONTOUR.strip.begin(), CONTOUR.strip.begin() + before_gap + 1);
         first.push_back(gap_start);
         std::vector<G_VECTOR> second = {gap_end};
-        second.insert(second.end(), strip.begin() + before_end + 1, strip.end());
+        second.insert(second.end(), CONTOUR.strip.begin() + before_end + 1, CONTOUR.strip.end());
         g_emit_polyline(first.data(), first.size());
         g_emit_polyline(second.data(), second.size());
-        labels.push_back({centre_point.x, centre_point.y, ex / chord, ey / chord});
+        CONTOUR.labels.push_back({centre_point.x, centre_point.y, ex / chord, ey / chord});
         return true;
     }
     return false;
@@ -519,95 +547,83 @@ bool emit_labelled() {
 
 void flush_strip() {
     // Without a font there is no text to make room for.
-    if (strip.size() >= 2 && !(labels_on && label_width > 0.0 && emit_labelled()))
-        g_emit_polyline(strip.data(), strip.size());
-    strip.clear();
+    if (CONTOUR.strip.size() >= 2 &&
+        !(CONTOUR.labels_on && CONTOUR.label_width > 0.0 && emit_labelled()))
+        g_emit_polyline(CONTOUR.strip.data(), CONTOUR.strip.size());
+    CONTOUR.strip.clear();
 }
 
 // Draws the labels placed for one level, turned along their lines and kept
 // upright, centred on their gaps; the text angle is left as it was.
 void draw_labels() {
-    if (labels.empty()) return;
+    if (CONTOUR.labels.empty()) return;
     const float saved_angle = g_current_text_angle;
     const int id = g_current_scale_id;
-    for (const G_LABEL& label : labels) {
+    for (const G_LABEL& label : CONTOUR.labels) {
         double dx = label.dx, dy = label.dy;
         if (dx < 0.0 || (dx == 0.0 && dy < 0.0)) {
             dx = -dx;
             dy = -dy;
         }
         // From the centre back to the baseline's start, in window units.
-        const double rise = 0.5 * (label_ascent - label_descent);
-        const double wx = -0.5 * label_width * dx + rise * dy;
-        const double wy = -0.5 * label_width * dy - rise * dx;
+        const double rise = 0.5 * (CONTOUR.label_ascent - CONTOUR.label_descent);
+        const double wx = -0.5 * CONTOUR.label_width * dx + rise * dy;
+        const double wy = -0.5 * CONTOUR.label_width * dy - rise * dx;
         double x, y;
-        if (!drawn_map.invert(wx, wy, &x, &y)) continue;
+        if (!CONTOUR.drawn_map.invert(wx, wy, &x, &y)) continue;
         x += label.x;
         y += label.y;
         // g_text_2D_virtual takes user coordinates: back from decades.
         if (g_log_axis(id, 0)) x = std::pow(10.0, x);
         if (g_log_axis(id, 1)) y = std::pow(10.0, y);
         g_text_angle(static_cast<float>(std::atan2(dy, dx) * 180.0 / M_PI));
-        g_text_2D_virtual(x, y, "%s", label_text);
+        g_text_2D_virtual(x, y, "%s", CONTOUR.label_text);
     }
     g_text_angle(saved_angle);
-    labels.clear();
+    CONTOUR.labels.clear();
 }
 
 // Emits a polyline through the log axes (a point without a logarithm
 // breaks it), leaving out the points the eye cannot tell from the line.
 void emit_polyline(const std::vector<G_POINT_2D>& points) {
-    strip.clear();
-    skipped.clear();
+    CONTOUR.strip.clear();
+    CONTOUR.skipped.clear();
     G_STRIP_POINT kept{}, previous{};
     bool pending = false;  // `previous` is not in the strip yet
     for (const G_POINT_2D& p : points) {
         double x = p.x, y = p.y;
         if (!sketra::log_map_2D(x, y)) {
-            if (pending) strip.push_back(previous.scale);
+            if (pending) CONTOUR.strip.push_back(previous.scale);
             flush_strip();
-            skipped.clear();
+            CONTOUR.skipped.clear();
             pending = false;
             continue;
         }
-        const G_STRIP_POINT here = {
-            {static_cast<float>(x), static_cast<float>(y), 0.0f},
-            {drawn_map.a * x + drawn_map.b * y, drawn_map.c * x + drawn_map.d * y}};
-        if (strip.empty()) {
-            strip.push_back(here.scale);
+        const G_STRIP_POINT here = {{static_cast<float>(x), static_cast<float>(y), 0.0f},
+                                    {CONTOUR.drawn_map.a * x + CONTOUR.drawn_map.b * y,
+                                     CONTOUR.drawn_map.c * x + CONTOUR.drawn_map.d * y}};
+        if (CONTOUR.strip.empty()) {
+            CONTOUR.strip.push_back(here.scale);
             kept = here;
             pending = false;
         } else {
-            if (pending) skipped.push_back(previous.window);
-            if (!skipped.empty() &&
-                (skipped.size() > SIMPLIFY_RUN || !skipped_near(kept.window, here.window))) {
+            if (pending) CONTOUR.skipped.push_back(previous.window);
+            if (!CONTOUR.skipped.empty() && (CONTOUR.skipped.size() > SIMPLIFY_RUN ||
+                                             !skipped_near(kept.window, here.window))) {
                 // The previous point is needed: keep it, and go on from it.
-                strip.push_back(previous.scale);
+                CONTOUR.strip.push_back(previous.scale);
                 kept = previous;
-                skipped.clear();
+                CONTOUR.skipped.clear();
             }
             pending = true;
         }
         previous = here;
     }
-    if (pending) strip.push_back(previous.scale);
+    if (pending) CONTOUR.strip.push_back(previous.scale);
     flush_strip();
 }
 
 // ---------------------------------------------------------- filled bands
-
-// One cell's perimeter point: a corner (level -1) or a crossing.
-struct G_RIM_POINT {
-    G_POINT_2D p;
-    int level;
-    int edge;
-    int partner;  // index of the crossing its segment leads to
-    int count;    // levels below the perimeter just after this point
-};
-
-std::vector<G_RIM_POINT> rim;
-std::vector<uint8_t> rim_done;
-std::vector<G_POINT_2D> piece;
 
 // How many levels `z` counts as above (the lowest one inclusively).
 int levels_below(double z, const std::vector<double>& levels) {
@@ -645,66 +661,69 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
     const int bands = static_cast<int>(levels.size()) - 1;
     const G_POINT_2D corner[CORNERS] = {
         {f.x(i), f.y(j)}, {f.x(i + 1), f.y(j)}, {f.x(i + 1), f.y(j + 1)}, {f.x(i), f.y(j + 1)}};
-    rim.clear();
+    CONTOUR.rim.clear();
     for (int k = 0; k < CORNERS; ++k) {
         const int next = (k + 1) % CORNERS;
-        rim.push_back({corner[k], -1, NO_EDGE, -1, counts[k]});
+        CONTOUR.rim.push_back({corner[k], -1, NO_EDGE, -1, counts[k]});
         const int e = RIM_EDGE[k];
         if (counts[k] < counts[next])
             for (int m = counts[k]; m < counts[next]; ++m)
-                rim.push_back(
+                CONTOUR.rim.push_back(
                     {crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1, m + 1});
         else
             for (int m = counts[k] - 1; m >= counts[next]; --m)
-                rim.push_back({crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1, m});
+                CONTOUR.rim.push_back(
+                    {crossing(f, i, j, e, levels[static_cast<size_t>(m)]), m, e, -1, m});
     }
     // Pair the crossings of each level along its segments.
-    const int n = static_cast<int>(rim.size());
+    const int n = static_cast<int>(CONTOUR.rim.size());
     for (int a = 0; a < n; ++a) {
-        if (rim[static_cast<size_t>(a)].level < 0 || rim[static_cast<size_t>(a)].partner >= 0)
+        if (CONTOUR.rim[static_cast<size_t>(a)].level < 0 ||
+            CONTOUR.rim[static_cast<size_t>(a)].partner >= 0)
             continue;
-        const int m = rim[static_cast<size_t>(a)].level;
+        const int m = CONTOUR.rim[static_cast<size_t>(a)].level;
         const G_CELL_SEGMENTS& segs = segment_table()[static_cast<size_t>(
             cell_case_of(z, m, levels[static_cast<size_t>(m)]))];
-        const int e = rim[static_cast<size_t>(a)].edge;
+        const int e = CONTOUR.rim[static_cast<size_t>(a)].edge;
         int other = NO_EDGE;
         for (int s = 0; s < segs.count; ++s) {
             if (segs.from[s] == e) other = segs.to[s];
             if (segs.to[s] == e) other = segs.from[s];
         }
         for (int b = 0; b < n; ++b)
-            if (rim[static_cast<size_t>(b)].level == m &&
-                rim[static_cast<size_t>(b)].edge == other) {
-                rim[static_cast<size_t>(a)].partner = b;
-                rim[static_cast<size_t>(b)].partner = a;
+            if (CONTOUR.rim[static_cast<size_t>(b)].level == m &&
+                CONTOUR.rim[static_cast<size_t>(b)].edge == other) {
+                CONTOUR.rim[static_cast<size_t>(a)].partner = b;
+                CONTOUR.rim[static_cast<size_t>(b)].partner = a;
             }
     }
-    rim_done.assign(static_cast<size_t>(n), 0);
+    CONTOUR.rim_done.assign(static_cast<size_t>(n), 0);
     for (int start = 0; start < n; ++start) {
-        if (rim_done[static_cast<size_t>(start)]) continue;
-        const int band = rim[static_cast<size_t>(start)].count - 1;
+        if (CONTOUR.rim_done[static_cast<size_t>(start)]) continue;
+        const int band = CONTOUR.rim[static_cast<size_t>(start)].count - 1;
         if (band < 0 || band >= bands) {
-            rim_done[static_cast<size_t>(start)] = 1;
+            CONTOUR.rim_done[static_cast<size_t>(start)] = 1;
             continue;
         }
-        piece.clear();
+        CONTOUR.piece.clear();
         int at = start;
         // Each step visits a perimeter stretch at most once; the bound only
         // guards against an inconsistent pairing.
         for (int guard = 0; guard <= 2 * n; ++guard) {
-            rim_done[static_cast<size_t>(at)] = 1;
-            piece.push_back(rim[static_cast<size_t>(at)].p);
+            CONTOUR.rim_done[static_cast<size_t>(at)] = 1;
+            CONTOUR.piece.push_back(CONTOUR.rim[static_cast<size_t>(at)].p);
             const int next = (at + 1) % n;
-            const G_RIM_POINT& r = rim[static_cast<size_t>(next)];
+            const G_RIM_POINT& r = CONTOUR.rim[static_cast<size_t>(next)];
             if (r.level >= 0 && r.partner >= 0) {
-                piece.push_back(r.p);
+                CONTOUR.piece.push_back(r.p);
                 at = r.partner;
             } else {
                 at = next;
             }
             if (at == start) break;
         }
-        if (piece.size() >= 3) sink(band, piece.data(), static_cast<int>(piece.size()));
+        if (CONTOUR.piece.size() >= 3)
+            sink(band, CONTOUR.piece.data(), static_cast<int>(CONTOUR.piece.size()));
     }
 }
 
@@ -824,26 +843,26 @@ void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, dou
         return;
     const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
     measure_blocks(f);
-    drawn_map = sketra::window_map_2D();
+    CONTOUR.drawn_map = sketra::window_map_2D();
     g_begin_lines();
     for (int k = 0; k < n_levels; ++k) {
-        if (labels_on) {
-            std::snprintf(label_text, sizeof label_text, "%g", levels[k]);
-            const G_TEXT_EXTENT extent = g_text_measure("%s", label_text);
-            label_width = extent.width;
-            label_ascent = extent.ascent;
-            label_descent = extent.descent;
+        if (CONTOUR.labels_on) {
+            std::snprintf(CONTOUR.label_text, sizeof CONTOUR.label_text, "%g", levels[k]);
+            const G_TEXT_EXTENT extent = g_text_measure("%s", CONTOUR.label_text);
+            CONTOUR.label_width = extent.width;
+            CONTOUR.label_ascent = extent.ascent;
+            CONTOUR.label_descent = extent.descent;
         }
         classify(f, levels[k], false);
         trace_level(f, levels[k], emit_polyline);
-        if (labels_on && !labels.empty()) {
+        if (CONTOUR.labels_on && !CONTOUR.labels.empty()) {
             draw_labels();
             g_begin_lines();
         }
     }
 }
 
-void g_contour_labels(int flag) { labels_on = flag != 0; }
+void g_contour_labels(int flag) { CONTOUR.labels_on = flag != 0; }
 
 void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
                          double y1, const double* levels, int n_levels, int map) {

@@ -1,8 +1,9 @@
 // g_items: plot items over arrays in the current 2D scale.
 //
-// Keeps only scratch storage reused between calls. Offers lines, scatter
-// (plain and colour-mapped), bars, error bars, bands between two curves,
-// stairs, stems and histograms: each takes its arrays whole, maps them once
+// Keeps only scratch storage reused between calls, in one struct
+// (G_ITEMS_STATE ITEMS). Offers lines, scatter (plain and colour-mapped),
+// bars, error bars, bands between two curves, stairs, stems and
+// histograms: each takes its arrays whole, maps them once
 // (log axes as the pen maps them, NaN and infinities left out), writes whole
 // runs into the vertex batches (g_emit_polyline, g_emit_markers,
 // g_emit_line/g_emit_triangle of g_vertex_buffer, each also a command of the
@@ -20,8 +21,8 @@
 // to within the rasteriser's treatment of the joints (bench/RESULTS.md gives
 // the measured difference). Every other line is drawn whole.
 //
-// Sections: messages and constants, the scale as items see it, polylines
-// and decimation, the items.
+// Sections: messages and constants, state, the scale as items see it,
+// polylines and decimation, the items.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -48,6 +49,17 @@ constexpr size_t RUN_POINTS = 4096;
 // pixels, than this (a wider line's round of joints shows what was left out).
 constexpr double DECIMATION_POINTS_PER_COLUMN = 4.0;
 constexpr double DECIMATION_MAX_WIDTH_PIXELS = 1.5;
+
+// ======================================================================
+// State
+// ======================================================================
+
+// The module's mutable state: scratch kept between calls.
+struct G_ITEMS_STATE {
+    std::vector<G_VECTOR> decimated;      // the decimated line (a NaN x marks a break)
+    std::vector<uint8_t> covered_pixels;  // per drawable pixel: covered by a marker of the call
+};
+G_ITEMS_STATE ITEMS;
 
 // ======================================================================
 // The scale as items see it
@@ -183,9 +195,6 @@ struct G_COLUMN {
     float low, high;
 };
 
-// Scratch kept between calls: the decimated line (a NaN x marks a break).
-std::vector<G_VECTOR> decimated;
-
 // Point i as the line draws it (it is known to map).
 G_VECTOR mapped(const double* x, const double* y, int i) {
     G_VECTOR p = {};
@@ -194,11 +203,11 @@ G_VECTOR mapped(const double* x, const double* y, int i) {
 }
 
 void close_column(const double* x, const double* y, const G_COLUMN& c) {
-    decimated.push_back(mapped(x, y, c.i_first));
+    ITEMS.decimated.push_back(mapped(x, y, c.i_first));
     const int i_a = std::min(c.i_low, c.i_high), i_b = std::max(c.i_low, c.i_high);
-    if (i_a != c.i_first) decimated.push_back(mapped(x, y, i_a));
-    if (i_b != i_a && i_b != c.i_first) decimated.push_back(mapped(x, y, i_b));
-    if (c.i_last != i_b && c.i_last != c.i_first) decimated.push_back(mapped(x, y, c.i_last));
+    if (i_a != c.i_first) ITEMS.decimated.push_back(mapped(x, y, i_a));
+    if (i_b != i_a && i_b != c.i_first) ITEMS.decimated.push_back(mapped(x, y, i_b));
+    if (c.i_last != i_b && c.i_last != c.i_first) ITEMS.decimated.push_back(mapped(x, y, c.i_last));
 }
 
 // log10 on a log axis, NaN where there is none (a finite value then leaves
@@ -220,7 +229,7 @@ inline double axis_value(double u, bool is_x) {
 // one comparison tells.
 template <bool LOG_X, bool LOG_Y>
 bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
-    decimated.clear();
+    ITEMS.decimated.clear();
     G_COLUMN c = {};
     bool open = false;
     double column_left = 0.0, column_right = -1.0;  // the open column's pixel bounds
@@ -238,7 +247,7 @@ bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
         if (!(mx - mx == 0.0 && my - my == 0.0)) {
             if (open) {
                 close_column(x, y, c);
-                decimated.push_back(gap);
+                ITEMS.decimated.push_back(gap);
             }
             open = false;
             continue;
@@ -340,7 +349,6 @@ private:
 // window-sized map of covered pixels is cleared for each call: only calls of
 // at least a run of markers pay for it.
 constexpr double COVER_MARGIN_PIXELS = 1.0 / 64.0;
-std::vector<uint8_t> covered_pixels;  // scratch kept between calls
 
 class G_COVERED {
 public:
@@ -352,7 +360,7 @@ public:
               sketra_width > 0 && sketra_height > 0;
         if (!on_) return;
         half_ = side / 2 + 0.5;
-        covered_pixels.assign(static_cast<size_t>(sketra_width) * sketra_height, 0);
+        ITEMS.covered_pixels.assign(static_cast<size_t>(sketra_width) * sketra_height, 0);
     }
 
     // False when the marker at p would cover only pixels covered already.
@@ -366,7 +374,7 @@ public:
             return true;
         if (!(i >= 0 && i < sketra_width && j >= 0 && j < sketra_height)) return true;
         uint8_t& seen =
-            covered_pixels[static_cast<size_t>(j) * sketra_width + static_cast<size_t>(i)];
+            ITEMS.covered_pixels[static_cast<size_t>(j) * sketra_width + static_cast<size_t>(i)];
         if (seen != 0) return false;
         seen = 1;
         return true;
@@ -418,7 +426,7 @@ void g_lines_2D(const char* label, const double* x, const double* y, int n) {
     G_ITEM_VIEW v;
     if (!begin_item("g_lines_2D", n, {x, y}, v)) return;
     if (may_decimate(v, n) && decimate(v, x, y, n)) {
-        draw_points(decimated);
+        draw_points(ITEMS.decimated);
     } else {
         draw_whole_line(x, y, n);
     }

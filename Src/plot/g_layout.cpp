@@ -2,10 +2,10 @@
 //
 // Owns the grid layout (its scales and the room each side of every plot
 // keeps for what is drawn around it), the fitted scales and their last data
-// extents, and the axis links. Offers g_layout_grid, g_fit_2D and
-// g_link_axes, and to the other layers the decoration bracket
-// (sketra::G_DECORATION), the home range navigation returns to and the
-// following of links.
+// extents, and the axis links, all in one struct (G_LAYOUT_STATE LAYOUT).
+// Offers g_layout_grid, g_fit_2D and g_link_axes, and to the other layers
+// the decoration bracket (sketra::G_DECORATION), the home range navigation
+// returns to and the following of links.
 //
 // Under the hood: a layer above the core, working between frames. The
 // decorations of a laid-out scale (g_axes, g_legend, g_colorbar) open an
@@ -81,7 +81,6 @@ struct Grid {
     bool active = false;
     int first = 0, rows = 0, cols = 0;
 };
-Grid grid;
 
 struct Room {
     bool measured = false;      // a decoration of the scale was measured
@@ -91,25 +90,31 @@ struct Room {
     float text_size = 0.0f;     // the largest text size measured this frame
     float kept_text_size = 0.0f;
 };
-Room rooms[G_SCALE_COUNT];
 
-bool fitted[G_SCALE_COUNT];
-sketra::G_DATA_EXTENT fit_extent[G_SCALE_COUNT];  // last extent with data
-
-int follow[AXES][G_SCALE_COUNT];  // the scale each axis follows, or -1
-bool linked[G_SCALE_COUNT];       // follows or is followed on some axis
-bool links_ready = false;
+// The module's mutable state.
+struct G_LAYOUT_STATE {
+    Grid grid;                        // the grid of g_layout_grid (inactive without one)
+    Room rooms[G_SCALE_COUNT];        // per scale, the room kept around its plot
+    bool fitted[G_SCALE_COUNT] = {};  // per scale, whether g_fit_2D fits it
+    // Per scale, the last extent with data.
+    sketra::G_DATA_EXTENT fit_extent[G_SCALE_COUNT] = {};
+    int follow[AXES][G_SCALE_COUNT] = {};  // the scale each axis follows, or -1
+    bool linked[G_SCALE_COUNT] = {};       // follows or is followed on some axis
+    bool links_ready = false;              // `follow` has been set to UNLINK throughout
+};
+G_LAYOUT_STATE LAYOUT;
 
 bool in_grid(int id) {
-    return grid.active && id >= grid.first && id < grid.first + grid.rows * grid.cols;
+    return LAYOUT.grid.active && id >= LAYOUT.grid.first &&
+           id < LAYOUT.grid.first + LAYOUT.grid.rows * LAYOUT.grid.cols;
 }
 
 bool valid_id(int id) { return id >= 0 && id < G_SCALE_COUNT; }
 
 void ensure_links() {
-    if (links_ready) return;
-    for (auto& axis : follow) std::fill(std::begin(axis), std::end(axis), UNLINK);
-    links_ready = true;
+    if (LAYOUT.links_ready) return;
+    for (auto& axis : LAYOUT.follow) std::fill(std::begin(axis), std::end(axis), UNLINK);
+    LAYOUT.links_ready = true;
 }
 
 void frame_end();
@@ -134,7 +139,7 @@ double estimate(Side side, float text_size) {
 }
 
 double room(int id, Side side) {
-    const Room& r = rooms[id];
+    const Room& r = LAYOUT.rooms[id];
     const double kept = r.measured ? r.kept[side] : estimate(side, g_current_text_size);
     return std::max(MIN_MARGIN, std::ceil(kept));
 }
@@ -159,12 +164,12 @@ void lay_out_line(int count, const std::vector<double>& before, const std::vecto
 }
 
 void lay_out_grid() {
-    if (!grid.active) return;
-    std::vector<double> left(grid.cols, 0.0), right(grid.cols, 0.0);
-    std::vector<double> top(grid.rows, 0.0), bottom(grid.rows, 0.0);
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c) {
-            const int id = grid.first + r * grid.cols + c;
+    if (!LAYOUT.grid.active) return;
+    std::vector<double> left(LAYOUT.grid.cols, 0.0), right(LAYOUT.grid.cols, 0.0);
+    std::vector<double> top(LAYOUT.grid.rows, 0.0), bottom(LAYOUT.grid.rows, 0.0);
+    for (int r = 0; r < LAYOUT.grid.rows; ++r)
+        for (int c = 0; c < LAYOUT.grid.cols; ++c) {
+            const int id = LAYOUT.grid.first + r * LAYOUT.grid.cols + c;
             left[c] = std::max(left[c], room(id, LEFT));
             right[c] = std::max(right[c], room(id, RIGHT));
             top[r] = std::max(top[r], room(id, TOP));
@@ -183,22 +188,24 @@ void lay_out_grid() {
             after[i] *= most / total;
         }
     };
-    hold(left, right, grid.cols, sketra::window_units_width());
-    hold(top, bottom, grid.rows, sketra::window_units_height());
+    hold(left, right, LAYOUT.grid.cols, sketra::window_units_width());
+    hold(top, bottom, LAYOUT.grid.rows, sketra::window_units_height());
     std::vector<sketra::G_EDGE_RECIPE> x0, x1, y0, y1;
-    lay_out_line(grid.cols, left, right, x0, x1);
-    lay_out_line(grid.rows, top, bottom, y0, y1);
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c)
-            sketra::set_screen_recipe(grid.first + r * grid.cols + c, {x0[c], y0[r], x1[c], y1[r]});
+    lay_out_line(LAYOUT.grid.cols, left, right, x0, x1);
+    lay_out_line(LAYOUT.grid.rows, top, bottom, y0, y1);
+    for (int r = 0; r < LAYOUT.grid.rows; ++r)
+        for (int c = 0; c < LAYOUT.grid.cols; ++c)
+            sketra::set_screen_recipe(LAYOUT.grid.first + r * LAYOUT.grid.cols + c,
+                                      {x0[c], y0[r], x1[c], y1[r]});
 }
 
 // Turns this frame's measurements into the room kept: grown at once,
 // shrunk only past the slack.
 void settle_rooms() {
-    if (!grid.active) return;
-    for (int id = grid.first; id < grid.first + grid.rows * grid.cols; ++id) {
-        Room& r = rooms[id];
+    if (!LAYOUT.grid.active) return;
+    for (int id = LAYOUT.grid.first; id < LAYOUT.grid.first + LAYOUT.grid.rows * LAYOUT.grid.cols;
+         ++id) {
+        Room& r = LAYOUT.rooms[id];
         if (!r.seen) {
             if (r.measured) {
                 // Nothing drawn around the plot this frame: no room needed.
@@ -229,7 +236,7 @@ void note_decoration(int id, const sketra::G_INK_BOX& box) {
                                 s.y - static_cast<double>(box.top),
                                 static_cast<double>(box.right) - (s.x + s.width),
                                 static_cast<double>(box.bottom) - (s.y + s.height)};
-    Room& r = rooms[id];
+    Room& r = LAYOUT.rooms[id];
     for (int side = 0; side < SIDES; ++side)
         if (std::isfinite(need[side])) r.needed[side] = std::max(r.needed[side], need[side]);
     r.seen = true;
@@ -296,7 +303,7 @@ std::vector<int> linked_group(int id, int axis) {
         const int m = group[k];
         for (int other = 0; other < G_SCALE_COUNT; ++other) {
             if (in[other]) continue;
-            if (follow[axis][m] == other || follow[axis][other] == m) {
+            if (LAYOUT.follow[axis][m] == other || LAYOUT.follow[axis][other] == m) {
                 in[other] = true;
                 group.push_back(other);
             }
@@ -310,7 +317,7 @@ std::vector<int> linked_group(int id, int axis) {
 // links) the lowest id.
 int group_root(const std::vector<int>& group, int axis) {
     for (int m : group)
-        if (follow[axis][m] == UNLINK) return m;
+        if (LAYOUT.follow[axis][m] == UNLINK) return m;
     return group.front();
 }
 
@@ -328,22 +335,22 @@ bool usable_2D(int id) {
     return g_scale_definition_count(id) != 0 && !sketra_inner_scale[id].is_3D;
 }
 
-bool involved(int id) { return fitted[id] || linked[id]; }
+bool involved(int id) { return LAYOUT.fitted[id] || LAYOUT.linked[id]; }
 
 void note_links() {
-    std::fill(std::begin(linked), std::end(linked), false);
-    for (const auto& f : follow)
+    std::fill(std::begin(LAYOUT.linked), std::end(LAYOUT.linked), false);
+    for (const auto& f : LAYOUT.follow)
         for (int m = 0; m < G_SCALE_COUNT; ++m)
-            if (f[m] != UNLINK) linked[m] = linked[f[m]] = true;
+            if (f[m] != UNLINK) LAYOUT.linked[m] = LAYOUT.linked[f[m]] = true;
 }
 
 void frame_end() {
     settle_rooms();
     lay_out_grid();
     for (int id = 0; id < G_SCALE_COUNT; ++id) {
-        if (!fitted[id]) continue;
+        if (!LAYOUT.fitted[id]) continue;
         const sketra::G_DATA_EXTENT e = sketra::take_data_extent(id);
-        if (e.any) fit_extent[id] = e;
+        if (e.any) LAYOUT.fit_extent[id] = e;
     }
     ensure_links();
     for (int id = 0; id < G_SCALE_COUNT; ++id) {
@@ -360,7 +367,8 @@ void frame_end() {
 namespace sketra {
 
 G_DECORATION::G_DECORATION() : id_(-1), outer_{}, extra_{} {
-    if (!grid.active || g_current_scale_ptr == nullptr || !in_grid(g_current_scale_id)) return;
+    if (!LAYOUT.grid.active || g_current_scale_ptr == nullptr || !in_grid(g_current_scale_id))
+        return;
     id_ = g_current_scale_id;
     outer_ = open_ink_record();
 }
@@ -388,9 +396,9 @@ G_RANGE_2D home_range_2D(int id) {
         bool any = false;
         double lo = 0.0, hi = 0.0;
         for (int m : group) {
-            if (!fitted[m] || !fit_extent[m].any) continue;
-            const double m_lo = axis == 0 ? fit_extent[m].x_min : fit_extent[m].y_min;
-            const double m_hi = axis == 0 ? fit_extent[m].x_max : fit_extent[m].y_max;
+            if (!LAYOUT.fitted[m] || !LAYOUT.fit_extent[m].any) continue;
+            const double m_lo = axis == 0 ? LAYOUT.fit_extent[m].x_min : LAYOUT.fit_extent[m].y_min;
+            const double m_hi = axis == 0 ? LAYOUT.fit_extent[m].x_max : LAYOUT.fit_extent[m].y_max;
             lo = any ? std::min(lo, m_lo) : m_lo;
             hi = any ? std::max(hi, m_hi) : m_hi;
             any = true;
@@ -415,7 +423,7 @@ G_RANGE_2D home_range_2D(int id) {
 }
 
 void follow_links_2D(int id, const G_RANGE_2D& range) {
-    if (!links_ready) return;
+    if (!LAYOUT.links_ready) return;
     for (int axis = 0; axis < AXES; ++axis) {
         double a, b;
         get_axis(range, axis, &a, &b);
@@ -431,13 +439,13 @@ void follow_links_2D(int id, const G_RANGE_2D& range) {
 void layout_reset() {
     for (int id = 0; id < G_SCALE_COUNT; ++id) {
         if (in_grid(id)) clear_screen_recipe(id);
-        rooms[id] = Room{};
-        if (fitted[id]) watch_data_extent(id, false);
-        fitted[id] = false;
-        fit_extent[id] = {};
+        LAYOUT.rooms[id] = Room{};
+        if (LAYOUT.fitted[id]) watch_data_extent(id, false);
+        LAYOUT.fitted[id] = false;
+        LAYOUT.fit_extent[id] = {};
     }
-    grid = Grid{};
-    links_ready = false;
+    LAYOUT.grid = Grid{};
+    LAYOUT.links_ready = false;
     ensure_links();
     note_links();
 }
@@ -453,11 +461,12 @@ void g_layout_grid(int first_id, int rows, int cols) {
         return;
     }
     // A new grid replaces the old one, whose scales keep their rectangles.
-    if (grid.active)
-        for (int id = grid.first; id < grid.first + grid.rows * grid.cols; ++id)
+    if (LAYOUT.grid.active)
+        for (int id = LAYOUT.grid.first;
+             id < LAYOUT.grid.first + LAYOUT.grid.rows * LAYOUT.grid.cols; ++id)
             sketra::clear_screen_recipe(id);
-    grid = {true, first_id, rows, cols};
-    for (int id = first_id; id < first_id + rows * cols; ++id) rooms[id] = Room{};
+    LAYOUT.grid = {true, first_id, rows, cols};
+    for (int id = first_id; id < first_id + rows * cols; ++id) LAYOUT.rooms[id] = Room{};
     register_hooks();
     lay_out_grid();
 }
@@ -472,8 +481,8 @@ void g_fit_2D(int id) {
         return;
     }
     register_hooks();
-    if (!fitted[id]) {
-        fitted[id] = true;
+    if (!LAYOUT.fitted[id]) {
+        LAYOUT.fitted[id] = true;
         sketra::watch_data_extent(id, true);
         return;
     }
@@ -493,13 +502,13 @@ void g_link_axes(int id, int other, int axis) {
     ensure_links();
     register_hooks();
     if (axis == UNLINK) {
-        for (auto& f : follow)
+        for (auto& f : LAYOUT.follow)
             if (f[other] == id) f[other] = UNLINK;
         note_links();
         return;
     }
     for (int a = 0; a < AXES; ++a)
-        if (axis == a || axis == BOTH_AXES) follow[a][other] = id;
+        if (axis == a || axis == BOTH_AXES) LAYOUT.follow[a][other] = id;
     note_links();
     // The follower shows the leader's axis at once.
     if (usable_2D(id) && usable_2D(other))

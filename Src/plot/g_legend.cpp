@@ -1,7 +1,8 @@
 // g_legend: a framed legend box in a corner of the current scale.
 //
 // Owns the legend entries collected since the last g_legend: each a name
-// with the line, marker or area attributes current when it was added.
+// with the line, marker or area attributes current when it was added; kept
+// in one struct (G_LEGEND_STATE LEGEND) with how the box is being drawn.
 // Offers g_legend_line, g_legend_marker, g_legend_area, sketra::legend_add
 // (the plot items' entries: bars, error bars, stems) and g_legend, which
 // draws the entries (a sample of each style and its name) in a white box
@@ -35,8 +36,6 @@ struct Entry {
     int32_t size_type = 0;  // marker size type
 };
 
-std::vector<Entry> entries;
-
 // Lengths in window units.
 constexpr float MARGIN = 8.0f;   // rectangle edge to the box
 constexpr float PADDING = 6.0f;  // box edge to its contents
@@ -52,6 +51,13 @@ constexpr int32_t DISC_MARKER = 1;
 constexpr int32_t RADIUS_SIZE_TYPE = 1;
 
 constexpr const char* MSG_NO_SCALE = "Call g_sel_scale before g_legend";
+
+// The module's mutable state.
+struct G_LEGEND_STATE {
+    std::vector<Entry> entries;  // added since the last g_legend
+    bool in_scale = false;       // the box being drawn is in the scale's own coordinates
+};
+G_LEGEND_STATE LEGEND;
 
 // Sets the line stipple through its type number when it is one of the
 // library's patterns; otherwise (never, for entries made by this module)
@@ -76,10 +82,8 @@ void set_marker(int32_t type, float size, int32_t size_type) {
 // In a 2D scale the box, lying inside the rectangle, is drawn in the
 // scale's own coordinates (no camera change, which would make a one-pass GL
 // render everything queued first); in a 3D scale through a window camera.
-bool in_scale = false;
-
 G_VECTOR at(float x, float y) {
-    if (!in_scale) return {x, y, 0.0f};
+    if (!LEGEND.in_scale) return {x, y, 0.0f};
     const G_SCALE& scale = *g_current_scale_ptr;
     const float* proj = scale.camera.proj;
     const float nx = (x - static_cast<float>(scale.screen.x)) / scale.screen.width * 2 - 1;
@@ -134,7 +138,7 @@ void legend_add(G_LEGEND_STYLE style, const char* name) {
     } else if (style == Kind::AREA || style == Kind::BAR) {
         e.color = g_current_area_color;
     }
-    entries.push_back(e);
+    LEGEND.entries.push_back(e);
 }
 
 }  // namespace sketra
@@ -148,10 +152,10 @@ void g_legend_area(const char* name) { sketra::legend_add(Kind::AREA, name); }
 void g_legend(int corner) {
     if (g_current_scale_ptr == nullptr) {
         g_message(MSG_NO_SCALE);
-        entries.clear();
+        LEGEND.entries.clear();
         return;
     }
-    if (entries.empty()) return;
+    if (LEGEND.entries.empty()) return;
     const G_VECTOR pen = sketra::current_position;
     const bool pen_lost = sketra::log_pen_lost;
     const float angle = g_current_text_angle;
@@ -166,13 +170,14 @@ void g_legend(int corner) {
     const G_TEXT_EXTENT probe = g_text_measure("Mg");
     float row = probe.ascent + probe.descent;
     float text_width = 0.0f;
-    for (const Entry& e : entries) {
+    for (const Entry& e : LEGEND.entries) {
         text_width = std::max(text_width, g_text_measure("%s", e.name.c_str()).width);
         if ((e.kind == Kind::MARKER || e.kind == Kind::STEM) && e.size_type != RADIUS_SIZE_TYPE)
             row = std::max(row, e.size);
     }
     const float width = PADDING + SAMPLE_WIDTH + PADDING + text_width + PADDING;
-    const float height = 2 * PADDING + entries.size() * row + (entries.size() - 1) * ROW_GAP;
+    const float height =
+        2 * PADDING + LEGEND.entries.size() * row + (LEGEND.entries.size() - 1) * ROW_GAP;
     const G_SCREEN r = g_current_scale_ptr->screen;
     const bool right = corner == G_LEGEND_TOP_RIGHT || corner == G_LEGEND_BOTTOM_RIGHT;
     const bool bottom = corner == G_LEGEND_BOTTOM_LEFT || corner == G_LEGEND_BOTTOM_RIGHT;
@@ -190,8 +195,8 @@ void g_legend(int corner) {
     if (outside) decoration.add(x0, y0, x0 + width, y0 + height);
     sketra::pause_data_extent();  // the box and samples are not data to fit
 
-    in_scale = !g_current_scale_ptr->is_3D && !outside;
-    if (!in_scale) sketra::select_window_camera();
+    LEGEND.in_scale = !g_current_scale_ptr->is_3D && !outside;
+    if (!LEGEND.in_scale) sketra::select_window_camera();
     g_area_color_s(BOX_COLOR);
     // NOTE: outside the rectangle a 2D scale's flush (at every line type
     // change) clears no depth, so samples drawn after one would lie behind
@@ -201,8 +206,8 @@ void g_legend(int corner) {
     g_line_width(FRAME_WIDTH);
     g_line_type(0);
     outline(x0, y0, x0 + width, y0 + height);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
+    for (size_t i = 0; i < LEGEND.entries.size(); ++i) {
+        const Entry& e = LEGEND.entries[i];
         const float middle = y0 + PADDING + i * (row + ROW_GAP) + row / 2;
         const float left = x0 + PADDING;
         switch (e.kind) {
@@ -249,24 +254,25 @@ void g_legend(int corner) {
             }
         }
     }
-    if (!in_scale) g_vertex_buffer_flush();
+    if (!LEGEND.in_scale) g_vertex_buffer_flush();
     g_line_color_s(line_color);
     g_line_width(line_size);
     set_line_stipple(stipple);
     g_marker_color_s(marker_color);
     set_marker(marker_type, marker_size, marker_size_type);
     g_area_color_s(area_color);
-    if (!in_scale) g_current_scale_ptr->select();
+    if (!LEGEND.in_scale) g_current_scale_ptr->select();
     sketra::resume_data_extent();
 
     sketra::begin_text_batch();
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < LEGEND.entries.size(); ++i) {
         const float middle = y0 + PADDING + i * (row + ROW_GAP) + row / 2;
         g_text_standard(x0 + 2 * PADDING + SAMPLE_WIDTH,
-                        middle + (probe.ascent - probe.descent) / 2, "%s", entries[i].name.c_str());
+                        middle + (probe.ascent - probe.descent) / 2, "%s",
+                        LEGEND.entries[i].name.c_str());
     }
     sketra::end_text_batch();
-    entries.clear();
+    LEGEND.entries.clear();
     sketra::current_position = pen;
     sketra::log_pen_lost = pen_lost;
     g_text_angle(angle);

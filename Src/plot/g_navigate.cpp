@@ -2,7 +2,9 @@
 //
 // Owns one view record per scale: for a 2D scale the range it shows and
 // the gesture in progress (a pan holding a data point, a zoom box); for a
-// 3D scale the turns and zoom added to the camera of its definition. Offers
+// 3D scale the turns and zoom added to the camera of its definition. These,
+// the zoom boxes waiting for the frame's end and the hooks the layouts
+// registered are kept in one struct (G_NAVIGATE_STATE NAVIGATE). Offers
 // g_navigate_2D, g_navigate_3D and the pure helpers g_in_scale and
 // g_window_to_data_2D.
 //
@@ -60,14 +62,6 @@ constexpr double MAX_ELEVATION = G_ORBIT_MAX_ELEVATION_DEGREES * PI / 180.0;
 const char* const MSG_NOT_2D = "g_navigate_2D: scale %d is not a 2D scale; nothing done\n";
 const char* const MSG_NOT_3D = "g_navigate_3D: scale %d is not a 3D scale; nothing done\n";
 
-// What the layouts registered (sketra::set_navigation_hooks).
-sketra::G_NAVIGATION_HOOKS hooks = {nullptr, nullptr};
-
-// The range a 2D view returns to: the layouts' home, or the defined range.
-G_RANGE_2D home_of(int id) {
-    return hooks.home != nullptr ? hooks.home(id) : g_defined_range_2D(id);
-}
-
 struct View2D {
     bool known = false;
     uint32_t definition = 0;  // g_scale_definition_count when the view began
@@ -89,9 +83,6 @@ struct View3D {
     int last_x = 0, last_y = 0;  // pointer at the last frame of the drag
 };
 
-View2D views_2D[G_SCALE_COUNT];
-View3D views_3D[G_SCALE_COUNT];
-
 // A zoom box waiting for the frame's end: its corners in window units and
 // the range shown when g_navigate_2D met it.
 struct WaitingBox {
@@ -100,7 +91,20 @@ struct WaitingBox {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-WaitingBox waiting_boxes[G_SCALE_COUNT];
+// The module's mutable state.
+struct G_NAVIGATE_STATE {
+    // What the layouts registered (sketra::set_navigation_hooks).
+    sketra::G_NAVIGATION_HOOKS hooks = {nullptr, nullptr};
+    View2D views_2D[G_SCALE_COUNT];           // per scale, its 2D view
+    View3D views_3D[G_SCALE_COUNT];           // per scale, its 3D view
+    WaitingBox waiting_boxes[G_SCALE_COUNT];  // per scale, its zoom box, if one waits
+};
+G_NAVIGATE_STATE NAVIGATE;
+
+// The range a 2D view returns to: the layouts' home, or the defined range.
+G_RANGE_2D home_of(int id) {
+    return NAVIGATE.hooks.home != nullptr ? NAVIGATE.hooks.home(id) : g_defined_range_2D(id);
+}
 
 struct Rect {
     double x, y, width, height;
@@ -249,7 +253,7 @@ void draw_box(int id, const G_RANGE_2D& range, double x0, double y0, double x1, 
 
 void draw_waiting_boxes() {
     for (int id = 0; id < G_SCALE_COUNT; ++id) {
-        WaitingBox& b = waiting_boxes[id];
+        WaitingBox& b = NAVIGATE.waiting_boxes[id];
         if (!b.waiting) continue;
         b.waiting = false;
         // A scale redefined as 3D since has no box to show.
@@ -258,7 +262,7 @@ void draw_waiting_boxes() {
 }
 
 void discard_waiting_boxes() {
-    for (WaitingBox& b : waiting_boxes) b.waiting = false;
+    for (WaitingBox& b : NAVIGATE.waiting_boxes) b.waiting = false;
 }
 
 double clamp_to(double value, double low, double high) { return std::clamp(value, low, high); }
@@ -366,7 +370,7 @@ void g_navigate_2D(int id) {
         g_message_f(MSG_NOT_2D, id);
         return;
     }
-    View2D& view = views_2D[id];
+    View2D& view = NAVIGATE.views_2D[id];
     // The range to return to: the defined one, or the fitted or linked one
     // (g_layout), which a view not moved by the user follows.
     const G_RANGE_2D defined = home_of(id);
@@ -457,11 +461,11 @@ void g_navigate_2D(int id) {
 
     if (!same_range(range, view.range)) {
         show_range(id, &view, range);
-        if (hooks.moved != nullptr) hooks.moved(id, view.range);
+        if (NAVIGATE.hooks.moved != nullptr) NAVIGATE.hooks.moved(id, view.range);
     }
     if (draw) {
         g_at_frame_end(G_FRAME_END_STAGE::ON_TOP, {draw_waiting_boxes, discard_waiting_boxes});
-        waiting_boxes[id] = {
+        NAVIGATE.waiting_boxes[id] = {
             true,  view.range, static_cast<double>(view.box_x), static_cast<double>(view.box_y),
             end_x, end_y};
     }
@@ -473,7 +477,7 @@ namespace sketra {
 
 bool navigation_show_2D(int id, const G_RANGE_2D& range) {
     g_check_scale_id(id);
-    View2D& view = views_2D[id];
+    View2D& view = NAVIGATE.views_2D[id];
     if (!view_is_current(view, id)) {
         const uint32_t definition = g_scale_definition_count(id);
         if (definition == 0 || sketra_inner_scale[id].is_3D) return false;
@@ -488,24 +492,24 @@ bool navigation_show_2D(int id, const G_RANGE_2D& range) {
 
 bool navigation_moved_2D(int id) {
     g_check_scale_id(id);
-    const View2D& view = views_2D[id];
+    const View2D& view = NAVIGATE.views_2D[id];
     return view_is_current(view, id) && !same_range(view.range, view.home);
 }
 
 G_RANGE_2D navigation_range_2D(int id) {
     g_check_scale_id(id);
-    const View2D& view = views_2D[id];
+    const View2D& view = NAVIGATE.views_2D[id];
     if (view_is_current(view, id)) return view.range;
     return home_of(id);
 }
 
 void set_navigation_hooks(const G_NAVIGATION_HOOKS& navigation_hooks) {
-    hooks = navigation_hooks;
+    NAVIGATE.hooks = navigation_hooks;
 }
 
 void navigation_reset() {
-    for (View2D& view : views_2D) view = View2D{};
-    for (View3D& view : views_3D) view = View3D{};
+    for (View2D& view : NAVIGATE.views_2D) view = View2D{};
+    for (View3D& view : NAVIGATE.views_3D) view = View3D{};
 }
 
 }  // namespace sketra
@@ -518,7 +522,7 @@ void g_navigate_3D(int id) {
         g_message_f(MSG_NOT_3D, id);
         return;
     }
-    View3D& view = views_3D[id];
+    View3D& view = NAVIGATE.views_3D[id];
     const uint32_t definition = g_scale_definition_count(id);
     if (!view.known || view.definition != definition) {
         view = View3D{};

@@ -1,7 +1,8 @@
 // g_image: fields and pictures drawn as textures.
 //
 // Owns the image programs, their quad, the value, colour and look-up textures,
-// the smoothing switch and the tile limit. Offers g_image_2D,
+// the smoothing switch, the tile limit and the images waiting for the
+// frame's end, all in one struct (G_IMAGE_STATE IMAGE). Offers g_image_2D,
 // g_image_table_2D, g_image_rgba_2D, g_image_smooth, and the internal
 // sketra::image_draw_table for the colour bar. Calls g_colormap for the
 // tables and bounds, g_vertex_buffer for the flush and the 2D depth, and
@@ -144,20 +145,41 @@ struct G_IMAGE_PROGRAM {
     GLint depth, cells, origin, texels, lookup;
 };
 
-// Indexed by [field kind][smoothing].
-G_IMAGE_PROGRAM image_programs[2][2];
-GLuint quad_vao = 0, quad_vbo = 0;
-G_TEXTURE_SLOT value_texture, colour_texture;
-GLuint table_texture = 0;
-const G_COLOR* uploaded_table = nullptr;  // a map's table now in table_texture
-bool smoothing_enabled = false;
-int tile_limit = 0;  // 0: the GL's own
-
 const char* const MSG_BAD_FIELD = "%s: needs data and at least one cell each way; nothing drawn\n";
 const char* const MSG_BAD_CORNERS = "%s: the rectangle's corners must be finite; nothing drawn\n";
 const char* const MSG_BAD_MAP = "%s: the map must be one of G_VIRIDIS .. G_GREY; nothing drawn\n";
 const char* const MSG_BAD_BOUNDS =
     "%s: vmin and vmax must be finite and different; the map's middle colour is used\n";
+
+// An image of a 3D scale waiting for the frame's end, with copies of what
+// the caller lent: its cells, and a table that is not one of the maps.
+struct G_WAITING_IMAGE {
+    int scale;
+    G_FIELD_KIND kind;
+    std::vector<float> values;
+    std::vector<unsigned char> rgba;
+    int nx, ny;
+    double x0, y0, x1, y1;
+    const G_COLOR* map_table;  // a map's own table, or null for `table`
+    std::vector<G_COLOR> table;
+    double vmin, vmax;
+    bool smooth;
+};
+
+// The module's mutable state.
+struct G_IMAGE_STATE {
+    G_IMAGE_PROGRAM image_programs[2][2];         // indexed by [field kind][smoothing]
+    GLuint quad_vao = 0;                          // the quad's vertex array; 0 before first use
+    GLuint quad_vbo = 0;                          // the quad's corner buffer
+    G_TEXTURE_SLOT value_texture;                 // the texture of value fields
+    G_TEXTURE_SLOT colour_texture;                // the texture of RGBA fields
+    GLuint table_texture = 0;                     // the 256 x 1 look-up table
+    const G_COLOR* uploaded_table = nullptr;      // a map's table now in table_texture
+    bool smoothing_enabled = false;               // g_image_smooth's switch
+    int tile_limit = 0;                           // 0: the GL's own
+    std::vector<G_WAITING_IMAGE> waiting_images;  // images left for the frame's end
+};
+G_IMAGE_STATE IMAGE;
 
 // ======================================================================
 // Helpers
@@ -191,11 +213,11 @@ G_IMAGE_PROGRAM compile_variant(int colours, int smooth) {
 }
 
 void ensure_gl_objects() {
-    if (quad_vao != 0) return;
-    glGenVertexArrays(1, &quad_vao);
-    glBindVertexArray(quad_vao);
-    glGenBuffers(1, &quad_vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
+    if (IMAGE.quad_vao != 0) return;
+    glGenVertexArrays(1, &IMAGE.quad_vao);
+    glBindVertexArray(IMAGE.quad_vao);
+    glGenBuffers(1, &IMAGE.quad_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, IMAGE.quad_vbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(float) * CORNER_FLOATS * QUAD_CORNERS, nullptr,
                  GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
@@ -203,9 +225,9 @@ void ensure_gl_objects() {
                           nullptr);
     glBindVertexArray(0);
 
-    create_texture(&value_texture.name);
-    create_texture(&colour_texture.name);
-    create_texture(&table_texture);
+    create_texture(&IMAGE.value_texture.name);
+    create_texture(&IMAGE.colour_texture.name);
+    create_texture(&IMAGE.table_texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, G_COLORMAP_ENTRIES, 1, 0, GL_RGBA, GL_FLOAT,
                  nullptr);
 }
@@ -214,14 +236,15 @@ void ensure_gl_objects() {
 // first use and made current.
 const G_IMAGE_PROGRAM& use_program(G_FIELD_KIND kind) {
     ensure_gl_objects();
-    G_IMAGE_PROGRAM& p = image_programs[static_cast<int>(kind)][smoothing_enabled ? 1 : 0];
-    if (p.name == 0) p = compile_variant(static_cast<int>(kind), smoothing_enabled ? 1 : 0);
+    G_IMAGE_PROGRAM& p =
+        IMAGE.image_programs[static_cast<int>(kind)][IMAGE.smoothing_enabled ? 1 : 0];
+    if (p.name == 0) p = compile_variant(static_cast<int>(kind), IMAGE.smoothing_enabled ? 1 : 0);
     g_use_program(p.name);
     return p;
 }
 
 int tile_side() {
-    if (tile_limit > 0) return tile_limit;
+    if (IMAGE.tile_limit > 0) return IMAGE.tile_limit;
     GLint gl_limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_limit);
     return std::min(static_cast<int>(gl_limit), MAX_TILE_SIDE);
@@ -229,10 +252,10 @@ int tile_side() {
 
 void upload_table(const G_COLOR* table, bool is_map) {
     glActiveTexture(GL_TEXTURE0 + TABLE_UNIT);
-    glBindTexture(GL_TEXTURE_2D, table_texture);
-    if (is_map && table == uploaded_table) return;
+    glBindTexture(GL_TEXTURE_2D, IMAGE.table_texture);
+    if (is_map && table == IMAGE.uploaded_table) return;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, G_COLORMAP_ENTRIES, 1, GL_RGBA, GL_FLOAT, table);
-    uploaded_table = is_map ? table : nullptr;
+    IMAGE.uploaded_table = is_map ? table : nullptr;
 }
 
 // Uploads cells [i0, i1) x [j0, j1) of the field into its texture. Rows of
@@ -276,14 +299,15 @@ float along(double a, double b, int k, int n) { return static_cast<float>(a + (b
 // Draws the whole field, tile by tile, with the program's uniforms set.
 void draw_tiles(const G_IMAGE_PROGRAM& program, G_FIELD_KIND kind, const void* data, int nx, int ny,
                 double x0, double y0, double x1, double y1) {
-    G_TEXTURE_SLOT& slot = kind == G_FIELD_KIND::VALUES ? value_texture : colour_texture;
+    G_TEXTURE_SLOT& slot =
+        kind == G_FIELD_KIND::VALUES ? IMAGE.value_texture : IMAGE.colour_texture;
     const int limit = tile_side();
     const bool one_tile = nx <= limit && ny <= limit;
     // With several tiles, each texture holds its tile plus the border.
     const int step = one_tile ? std::max(nx, ny) : std::max(1, limit - 2 * TILE_BORDER);
     glUniform2i(program.cells, nx, ny);
-    glBindVertexArray(quad_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
+    glBindVertexArray(IMAGE.quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, IMAGE.quad_vbo);
     for (int cj0 = 0; cj0 < ny; cj0 += step) {
         const int cj1 = std::min(ny, cj0 + step);
         const int tj0 = std::max(0, cj0 - TILE_BORDER);
@@ -410,8 +434,8 @@ uint8_t to_byte(float c) {
 // shader colours it: one texel per cell, or with smoothing several per cell
 // of a small field.
 void send_field(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0, double y0,
-                  double x1, double y1, const G_COLOR* table, double vmin, double vmax) {
-    const int up = smoothing_enabled
+                double x1, double y1, const G_COLOR* table, double vmin, double vmax) {
+    const int up = IMAGE.smoothing_enabled
                        ? std::clamp(FIGURE_SMOOTH_PIXELS / std::max(nx, ny), 1, FIGURE_MAX_UPSAMPLE)
                        : 1;
     const int width = nx * up, height = ny * up;
@@ -423,7 +447,7 @@ void send_field(G_FIELD_KIND kind, const void* data, int nx, int ny, double x0, 
         for (int col = 0; col < width; ++col) {
             const double cx = (col + 0.5) / up;
             G_SAMPLE s;
-            if (!field_sample(kind, data, nx, ny, cx, cy, smoothing_enabled, &s)) continue;
+            if (!field_sample(kind, data, nx, ny, cx, cy, IMAGE.smoothing_enabled, &s)) continue;
             G_COLOR c;
             if (kind == G_FIELD_KIND::VALUES) {
                 const double e = bounds ? (s.c[0] - vmin) * scale : G_COLORMAP_MIDDLE;
@@ -451,34 +475,17 @@ float enter_call_order() {
 
 // ----------------------------------------------------- images left for g_finish
 
-// An image of a 3D scale waiting for the frame's end, with copies of what
-// the caller lent: its cells, and a table that is not one of the maps.
-struct G_WAITING_IMAGE {
-    int scale;
-    G_FIELD_KIND kind;
-    std::vector<float> values;
-    std::vector<unsigned char> rgba;
-    int nx, ny;
-    double x0, y0, x1, y1;
-    const G_COLOR* map_table;  // a map's own table, or null for `table`
-    std::vector<G_COLOR> table;
-    double vmin, vmax;
-    bool smooth;
-};
-
-std::vector<G_WAITING_IMAGE> waiting_images;
-
 // The images wait when transparency is on and the current scale is 3D.
 bool must_wait() { return g_current_scale_ptr->is_3D && g_triangle_buffer_active(); }
 
 void draw_waiting_images() {
-    if (waiting_images.empty()) return;
+    if (IMAGE.waiting_images.empty()) return;
     const int previous_id = g_current_scale_id;
     const int clipping = g_clipping_enabled;
-    const bool smooth = smoothing_enabled;
-    for (const G_WAITING_IMAGE& w : waiting_images) {
+    const bool smooth = IMAGE.smoothing_enabled;
+    for (const G_WAITING_IMAGE& w : IMAGE.waiting_images) {
         g_sel_scale(w.scale);
-        smoothing_enabled = w.smooth;
+        IMAGE.smoothing_enabled = w.smooth;
         if (w.kind == G_FIELD_KIND::VALUES) {
             const G_COLOR* table = w.map_table != nullptr ? w.map_table : w.table.data();
             draw_values(w.values.data(), w.nx, w.ny, w.x0, w.y0, w.x1, w.y1, table,
@@ -490,20 +497,20 @@ void draw_waiting_images() {
                        w.y1);
         }
     }
-    smoothing_enabled = smooth;
-    waiting_images.clear();
+    IMAGE.smoothing_enabled = smooth;
+    IMAGE.waiting_images.clear();
     g_sel_scale(previous_id);
     if (!clipping) g_clipping(0);
 }
 
-void discard_waiting_images() { waiting_images.clear(); }
+void discard_waiting_images() { IMAGE.waiting_images.clear(); }
 
 void wait_for_frame_end(G_WAITING_IMAGE image) {
     g_at_frame_end(G_FRAME_END_STAGE::BEFORE_TRANSLUCENT,
                    {draw_waiting_images, discard_waiting_images});
     image.scale = g_current_scale_id;
-    image.smooth = smoothing_enabled;
-    waiting_images.push_back(std::move(image));
+    image.smooth = IMAGE.smoothing_enabled;
+    IMAGE.waiting_images.push_back(std::move(image));
 }
 
 void wait_with_values(const float* values, int nx, int ny, double x0, double y0, double x1,
@@ -529,7 +536,7 @@ void wait_with_values(const float* values, int nx, int ny, double x0, double y0,
 
 namespace sketra {
 
-void image_set_tile_limit(int texels) { tile_limit = texels > 2 * TILE_BORDER ? texels : 0; }
+void image_set_tile_limit(int texels) { IMAGE.tile_limit = texels > 2 * TILE_BORDER ? texels : 0; }
 
 void image_draw_table(const float* values, int nx, int ny, double x0, double y0, double x1,
                       double y1, const G_COLOR* table, double vmin, double vmax, float z) {
@@ -545,7 +552,7 @@ void image_draw_table(const float* values, int nx, int ny, double x0, double y0,
 // Public calls
 // ======================================================================
 
-void g_image_smooth(int flag) { smoothing_enabled = flag != 0; }
+void g_image_smooth(int flag) { IMAGE.smoothing_enabled = flag != 0; }
 
 void g_image_2D(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,
                 int map, double vmin, double vmax) {
@@ -567,7 +574,7 @@ void g_image_2D(const float* values, int nx, int ny, double x0, double y0, doubl
     sketra::note_data_rectangle(x0, y0, x1, y1);
     if (sketra::frame_stream_listened)
         send_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1,
-                     sketra::colormap_table(map), vmin, vmax);
+                   sketra::colormap_table(map), vmin, vmax);
 }
 
 void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0, double x1,

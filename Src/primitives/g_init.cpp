@@ -5,7 +5,8 @@
 // GL state, the shader programs (g_shader_program), text (g_text), the
 // default attributes (g_line, g_marker, g_area, g_light, g_text) and, when
 // asked, the transparent triangle buffer (g_triangle_buffer), whose
-// settings (g_enable_transparent and the two capacities) it sets.
+// settings (g_enable_transparent and the two capacities) it sets. Its state
+// (G_INIT_STATE INIT) is whether start-up has already run.
 // Also home of the allocation-failure message that several modules print,
 // and of the allocator policy the frame cycle needs (below).
 #include <cstdio>
@@ -24,7 +25,11 @@ constexpr float DEFAULT_BACKGROUND = 0.95f;
 
 constexpr size_t MESSAGE_LENGTH = 128;
 
-bool g_started = false;
+// The module's mutable state.
+struct G_INIT_STATE {
+    bool started = false;  // g_init(_core) has run once
+};
+G_INIT_STATE INIT;
 
 // NOTE: a software GL driver (Mesa's llvmpipe) allocates its per-frame
 // buffers, megabytes of them, afresh for every frame and frees them when
@@ -71,11 +76,11 @@ void g_init(const char* title, int width, int height) {
 
 void g_init_core(const char* title, int width, int height, int x, int y, int transparent, float r,
                  float g, float b, int temporary_triangle_buffer_size, int triangle_buffer_size) {
-    if (g_started) {
+    if (INIT.started) {
         g_message("g_init(_core) has already been called; this call is ignored");
         return;
     }
-    g_started = true;
+    INIT.started = true;
 
     keep_driver_buffers_in_the_heap();
     g_sdl_init(title, x, y, width, height);

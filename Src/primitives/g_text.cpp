@@ -4,6 +4,9 @@
 // (kept by path, so g_sel_text reads no file twice), the glyph texture, its
 // sampler and the full-viewport quad (g_texture, g_sampler, g_quad_vao), the
 // current text colour and size and the 128 text presets (sketra_g_def_text).
+// The state private to this file (FreeType, the faces and font numbers, the
+// glyph atlas, the turned-text program, the text batch and the ink record)
+// lives in one struct, G_TEXT_STATE TEXT.
 // Offers g_text_init, fonts, text attributes and presets, and text placed in
 // window units (g_text_standard) or at virtual points (g_text_*_virtual).
 // While a layer keeps an ink record (open_ink_record), each text call adds
@@ -58,15 +61,16 @@ GLuint g_quad_vao = 0;
 
 namespace {
 
-FT_Library library = nullptr;
-FT_Face face = nullptr;
-
 // The default font lives under the user's home directory.
 constexpr const char* DEFAULT_FONT_RELATIVE_PATH = "/Library/Fonts/NotoSansCJKjp-Regular.otf";
 constexpr float DEFAULT_TEXT_SIZE = 24.0f;
 
 // vsnprintf's buffer: at most TEXT_BUFFER_SIZE - 1 bytes of text are drawn.
 constexpr size_t TEXT_BUFFER_SIZE = 256;
+
+// A text call draws at most one quad per byte of its text.
+constexpr size_t MAX_QUADS = TEXT_BUFFER_SIZE - 1;
+constexpr int VERTICES_PER_QUAD = 6;
 
 // FreeType positions and advances are 26.6 fixed-point values.
 constexpr int FT_UNITS_PER_PIXEL = 64;
@@ -102,7 +106,7 @@ struct G_GLYPH_RECT {
     int x, y, width, height;
 };
 
-// ---------------------------------------------------------------- fonts
+// ---------------------------------------------------------------- module state
 
 // Every font file that has been loaded gets a number that stays its own for
 // the rest of the run, so that glyphs rendered from it can be found again
@@ -118,27 +122,6 @@ struct G_FONT_FILE {
 };
 
 constexpr uint32_t NO_FONT = 0;
-std::vector<G_FONT_FILE> known_fonts;  // font number n is entry n - 1
-uint32_t current_font = NO_FONT;       // the font of `face`; NO_FONT without one
-uint32_t unidentified_fonts = 0;       // fonts stat could not identify
-
-uint32_t font_number(const char* path) {
-    struct stat info;
-    if (stat(path, &info) != 0) {
-        // Never found again: its glyphs are not shared with any later load.
-        known_fonts.push_back({0, 0, -1, {0, ++unidentified_fonts}});
-        return static_cast<uint32_t>(known_fonts.size());
-    }
-    for (size_t n = 0; n < known_fonts.size(); ++n) {
-        const G_FONT_FILE& k = known_fonts[n];
-        if (k.size >= 0 && k.device == info.st_dev && k.inode == info.st_ino &&
-            k.size == info.st_size && k.modified.tv_sec == info.st_mtim.tv_sec &&
-            k.modified.tv_nsec == info.st_mtim.tv_nsec)
-            return static_cast<uint32_t>(n + 1);
-    }
-    known_fonts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim});
-    return static_cast<uint32_t>(known_fonts.size());
-}
 
 // The faces of preset fonts, by path, loaded at a preset's first selection
 // and kept for the rest of the run: selecting a preset again makes its face
@@ -149,51 +132,9 @@ struct G_KEPT_FACE {
     FT_Face face;
     uint32_t font;  // its font number
 };
-std::unordered_map<std::string, G_KEPT_FACE> kept_faces;
-bool face_is_kept = false;  // `face` belongs to kept_faces
 
-// Forgets the current face, releasing it unless it is kept.
-void release_face() {
-    if (face != nullptr && !face_is_kept) {
-        FT_Error error = FT_Done_Face(face);
-        if (error != 0) g_error_f("Unable to destroy previous face object.\nError: %d\n", error);
-    }
-    face = nullptr;
-    face_is_kept = false;
-    current_font = NO_FONT;
-}
-
-// A preset's font: its kept face, or the file loaded as g_text_font_core
-// loads it and then kept. A file that fails to load is tried again at the
-// next selection.
-void select_preset_font(const char* path) {
-    const auto kept = kept_faces.find(path);
-    if (kept != kept_faces.end()) {
-        release_face();
-        face = kept->second.face;
-        current_font = kept->second.font;
-        face_is_kept = true;
-        return;
-    }
-    g_text_font_core(path);
-    if (face == nullptr) return;
-    kept_faces.emplace(path, G_KEPT_FACE{face, current_font});
-    face_is_kept = true;
-}
-
-// ---------------------------------------------------------------- the glyph atlas
-
-// The atlas texture is filled shelf by shelf. When a glyph no longer fits,
-// the atlas starts again empty. Glyphs wider or taller than ATLAS_MAX_GLYPH
-// are not kept; they are drawn one by one.
-constexpr int ATLAS_MAX_GLYPH = 256;
-// Glyphs without ink (spaces) take no texels; this bounds them too.
-constexpr size_t ATLAS_MAX_GLYPHS = 8192;
-
-// A text call draws at most one quad per byte of its text.
-constexpr size_t MAX_QUADS = TEXT_BUFFER_SIZE - 1;
-constexpr int VERTICES_PER_QUAD = 6;
-
+// The key of a glyph kept in the atlas: font number, em in pixels, code
+// point.
 struct G_GLYPH_KEY {
     uint32_t font;
     int32_t pixels;
@@ -220,18 +161,126 @@ struct G_ATLAS_GLYPH {
     long advance_x, advance_y;
 };
 
-GLuint atlas_texture = 0;
-GLuint atlas_program = 0;
-GLint atlas_color_location = -1;
-GLint atlas_drawable_location = -1;
-GLuint atlas_vao = 0;
-GLuint atlas_vbo = 0;
-std::unordered_map<G_GLYPH_KEY, G_ATLAS_GLYPH, G_GLYPH_KEY_HASH> atlas_glyphs;
-int shelf_x = 0, shelf_y = 0, shelf_height = 0;
+// Turned glyphs are quads with any orientation: each corner carries its
+// atlas texel coordinates, and the glyph's texel rectangle (flat) keeps
+// nearest sampling on the glyph's own texels along the edges.
+struct G_TURNED_VERTEX {
+    float x, y;  // drawable pixels, bottom-left origin
+    float u, v;  // atlas texels
+    int32_t bounds[4];
+};
 
-// The quads of the current text call not drawn yet.
-G_ATLAS_VERTEX pending_quads[MAX_QUADS * VERTICES_PER_QUAD];
-size_t pending_count = 0;
+// The module's mutable state.
+struct G_TEXT_STATE {
+    // FreeType and the current face.
+    FT_Library library = nullptr;  // the FreeType library, from g_text_init
+    FT_Face face = nullptr;        // the current face; null without a font
+
+    // Fonts.
+    std::vector<G_FONT_FILE> known_fonts;  // font number n is entry n - 1
+    uint32_t current_font = NO_FONT;       // the font of `face`; NO_FONT without one
+    uint32_t unidentified_fonts = 0;       // fonts stat could not identify
+    // The faces of preset fonts, by path.
+    std::unordered_map<std::string, G_KEPT_FACE> kept_faces;
+    bool face_is_kept = false;  // `face` belongs to kept_faces
+
+    // The glyph atlas and its program.
+    GLuint atlas_texture = 0;            // the atlas texture
+    GLuint atlas_program = 0;            // the atlas program
+    GLint atlas_color_location = -1;     // its "color" uniform
+    GLint atlas_drawable_location = -1;  // its "drawable" uniform
+    GLuint atlas_vao = 0;                // its vertex array
+    GLuint atlas_vbo = 0;                // its stream buffer
+    // The glyphs kept in the atlas.
+    std::unordered_map<G_GLYPH_KEY, G_ATLAS_GLYPH, G_GLYPH_KEY_HASH> atlas_glyphs;
+    int shelf_x = 0;       // where the next glyph goes on the current shelf
+    int shelf_y = 0;       // the top of the current shelf
+    int shelf_height = 0;  // the tallest glyph on the current shelf
+
+    // The quads of the current text call not drawn yet.
+    G_ATLAS_VERTEX pending_quads[MAX_QUADS * VERTICES_PER_QUAD];
+    size_t pending_count = 0;  // vertices in pending_quads
+
+    // The turned-text program.
+    GLuint turned_program = 0;            // 0 until the first turned text
+    GLint turned_color_location = -1;     // its "color" uniform
+    GLint turned_drawable_location = -1;  // its "drawable" uniform
+    GLuint turned_vao = 0;                // its vertex array
+    GLuint turned_vbo = 0;                // its stream buffer
+    // The quads of one turned text.
+    G_TURNED_VERTEX turned_quads[MAX_QUADS * VERTICES_PER_QUAD];
+
+    // Between sketra::begin_text_batch and end_text_batch, text calls leave the
+    // current scale unselected: selecting it uploads the matrices, and a GL
+    // that renders a frame's draws in one pass (llvmpipe) then has to render
+    // everything queued so far first.
+    bool text_batch = false;
+
+    // The ink record (sketra::open_ink_record): the box of the record open
+    // now, and how many records are open, nested.
+    sketra::G_INK_BOX ink_record = {false, 0.0f, 0.0f, 0.0f, 0.0f};
+    int ink_depth = 0;
+};
+G_TEXT_STATE TEXT;
+
+// ---------------------------------------------------------------- fonts
+
+// The font number of the file at `path` (see G_FONT_FILE).
+uint32_t font_number(const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        // Never found again: its glyphs are not shared with any later load.
+        TEXT.known_fonts.push_back({0, 0, -1, {0, ++TEXT.unidentified_fonts}});
+        return static_cast<uint32_t>(TEXT.known_fonts.size());
+    }
+    for (size_t n = 0; n < TEXT.known_fonts.size(); ++n) {
+        const G_FONT_FILE& k = TEXT.known_fonts[n];
+        if (k.size >= 0 && k.device == info.st_dev && k.inode == info.st_ino &&
+            k.size == info.st_size && k.modified.tv_sec == info.st_mtim.tv_sec &&
+            k.modified.tv_nsec == info.st_mtim.tv_nsec)
+            return static_cast<uint32_t>(n + 1);
+    }
+    TEXT.known_fonts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim});
+    return static_cast<uint32_t>(TEXT.known_fonts.size());
+}
+
+// Forgets the current face, releasing it unless it is kept.
+void release_face() {
+    if (TEXT.face != nullptr && !TEXT.face_is_kept) {
+        FT_Error error = FT_Done_Face(TEXT.face);
+        if (error != 0) g_error_f("Unable to destroy previous face object.\nError: %d\n", error);
+    }
+    TEXT.face = nullptr;
+    TEXT.face_is_kept = false;
+    TEXT.current_font = NO_FONT;
+}
+
+// A preset's font: its kept face, or the file loaded as g_text_font_core
+// loads it and then kept. A file that fails to load is tried again at the
+// next selection.
+void select_preset_font(const char* path) {
+    const auto kept = TEXT.kept_faces.find(path);
+    if (kept != TEXT.kept_faces.end()) {
+        release_face();
+        TEXT.face = kept->second.face;
+        TEXT.current_font = kept->second.font;
+        TEXT.face_is_kept = true;
+        return;
+    }
+    g_text_font_core(path);
+    if (TEXT.face == nullptr) return;
+    TEXT.kept_faces.emplace(path, G_KEPT_FACE{TEXT.face, TEXT.current_font});
+    TEXT.face_is_kept = true;
+}
+
+// ---------------------------------------------------------------- the glyph atlas
+
+// The atlas texture is filled shelf by shelf. When a glyph no longer fits,
+// the atlas starts again empty. Glyphs wider or taller than ATLAS_MAX_GLYPH
+// are not kept; they are drawn one by one.
+constexpr int ATLAS_MAX_GLYPH = 256;
+// Glyphs without ink (spaces) take no texels; this bounds them too.
+constexpr size_t ATLAS_MAX_GLYPHS = 8192;
 
 // Creates a glyph program with its "color" and "drawable" locations and its
 // "atlas" sampler on the glyph unit (the current program is kept), and a
@@ -256,10 +305,10 @@ void create_glyph_program(const char* vertex_source, const char* fragment_source
 }
 
 void create_atlas() {
-    atlas_texture = g_create_atlas_texture(nullptr);
-    create_glyph_program(G_ATLAS_VERTEX_SOURCE, G_ATLAS_FRAGMENT_SOURCE, sizeof pending_quads,
-                         atlas_program, atlas_color_location, atlas_drawable_location, atlas_vao,
-                         atlas_vbo);
+    TEXT.atlas_texture = g_create_atlas_texture(nullptr);
+    create_glyph_program(G_ATLAS_VERTEX_SOURCE, G_ATLAS_FRAGMENT_SOURCE, sizeof TEXT.pending_quads,
+                         TEXT.atlas_program, TEXT.atlas_color_location,
+                         TEXT.atlas_drawable_location, TEXT.atlas_vao, TEXT.atlas_vbo);
     g_set_atlas_vertex_attributes();
     glBindVertexArray(0);
 }
@@ -277,7 +326,7 @@ void draw_atlas_quads(GLuint program, GLint color_location, GLint drawable_locat
                 static_cast<float>(sketra_height));
     glViewport(0, 0, sketra_width, sketra_height);
     glActiveTexture(GL_TEXTURE0 + GLYPH_TEXTURE_UNIT);
-    glBindTexture(GL_TEXTURE_2D, atlas_texture);
+    glBindTexture(GL_TEXTURE_2D, TEXT.atlas_texture);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     // NOTE: fresh storage for every call: writing into storage that an
@@ -290,11 +339,11 @@ void draw_atlas_quads(GLuint program, GLint color_location, GLint drawable_locat
 
 // Draws the pending quads with one draw call over the whole drawable.
 void draw_pending_quads() {
-    if (pending_count == 0) return;
-    draw_atlas_quads(atlas_program, atlas_color_location, atlas_drawable_location, atlas_vao,
-                     atlas_vbo, pending_quads, sizeof(G_ATLAS_VERTEX), sizeof pending_quads,
-                     pending_count);
-    pending_count = 0;
+    if (TEXT.pending_count == 0) return;
+    draw_atlas_quads(TEXT.atlas_program, TEXT.atlas_color_location, TEXT.atlas_drawable_location,
+                     TEXT.atlas_vao, TEXT.atlas_vbo, TEXT.pending_quads, sizeof(G_ATLAS_VERTEX),
+                     sizeof TEXT.pending_quads, TEXT.pending_count);
+    TEXT.pending_count = 0;
 }
 
 void queue_quad(const G_ATLAS_GLYPH& glyph, const G_GLYPH_RECT& rect) {
@@ -306,7 +355,7 @@ void queue_quad(const G_ATLAS_GLYPH& glyph, const G_GLYPH_RECT& rect) {
     const float corners[VERTICES_PER_QUAD][2] = {{x0, y0}, {x1, y0}, {x0, y1},
                                                  {x0, y1}, {x1, y0}, {x1, y1}};
     for (const auto& c : corners) {
-        G_ATLAS_VERTEX& v = pending_quads[pending_count++];
+        G_ATLAS_VERTEX& v = TEXT.pending_quads[TEXT.pending_count++];
         v.x = c[0];
         v.y = c[1];
         std::memcpy(v.glyph, g, sizeof g);
@@ -317,25 +366,25 @@ void queue_quad(const G_ATLAS_GLYPH& glyph, const G_GLYPH_RECT& rect) {
 // first.
 void reset_atlas() {
     draw_pending_quads();
-    atlas_glyphs.clear();
-    shelf_x = shelf_y = shelf_height = 0;
+    TEXT.atlas_glyphs.clear();
+    TEXT.shelf_x = TEXT.shelf_y = TEXT.shelf_height = 0;
 }
 
 // Finds room for a width x rows bitmap, starting the atlas again when it is
 // full. False when the glyph is too large to be kept.
 bool place_in_atlas(int width, int rows, int& x, int& y) {
     if (width > ATLAS_MAX_GLYPH || rows > ATLAS_MAX_GLYPH) return false;
-    if (atlas_glyphs.size() >= ATLAS_MAX_GLYPHS) reset_atlas();
-    if (shelf_x + width > G_ATLAS_SIZE) {
-        shelf_x = 0;
-        shelf_y += shelf_height;
-        shelf_height = 0;
+    if (TEXT.atlas_glyphs.size() >= ATLAS_MAX_GLYPHS) reset_atlas();
+    if (TEXT.shelf_x + width > G_ATLAS_SIZE) {
+        TEXT.shelf_x = 0;
+        TEXT.shelf_y += TEXT.shelf_height;
+        TEXT.shelf_height = 0;
     }
-    if (shelf_y + rows > G_ATLAS_SIZE) reset_atlas();
-    x = shelf_x;
-    y = shelf_y;
-    shelf_x += width;
-    if (rows > shelf_height) shelf_height = rows;
+    if (TEXT.shelf_y + rows > G_ATLAS_SIZE) reset_atlas();
+    x = TEXT.shelf_x;
+    y = TEXT.shelf_y;
+    TEXT.shelf_x += width;
+    if (rows > TEXT.shelf_height) TEXT.shelf_height = rows;
     return true;
 }
 
@@ -393,10 +442,10 @@ bool pen_is_usable(double px, double py) {
 bool set_char_size(int pixels) {
     // The face keeps its size: asking again for the em it has changes
     // nothing, and costs a size request each text call.
-    if (face != nullptr && face->size != nullptr && pixels > 0 &&
-        face->size->metrics.x_ppem == pixels && face->size->metrics.y_ppem == pixels)
+    if (TEXT.face != nullptr && TEXT.face->size != nullptr && pixels > 0 &&
+        TEXT.face->size->metrics.x_ppem == pixels && TEXT.face->size->metrics.y_ppem == pixels)
         return true;
-    FT_Error error = FT_Set_Char_Size(face, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0);
+    FT_Error error = FT_Set_Char_Size(TEXT.face, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0);
     if (error != 0) g_message_f("Unable to set font size.\nError: %d\n", error);
     return error == 0;
 }
@@ -404,8 +453,8 @@ bool set_char_size(int pixels) {
 // Renders one character of the current face at the current char size.
 // False when FreeType cannot load it (no face, for instance).
 bool render_glyph(uint32_t code, G_GLYPH& glyph) {
-    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) return false;
-    const FT_GlyphSlot slot = face->glyph;
+    if (FT_Load_Char(TEXT.face, code, FT_LOAD_RENDER) != 0) return false;
+    const FT_GlyphSlot slot = TEXT.face->glyph;
     glyph.bitmap = slot->bitmap.buffer;
     glyph.width = static_cast<int>(slot->bitmap.width);
     glyph.rows = static_cast<int>(slot->bitmap.rows);
@@ -430,10 +479,10 @@ enum class G_GLYPH_SOURCE { NONE, ATLAS, ALONE };
 // load it.
 G_GLYPH_SOURCE find_glyph(uint32_t code, int pixels, bool keep, const G_ATLAS_GLYPH*& kept,
                           G_GLYPH& rendered) {
-    const G_GLYPH_KEY key = {current_font, pixels, code};
+    const G_GLYPH_KEY key = {TEXT.current_font, pixels, code};
     if (keep) {
-        auto found = atlas_glyphs.find(key);
-        if (found != atlas_glyphs.end()) {
+        auto found = TEXT.atlas_glyphs.find(key);
+        if (found != TEXT.atlas_glyphs.end()) {
             kept = &found->second;
             return G_GLYPH_SOURCE::ATLAS;
         }
@@ -442,7 +491,7 @@ G_GLYPH_SOURCE find_glyph(uint32_t code, int pixels, bool keep, const G_ATLAS_GL
     int x = 0, y = 0;
     if (!keep || !place_in_atlas(rendered.width, rendered.rows, x, y)) return G_GLYPH_SOURCE::ALONE;
     if (rendered.width > 0 && rendered.rows > 0) {
-        glBindTexture(GL_TEXTURE_2D, atlas_texture);
+        glBindTexture(GL_TEXTURE_2D, TEXT.atlas_texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rendered.width, rendered.rows, GL_RED,
                         GL_UNSIGNED_BYTE, rendered.bitmap);
     }
@@ -454,7 +503,7 @@ G_GLYPH_SOURCE find_glyph(uint32_t code, int pixels, bool keep, const G_ATLAS_GL
                                  rendered.top,
                                  rendered.advance_x,
                                  rendered.advance_y};
-    kept = &atlas_glyphs.emplace(key, glyph).first->second;
+    kept = &TEXT.atlas_glyphs.emplace(key, glyph).first->second;
     return G_GLYPH_SOURCE::ATLAS;
 }
 
@@ -532,15 +581,6 @@ void create_quad() {
 
 // ---------------------------------------------------------------- turned text and measuring
 
-// Turned glyphs are quads with any orientation: each corner carries its
-// atlas texel coordinates, and the glyph's texel rectangle (flat) keeps
-// nearest sampling on the glyph's own texels along the edges.
-struct G_TURNED_VERTEX {
-    float x, y;  // drawable pixels, bottom-left origin
-    float u, v;  // atlas texels
-    int32_t bounds[4];
-};
-
 constexpr const char* TURNED_VERTEX_SOURCE = R"(#version 330 core
 layout(location = 0) in vec2 in_corner;
 layout(location = 1) in vec2 in_texel;
@@ -567,23 +607,10 @@ void main() {
 }
 )";
 
-GLuint turned_program = 0;
-GLint turned_color_location = -1;
-GLint turned_drawable_location = -1;
-GLuint turned_vao = 0;
-GLuint turned_vbo = 0;
-G_TURNED_VERTEX turned_quads[MAX_QUADS * VERTICES_PER_QUAD];
-
-// Between sketra::begin_text_batch and end_text_batch, text calls leave the
-// current scale unselected: selecting it uploads the matrices, and a GL
-// that renders a frame's draws in one pass (llvmpipe) then has to render
-// everything queued so far first.
-bool text_batch = false;
-
 void create_turned_program() {
-    create_glyph_program(TURNED_VERTEX_SOURCE, TURNED_FRAGMENT_SOURCE, sizeof turned_quads,
-                         turned_program, turned_color_location, turned_drawable_location,
-                         turned_vao, turned_vbo);
+    create_glyph_program(TURNED_VERTEX_SOURCE, TURNED_FRAGMENT_SOURCE, sizeof TEXT.turned_quads,
+                         TEXT.turned_program, TEXT.turned_color_location,
+                         TEXT.turned_drawable_location, TEXT.turned_vao, TEXT.turned_vbo);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -600,7 +627,7 @@ void create_turned_program() {
 // that point. Glyphs are laid out exactly as unturned text and then turned
 // as a whole. Glyphs too large for the atlas are left out.
 void draw_turned_text(const char* text, double px, double py, int pixels, bool keep) {
-    if (turned_program == 0) create_turned_program();
+    if (TEXT.turned_program == 0) create_turned_program();
     const double radians = static_cast<double>(g_current_text_angle) * (M_PI / 180.0);
     const double c = std::cos(radians), sn = std::sin(radians);
     const double height = sketra_height;
@@ -631,7 +658,7 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
                 const int32_t bounds[4] = {kept->atlas_x, kept->atlas_y,
                                            kept->atlas_x + kept->width - 1,
                                            kept->atlas_y + kept->rows - 1};
-                G_TURNED_VERTEX* q = turned_quads + count;
+                G_TURNED_VERTEX* q = TEXT.turned_quads + count;
                 corner(x0, y0, u0, v0, bounds, q[0]);
                 corner(x1, y0, u1, v0, bounds, q[1]);
                 corner(x0, y1, u0, v1, bounds, q[2]);
@@ -641,15 +668,16 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
                 count += VERTICES_PER_QUAD;
             }
             if (sketra::frame_stream_listened)
-                sketra::stream_glyph(face, glyph.code, px + pen * c, py - pen * sn,
+                sketra::stream_glyph(TEXT.face, glyph.code, px + pen * c, py - pen * sn,
                                      static_cast<double>(g_current_text_angle),
                                      g_current_text_color);
         }
         pen += glyph.advance_x / FT_UNITS_PER_PIXEL;
     });
     if (count == 0) return;
-    draw_atlas_quads(turned_program, turned_color_location, turned_drawable_location, turned_vao,
-                     turned_vbo, turned_quads, sizeof(G_TURNED_VERTEX), sizeof turned_quads, count);
+    draw_atlas_quads(TEXT.turned_program, TEXT.turned_color_location, TEXT.turned_drawable_location,
+                     TEXT.turned_vao, TEXT.turned_vbo, TEXT.turned_quads, sizeof(G_TURNED_VERTEX),
+                     sizeof TEXT.turned_quads, count);
 }
 
 }  // namespace
@@ -735,7 +763,7 @@ void g_text_init() {
     create_quad();
     create_atlas();
 
-    FT_Error error = FT_Init_FreeType(&library);
+    FT_Error error = FT_Init_FreeType(&TEXT.library);
     if (error != 0) {
         g_fatal_error_f("Unable to init Freetype. Abort.\nError : %d\n", error);
         g_quit();
@@ -754,13 +782,13 @@ void g_text_init() {
 void g_text_font_core(const char* path) {
     if (path == nullptr) return;
     release_face();
-    FT_Error error = FT_New_Face(library, path, 0, &face);
+    FT_Error error = FT_New_Face(TEXT.library, path, 0, &TEXT.face);
     if (error != 0) {
         g_error_f("Unable to load font'%s'.\nError: %d\n", path, error);
-        face = nullptr;
+        TEXT.face = nullptr;
         return;
     }
-    current_font = font_number(path);
+    TEXT.current_font = font_number(path);
 }
 
 void g_text_size(float size) { g_current_text_size = size; }
@@ -794,10 +822,6 @@ void g_text_3D_virtual(double x, double y, double z, const char* format, ...) {
 namespace sketra {
 
 bool ink_record_open = false;
-namespace {
-G_INK_BOX ink_record = {false, 0.0f, 0.0f, 0.0f, 0.0f};
-int ink_depth = 0;  // records open, nested
-}  // namespace
 
 void add_ink(G_INK_BOX& box, float left, float top, float right, float bottom) {
     if (!box.any) {
@@ -811,19 +835,19 @@ void add_ink(G_INK_BOX& box, float left, float top, float right, float bottom) {
 }
 
 G_INK_BOX open_ink_record() {
-    const G_INK_BOX outer = ink_record;
-    ink_record = {false, 0.0f, 0.0f, 0.0f, 0.0f};
-    ++ink_depth;
+    const G_INK_BOX outer = TEXT.ink_record;
+    TEXT.ink_record = {false, 0.0f, 0.0f, 0.0f, 0.0f};
+    ++TEXT.ink_depth;
     ink_record_open = true;
     return outer;
 }
 
 G_INK_BOX close_ink_record(const G_INK_BOX& outer) {
-    const G_INK_BOX inner = ink_record;
-    ink_record = outer;
-    if (inner.any) add_ink(ink_record, inner.left, inner.top, inner.right, inner.bottom);
-    if (--ink_depth <= 0) {
-        ink_depth = 0;
+    const G_INK_BOX inner = TEXT.ink_record;
+    TEXT.ink_record = outer;
+    if (inner.any) add_ink(TEXT.ink_record, inner.left, inner.top, inner.right, inner.bottom);
+    if (--TEXT.ink_depth <= 0) {
+        TEXT.ink_depth = 0;
         ink_record_open = false;
     }
     return inner;
@@ -844,7 +868,7 @@ void note_ink(double x, double y, const char* text) {
     for (const auto& k : corners) {
         const float px = static_cast<float>(x + k[0] * c + k[1] * sn);
         const float py = static_cast<float>(y - k[0] * sn + k[1] * c);
-        add_ink(ink_record, px, py, px, py);
+        add_ink(TEXT.ink_record, px, py, px, py);
     }
 }
 
@@ -863,7 +887,7 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
     const int pixels = text_pixels();
     // After a failed size request the face does not have the size asked
     // for, so nothing rendered then is kept under that size.
-    const bool keep = set_char_size(pixels) && current_font != NO_FONT;
+    const bool keep = set_char_size(pixels) && TEXT.current_font != NO_FONT;
 
     bool drew = false;
     G_GLYPH_RECT last = {0, 0, 0, 0};
@@ -882,7 +906,7 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
                 queue_quad(*glyph.kept, last);
             drew = true;
             if (sketra::frame_stream_listened)
-                sketra::stream_glyph(face, glyph.code, px, py, 0.0, g_current_text_color);
+                sketra::stream_glyph(TEXT.face, glyph.code, px, py, 0.0, g_current_text_color);
             px += static_cast<int>(glyph.advance_x / FT_UNITS_PER_PIXEL);
             py += static_cast<int>(glyph.advance_y / FT_UNITS_PER_PIXEL);
         });
@@ -895,7 +919,7 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     if (g_current_scale_ptr != nullptr) {
-        if (!text_batch) g_current_scale_ptr->select();
+        if (!TEXT.text_batch) g_current_scale_ptr->select();
     } else if (drew) {
         // Without a current scale the viewport stays at the last glyph's
         // rectangle, where drawing each glyph alone would have left it.
@@ -960,9 +984,9 @@ G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args) {
     char text[TEXT_BUFFER_SIZE];
     std::vsnprintf(text, sizeof text, format, args);
     G_TEXT_EXTENT extent = {0.0f, 0.0f, 0.0f};
-    if (face == nullptr) return extent;
+    if (TEXT.face == nullptr) return extent;
     const int pixels = text_pixels();
-    const bool keep = set_char_size(pixels) && current_font != NO_FONT;
+    const bool keep = set_char_size(pixels) && TEXT.current_font != NO_FONT;
     long width = 0;
     int ascent = 0, descent = 0;
     walk_glyphs(text, pixels, keep, false, [&](const G_WALKED_GLYPH& glyph) {
@@ -979,7 +1003,7 @@ G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args) {
     return extent;
 }
 
-void sketra::begin_text_batch() { text_batch = true; }
+void sketra::begin_text_batch() { TEXT.text_batch = true; }
 
 // The batch's texts left the viewport at their glyphs and the scissor off;
 // selecting the scale again puts back both, with the widened viewport and
@@ -987,7 +1011,7 @@ void sketra::begin_text_batch() { text_batch = true; }
 // layers that batch their texts drew with a window camera before, so a
 // figure being recorded is given the scale again too.
 void sketra::end_text_batch() {
-    text_batch = false;
+    TEXT.text_batch = false;
     if (g_current_scale_ptr == nullptr) return;
     sketra::reselect_scale();
 }
