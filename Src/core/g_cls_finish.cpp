@@ -1,10 +1,9 @@
 // g_cls_finish: the frame cycle.
 //
-// Owns the clear colour (in GL state) and the frame-end hooks (in
-// G_CLS_FINISH_STATE CLS_FINISH): drawings that
-// modules above the vertex batches leave for the frame's end (a 3D image
-// that must meet the translucent triangles' depth, a zoom box over the
-// data). g_cls clears the whole drawable and discards what waits for the
+// Owns the clear colour (in GL state) and, in G_CLS_FINISH_STATE
+// CLS_FINISH, the frame-end hooks: drawings that modules above the vertex
+// batches leave for the frame's end (a 3D image that must meet the
+// translucent triangles' depth, a zoom box over the data). g_cls clears the whole drawable and discards what waits for the
 // frame's end; g_finish draws, in this order, the waiting drawings of the
 // BEFORE_TRANSLUCENT stage, the sorted translucent triangles
 // (g_triangle_buffer), the vertex batches (g_vertex_buffer) and the ON_TOP

@@ -1,8 +1,8 @@
 // g_frame_stream: the frame stream's listeners and its delivery.
 //
 // Owns the list of listeners (in G_FRAME_STREAM_STATE FRAME_STREAM) and
-// `sketra::frame_stream_listened`. Offers
-// the commands, made and sent (stream_*): the modules that draw
+// `sketra::frame_stream_listened`. Offers the commands, made and sent
+// (stream_*): the modules that draw
 // (g_vertex_buffer, g_triangle_buffer, g_scale, g_light, g_cls_finish,
 // g_text, g_image) issue them here; the layers that want them (the vector
 // figure's recorder) register. Calls nothing else.

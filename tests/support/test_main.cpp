@@ -3,6 +3,7 @@
 // the tester's home, then runs the tests. Death tests re-execute the binary
 // ("threadsafe" style): a forked copy of a process that holds an X
 // connection and a GL driver's threads is not safe to use.
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,24 @@ void fail_on_exit_during_tests() {
     std::_Exit(1);
 }
 
+// NOTE: Mesa's software driver leaves a small block unfreed when a context
+// is destroyed (g_quit), and SDL_Quit then unloads the driver: the leak
+// checker, which runs at the process's end, can no longer name the module
+// the block came from, so lsan.supp cannot forgive it. Sanitized runs keep
+// the driver loaded for the life of the process (RTLD_NODELETE).
+void keep_gl_driver_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    const char* const directories[] = {std::getenv("LIBGL_DRIVERS_PATH"),
+                                       "/usr/lib/x86_64-linux-gnu/dri",
+                                       "/usr/lib/aarch64-linux-gnu/dri", "/usr/lib/dri"};
+    for (const char* directory : directories) {
+        if (directory == nullptr) continue;
+        const std::string path = std::string(directory) + "/swrast_dri.so";
+        if (dlopen(path.c_str(), RTLD_LAZY | RTLD_NODELETE) != nullptr) return;
+    }
+#endif
+}
+
 bool is_death_test_child(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0) return true;
@@ -100,6 +119,7 @@ const char* font_file() { return SKETRA_TEST_FONT; }
 
 int main(int argc, char** argv) {
     sketra_test::make_home();
+    sketra_test::keep_gl_driver_loaded();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const bool child = sketra_test::is_death_test_child(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
