@@ -312,7 +312,9 @@ void classify(const G_FIELD& f, double level, bool at_or_above) {
             if (one_side) continue;
             const int i0 = a * BLOCK, i_end = std::min(cx, i0 + BLOCK);
             const int j0 = b * BLOCK, j_end = std::min(cy, j0 + BLOCK);
-            const int width = i_end - i0;
+            // At most BLOCK (i_end is): said again so that the compiler sees
+            // the sides fit `lower` and `upper`.
+            const int width = std::min(i_end - i0, BLOCK);
             sides_of(f.values + static_cast<size_t>(j0) * f.nx + i0, width + 1, lower);
             for (int j = j0; j < j_end; ++j) {
                 sides_of(f.values + static_cast<size_t>(j + 1) * f.nx + i0, width + 1, upper);
