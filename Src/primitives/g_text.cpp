@@ -200,6 +200,7 @@ struct G_TEXT_STATE {
     // The quads of the current text call not drawn yet.
     G_ATLAS_VERTEX pending_quads[MAX_QUADS * VERTICES_PER_QUAD];
     size_t pending_count = 0;  // vertices in pending_quads
+    G_COLOR pending_color{};   // the text colour they are drawn in
 
     // The turned-text program.
     GLuint turned_program = 0;            // 0 until the first turned text
@@ -213,7 +214,9 @@ struct G_TEXT_STATE {
     // Between sketra::begin_text_batch and end_text_batch, text calls leave the
     // current scale unselected: selecting it uploads the matrices, and a GL
     // that renders a frame's draws in one pass (llvmpipe) then has to render
-    // everything queued so far first.
+    // everything queued so far first. Their flat glyphs wait in pending_quads
+    // and are drawn with one call (each draw call costs such a GL a setup of
+    // its own), before anything else is drawn and at the batch's end.
     bool text_batch = false;
 
     // The ink record (sketra::open_ink_record): the box of the record open
@@ -314,14 +317,13 @@ void create_atlas() {
 }
 
 // Draws `count` vertices of glyph quads from the atlas with one draw call
-// over the whole drawable, in the text colour: the flat and the turned
-// programs alike (`capacity` bytes is the size of their vertex buffer).
+// over the whole drawable, in `color`: the flat and the turned programs
+// alike (`capacity` bytes is the size of their vertex buffer).
 void draw_atlas_quads(GLuint program, GLint color_location, GLint drawable_location, GLuint vao,
                       GLuint vbo, const void* vertices, size_t vertex_bytes, size_t capacity,
-                      size_t count) {
+                      size_t count, const G_COLOR& color) {
     g_use_program(program);
-    glUniform4f(color_location, g_current_text_color.r, g_current_text_color.g,
-                g_current_text_color.b, g_current_text_color.a);
+    glUniform4f(color_location, color.r, color.g, color.b, color.a);
     glUniform2f(drawable_location, static_cast<float>(sketra_width),
                 static_cast<float>(sketra_height));
     glViewport(0, 0, sketra_width, sketra_height);
@@ -337,16 +339,25 @@ void draw_atlas_quads(GLuint program, GLint color_location, GLint drawable_locat
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
 }
 
-// Draws the pending quads with one draw call over the whole drawable.
+// Draws the pending quads with one draw call over the whole drawable, in
+// the colour they were queued in.
 void draw_pending_quads() {
     if (TEXT.pending_count == 0) return;
     draw_atlas_quads(TEXT.atlas_program, TEXT.atlas_color_location, TEXT.atlas_drawable_location,
                      TEXT.atlas_vao, TEXT.atlas_vbo, TEXT.pending_quads, sizeof(G_ATLAS_VERTEX),
-                     sizeof TEXT.pending_quads, TEXT.pending_count);
+                     sizeof TEXT.pending_quads, TEXT.pending_count, TEXT.pending_color);
     TEXT.pending_count = 0;
 }
 
+// Queues a glyph's quad in the current text colour. Quads of another
+// colour, or a full queue, are drawn first.
 void queue_quad(const G_ATLAS_GLYPH& glyph, const G_GLYPH_RECT& rect) {
+    constexpr size_t QUEUE_VERTICES = sizeof TEXT.pending_quads / sizeof TEXT.pending_quads[0];
+    if (TEXT.pending_count > 0 &&
+        (TEXT.pending_count + VERTICES_PER_QUAD > QUEUE_VERTICES ||
+         std::memcmp(&TEXT.pending_color, &g_current_text_color, sizeof(G_COLOR)) != 0))
+        draw_pending_quads();
+    if (TEXT.pending_count == 0) TEXT.pending_color = g_current_text_color;
     const float x0 = static_cast<float>(rect.x);
     const float y0 = static_cast<float>(rect.y);
     const float x1 = static_cast<float>(rect.x + rect.width);
@@ -627,6 +638,8 @@ void create_turned_program() {
 // that point. Glyphs are laid out exactly as unturned text and then turned
 // as a whole. Glyphs too large for the atlas are left out.
 void draw_turned_text(const char* text, double px, double py, int pixels, bool keep) {
+    // Flat glyphs of earlier texts of a batch lie under this one.
+    draw_pending_quads();
     if (TEXT.turned_program == 0) create_turned_program();
     const double radians = static_cast<double>(g_current_text_angle) * (M_PI / 180.0);
     const double c = std::cos(radians), sn = std::sin(radians);
@@ -677,7 +690,7 @@ void draw_turned_text(const char* text, double px, double py, int pixels, bool k
     if (count == 0) return;
     draw_atlas_quads(TEXT.turned_program, TEXT.turned_color_location, TEXT.turned_drawable_location,
                      TEXT.turned_vao, TEXT.turned_vbo, TEXT.turned_quads, sizeof(G_TURNED_VERTEX),
-                     sizeof TEXT.turned_quads, count);
+                     sizeof TEXT.turned_quads, count, g_current_text_color);
 }
 
 }  // namespace
@@ -880,7 +893,12 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
 
     if (sketra::ink_record_open) sketra::note_ink(x, y, text);
 
-    // Everything drawn before the text lies under it.
+    // Everything drawn before the text lies under it; glyphs of earlier
+    // texts of a batch that still wait lie under what was drawn since.
+    if (g_vertex_buffer_points.length + g_vertex_buffer_lines.length +
+            g_vertex_buffer_triangles.length >
+        0)
+        draw_pending_quads();
     g_vertex_buffer_flush();
     // Text is not clipped by the scale; the re-selection below clips again.
     g_scale_unclip();
@@ -910,7 +928,8 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
             px += static_cast<int>(glyph.advance_x / FT_UNITS_PER_PIXEL);
             py += static_cast<int>(glyph.advance_y / FT_UNITS_PER_PIXEL);
         });
-        draw_pending_quads();
+        // In a batch the quads wait for the next texts': one draw for all.
+        if (!TEXT.text_batch) draw_pending_quads();
     }
 
     // The text program stays current with the text's colour, as if every
@@ -1012,6 +1031,13 @@ void sketra::begin_text_batch() { TEXT.text_batch = true; }
 // figure being recorded is given the scale again too.
 void sketra::end_text_batch() {
     TEXT.text_batch = false;
+    if (TEXT.pending_count > 0) {
+        draw_pending_quads();
+        // As after a single text call.
+        bind_text_state();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindVertexArray(0);
+    }
     if (g_current_scale_ptr == nullptr) return;
     sketra::reselect_scale();
 }
