@@ -561,9 +561,11 @@ extern GLuint g_quad_vao;
 
 namespace sketra {
 // Text calls between these two leave the current scale unselected (its
-// matrices are not uploaded again after every call); end_text_batch
-// selects the current scale again (viewport, scissor and matrices, and the
-// view of a figure being recorded).
+// matrices are not uploaded again after every call) and their flat glyphs
+// wait to be drawn with one call; end_text_batch draws them and selects the
+// current scale again (viewport, scissor and matrices, and the view of a
+// figure being recorded). Only text calls belong between the two: other
+// drawing would come out before the waiting glyphs.
 void begin_text_batch();
 void end_text_batch();
 }  // namespace sketra
