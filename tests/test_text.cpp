@@ -280,6 +280,52 @@ TEST_F(TextTest, TextLiesOverEarlierDrawing) {
     EXPECT_TRUE(window_pixel_is(20, 20, rgba(1, 0, 0, 1))) << "the triangle beside the text";
 }
 
+// The texts of a batch (axes, colour bar and legend labels) wait and are
+// drawn together at its end: the picture is the one single calls make,
+// later texts over earlier ones, each in its own colour.
+TEST_F(TextTest, TextsOfABatchLookAsSingleCallsInCallOrder) {
+    g_text_size(120);
+    auto draw = [](bool batch) {
+        g_cls();
+        if (batch) sketra::begin_text_batch();
+        g_text_color(1, 0, 0, 1);
+        g_text_standard(60, 200, "IH");
+        g_text_color(0, 0, 1, 1);
+        g_text_standard(64, 200, "I");  // over the red I
+        g_text_color(0, 0, 0, 1);
+        g_text_size(40);
+        g_text_standard(60, 300, "x");
+        g_text_angle(90.0f);
+        g_text_standard(300, 300, "turned");
+        g_text_angle(0.0f);
+        g_text_size(120);
+        if (batch) sketra::end_text_batch();
+        return drawable_region(0, 0, 400, 400);
+    };
+    const std::vector<Rgba> single = draw(false);
+    const std::vector<Rgba> batched = draw(true);
+    ASSERT_EQ(single.size(), batched.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < single.size(); ++i)
+        if (!(single[i] == batched[i])) ++differing;
+    EXPECT_EQ(differing, 0u);
+    // Where the two stems overlap, the later, blue one lies on top: the
+    // columns both stems cover, measured from each drawn alone.
+    auto stem = [](int pen_x) {
+        g_cls();
+        g_text_standard(pen_x, 200, "I");
+        return ink_in(40, 60, 100, 160);
+    };
+    const Ink red_stem = stem(60), blue_stem = stem(64);
+    const int left = std::max(red_stem.left, blue_stem.left) + 1;
+    const int right = std::min(red_stem.right, blue_stem.right) - 1;
+    ASSERT_LT(left, right) << "the stems do not overlap: " << red_stem << " " << blue_stem;
+    const int middle = (red_stem.top + red_stem.bottom) / 2;
+    for (int x = left; x <= right; ++x)
+        EXPECT_TRUE(color_near(batched[static_cast<size_t>(middle) * 400 + x], rgba(0, 0, 1, 1)))
+            << "column " << x << " of the overlap, row " << middle;
+}
+
 // ------------------------------------------------------------ length and UTF-8
 
 TEST_F(TextTest, TextIsCutAfterItsFirst255Bytes) {
