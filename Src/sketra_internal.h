@@ -372,15 +372,12 @@ enum class G_COMMAND_KIND : uint8_t {
               // first row at y1
 };
 
-// How drawing reaches the drawable: the matrices in the "Matrices" block, the
-// scale's rectangle in drawable pixels (bottom-left origin), whether drawing
-// is clipped to it.
+// How drawing reaches the drawable: the "Matrices" block of the scale's
+// camera, the scale's rectangle in drawable pixels (bottom-left origin),
+// whether drawing is clipped to it.
 struct G_FRAME_VIEW {
-    float proj[16];
-    float view[16];
-    float view_normal[16];
+    G_MATRICES_BLOCK matrices;
     float x, y, width, height;
-    float pixel_scale_y;  // the Matrices block's pixel_scale.y
     bool clip;
     bool is_3D;
     bool mirrored;
@@ -427,11 +424,11 @@ void frame_stream_send(const G_FRAME_COMMAND& command);
 void stream_clear(const G_COLOR& color);
 void stream_view(const G_FRAME_VIEW& view);
 void stream_lights(const G_LIGHTS_BLOCK& lights);
-void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
-                    int32_t style, const G_COLOR* colors, const float* sizes);
-void stream_lines(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
-                  int32_t pattern, const float* phases);
-void stream_areas(const G_VECTOR* points, size_t n, const G_COLOR& color);
+// A run of MARKERS, LINES or AREAS; `colors`, `sizes` (markers) and
+// `phases` (lines) may be null.
+void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_COLOR& color,
+                float size, int32_t style, const G_COLOR* colors, const float* sizes,
+                const float* phases);
 void stream_lit(const G_VERTEX* vertices);
 void stream_glyph(FT_FaceRec_* face, uint32_t code, double x, double y, double degrees,
                   const G_COLOR& color);
@@ -439,9 +436,9 @@ void stream_image(double x0, double y0, double x1, double y1, int width, int hei
                   const uint8_t* rgba);
 
 // What a listener that starts in the middle of a frame needs to know: the
-// view now selected (false when no scale has been selected yet), the enabled
-// lights, and the colour the drawable was last cleared to.
-// (g_scale, g_light, g_cls_finish)
+// current scale's view (false when no scale has been selected yet), the
+// enabled lights, and the colour the drawable was last cleared to
+// (g_scale, g_light, g_cls_finish).
 bool current_frame_view(G_FRAME_VIEW* view);
 G_LIGHTS_BLOCK enabled_lights();
 G_COLOR clear_color();

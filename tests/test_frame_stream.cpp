@@ -167,8 +167,8 @@ TEST_F(FrameStreamTest, ClearViewsAndLightsCarryTheirState) {
         EXPECT_TRUE(views[0]->view.clip);
         EXPECT_FALSE(views[1]->view.clip);
         // The view's matrices take the scale's corners to clip space.
-        const float* p = views[0]->view.proj;
-        const float* m = views[0]->view.view;
+        const float* p = views[0]->view.matrices.proj;
+        const float* m = views[0]->view.matrices.view;
         auto clip_x = [&](float x, float y) {
             const float ex = m[0] * x + m[4] * y + m[12], ey = m[1] * x + m[5] * y + m[13];
             return p[0] * ex + p[4] * ey + p[12];

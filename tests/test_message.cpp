@@ -330,6 +330,30 @@ TEST(FatalMessageOfExhaustedMemory, ReachesTheHandlerBeforeTheAbort) {
 
 // The default handler keeps the fatal bytes and streams: the bad-id line on
 // standard error, the misuse line on standard output.
+// Misuse that leaves nothing to draw with ends through g_quit once the
+// window is open: what the layers registered to run at g_quit (a movie's
+// end) runs after the message; before start-up the process just ends.
+void say_quit_action_ran() { std::fprintf(stderr, "quit action\n"); }
+
+TEST(MisuseEnding, RunsTheQuitActionsOnceTheWindowIsOpen) {
+    EXPECT_EXIT(
+        {
+            start_library();
+            redirect_stdout_to_stderr();
+            sketra::at_quit(say_quit_action_ran);
+            g_marker_2D(0, 0);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), exactly("Call g_sel_scale before drawing\nquit action\n"));
+    EXPECT_EXIT(
+        {
+            redirect_stdout_to_stderr();
+            g_marker_2D(0, 0);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), exactly("Call g_sel_scale before drawing\n"));
+}
+
 TEST(FatalMessageByDefault, KeepsTheLibrarysBytes) {
     EXPECT_EXIT(g_sel_scale(G_SCALE_COUNT + 5), ::testing::ExitedWithCode(0),
                 exactly("too large id number\n"));

@@ -282,7 +282,8 @@ TEST_F(TextTest, TextLiesOverEarlierDrawing) {
 
 // The texts of a batch (axes, colour bar and legend labels) wait and are
 // drawn together at its end: the picture is the one single calls make,
-// later texts over earlier ones, each in its own colour.
+// later texts over earlier ones (turned text included), each in its own
+// colour.
 TEST_F(TextTest, TextsOfABatchLookAsSingleCallsInCallOrder) {
     g_text_size(120);
     auto draw = [](bool batch) {
@@ -295,8 +296,9 @@ TEST_F(TextTest, TextsOfABatchLookAsSingleCallsInCallOrder) {
         g_text_color(0, 0, 0, 1);
         g_text_size(40);
         g_text_standard(60, 300, "x");
+        g_text_color(0, 0.6f, 0, 1);
         g_text_angle(90.0f);
-        g_text_standard(300, 300, "turned");
+        g_text_standard(70, 310, "turned");  // up across the black x
         g_text_angle(0.0f);
         g_text_size(120);
         if (batch) sketra::end_text_batch();

@@ -88,9 +88,10 @@ void stream_lights(const G_LIGHTS_BLOCK& lights) {
     frame_stream_send(c);
 }
 
-void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
-                    int32_t style, const G_COLOR* colors, const float* sizes) {
-    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::MARKERS);
+void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_COLOR& color,
+                float size, int32_t style, const G_COLOR* colors, const float* sizes,
+                const float* phases) {
+    G_FRAME_COMMAND c = command_of(kind);
     c.points = points;
     c.n = n;
     c.color = color;
@@ -98,27 +99,7 @@ void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, floa
     c.style = style;
     c.colors = colors;
     c.sizes = sizes;
-    frame_stream_send(c);
-}
-
-void stream_lines(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
-                  int32_t pattern, const float* phases) {
-    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::LINES);
-    c.points = points;
-    c.n = n;
-    c.color = color;
-    c.size = size;
-    c.style = pattern;
     c.phases = phases;
-    frame_stream_send(c);
-}
-
-void stream_areas(const G_VECTOR* points, size_t n, const G_COLOR& color) {
-    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::AREAS);
-    c.points = points;
-    c.n = n;
-    c.color = color;
-    c.size = 1.0f;
     frame_stream_send(c);
 }
 

@@ -681,43 +681,28 @@ G_CAMERA window_camera(float* width, float* height) {
     return camera;
 }
 
-// The views of the frame stream: the current scale's or the window camera's.
-sketra::G_FRAME_VIEW scale_frame_view(const G_SCALE& scale) {
-    sketra::G_FRAME_VIEW view;
-    std::memcpy(view.proj, scale.camera.proj, sizeof view.proj);
-    std::memcpy(view.view, scale.camera.view, sizeof view.view);
-    std::memcpy(view.view_normal, scale.camera.view_normal, sizeof view.view_normal);
-    // The scale's own mapping, whether or not the GL viewport is the whole
-    // drawable: an unclipped scale lands on the same rectangle.
-    G_SCALE copy = scale;
-    const G_SCREEN rect = copy.viewport();
-    view.x = static_cast<float>(rect.x);
-    view.y = static_cast<float>(rect.y);
-    view.width = static_cast<float>(rect.width);
-    view.height = static_cast<float>(rect.height);
-    view.pixel_scale_y = 1.0f / (static_cast<float>(scale.screen.height) * scale.camera.proj[5]);
-    view.clip = g_clipping_enabled != 0;
-    view.is_3D = scale.is_3D;
-    view.mirrored = scale.is_mirrored;
-    return view;
+// A view of the frame stream: `camera`'s "Matrices" block for a rectangle of
+// `width` x `height` units, as a selection makes it, over `rect` in
+// drawable pixels.
+sketra::G_FRAME_VIEW frame_view(const G_CAMERA& camera, float width, float height,
+                                const G_SCREEN& rect, bool clip, bool is_3D, bool mirrored) {
+    return {make_image(camera, camera.proj, width, height),
+            static_cast<float>(rect.x),
+            static_cast<float>(rect.y),
+            static_cast<float>(rect.width),
+            static_cast<float>(rect.height),
+            clip,
+            is_3D,
+            mirrored};
 }
 
-sketra::G_FRAME_VIEW window_frame_view() {
-    float w, h;
-    const G_CAMERA camera = window_camera(&w, &h);
-    sketra::G_FRAME_VIEW view;
-    std::memcpy(view.proj, camera.proj, sizeof view.proj);
-    std::memcpy(view.view, camera.view, sizeof view.view);
-    std::memcpy(view.view_normal, camera.view_normal, sizeof view.view_normal);
-    view.x = 0.0f;
-    view.y = 0.0f;
-    view.width = static_cast<float>(sketra_width);
-    view.height = static_cast<float>(sketra_height);
-    view.pixel_scale_y = 1.0f / (h * view.proj[5]);
-    view.clip = false;
-    view.is_3D = false;
-    view.mirrored = false;
-    return view;
+// The current scale's view: its own mapping, whether or not the GL viewport
+// is the whole drawable (an unclipped scale lands on the same rectangle).
+sketra::G_FRAME_VIEW scale_frame_view() {
+    G_SCALE& scale = *g_current_scale_ptr;
+    return frame_view(scale.camera, static_cast<float>(scale.screen.width),
+                      static_cast<float>(scale.screen.height), scale.viewport(),
+                      g_clipping_enabled != 0, scale.is_3D, scale.is_mirrored);
 }
 
 }  // namespace
@@ -729,14 +714,17 @@ void select_window_camera() {
     g_scale_unclip();
     glViewport(0, 0, sketra_width, sketra_height);
     float w, h;
-    window_camera(&w, &h).select(w, h);
+    G_CAMERA camera = window_camera(&w, &h);
+    camera.select(w, h);
     window_camera_active = true;
-    if (frame_stream_listened) stream_view(window_frame_view());
+    if (frame_stream_listened)
+        stream_view(
+            frame_view(camera, w, h, {0, 0, sketra_width, sketra_height}, false, false, false));
 }
 
 bool current_frame_view(G_FRAME_VIEW* view) {
     if (g_current_scale_ptr == nullptr) return false;
-    *view = window_camera_active ? window_frame_view() : scale_frame_view(*g_current_scale_ptr);
+    *view = scale_frame_view();
     return true;
 }
 
@@ -744,7 +732,7 @@ bool current_frame_view(G_FRAME_VIEW* view) {
 
 void sketra::reselect_scale() {
     g_current_scale_ptr->select();
-    if (frame_stream_listened) stream_view(scale_frame_view(*g_current_scale_ptr));
+    if (frame_stream_listened) stream_view(scale_frame_view());
 }
 
 sketra::G_WINDOW_MAP sketra::window_map_2D() {

@@ -262,18 +262,22 @@ void g_emit_vertex(const G_VECTOR& v) {
 
 namespace {
 
-// The frame stream's commands of the vertex kinds, in the attributes of the
-// moment.
-void send_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes) {
-    sketra::stream_markers(
-        points, n, g_current_marker_color, g_current_marker_size,
-        g_current_marker_type + sketra::G_MARKER_TYPE_COUNT * g_current_marker_size_type, colors,
-        sizes);
-}
-
-void send_lines(const G_VECTOR* points, size_t n, const float* phases) {
-    sketra::stream_lines(points, n, g_current_line_color, g_current_line_size,
-                         g_current_line_stipple, phases);
+// A run of `mode` as a command of the frame stream, in the attributes its
+// vertices take (mode_targets) and the style of the mode's program.
+void send_run(G_PRIMITIVE_MODE mode, const G_VECTOR* points, size_t n,
+              const G_COLOR* colors = nullptr, const float* sizes = nullptr,
+              const float* phases = nullptr) {
+    const G_MODE_TARGET& target = target_of(mode);
+    sketra::G_COMMAND_KIND kind = sketra::G_COMMAND_KIND::AREAS;
+    int32_t style = 0;
+    if (mode == G_PRIMITIVE_MODE::POINTS) {
+        kind = sketra::G_COMMAND_KIND::MARKERS;
+        style = g_current_marker_type + sketra::G_MARKER_TYPE_COUNT * g_current_marker_size_type;
+    } else if (mode == G_PRIMITIVE_MODE::LINES) {
+        kind = sketra::G_COMMAND_KIND::LINES;
+        style = g_current_line_stipple;
+    }
+    sketra::stream_run(kind, points, n, *target.color, *target.size, style, colors, sizes, phases);
 }
 
 // A stipple period is 32 window units; the line program's pattern
@@ -288,7 +292,7 @@ void g_emit_point(G_VECTOR p) {
     keep_depth_in_range();
     g_emit_vertex(p);
     ++g_current_2d_depth;
-    if (sketra::frame_stream_listened) send_markers(&p, 1, nullptr, nullptr);
+    if (sketra::frame_stream_listened) send_run(G_PRIMITIVE_MODE::POINTS, &p, 1);
 }
 
 void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
@@ -302,7 +306,7 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
     ++g_current_2d_depth;
     if (sketra::frame_stream_listened) {
         const G_VECTOR points[2] = {p0, p1};
-        send_lines(points, 2, nullptr);
+        send_run(G_PRIMITIVE_MODE::LINES, points, 2);
     }
 }
 
@@ -319,7 +323,7 @@ void g_emit_triangle(G_VECTOR p0, G_VECTOR p1, G_VECTOR p2) {
     ++g_current_2d_depth;
     if (sketra::frame_stream_listened) {
         const G_VECTOR points[3] = {p0, p1, p2};
-        sketra::stream_areas(points, 3, g_current_area_color);
+        send_run(G_PRIMITIVE_MODE::TRIANGLES, points, 3);
     }
 }
 
@@ -385,7 +389,9 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
     }
     if (phase != nullptr) *phase = start;
     ++g_current_2d_depth;
-    if (send) send_lines(points, n, stippled ? VERTEX_BUFFER.polyline_phases.data() : nullptr);
+    if (send)
+        send_run(G_PRIMITIVE_MODE::LINES, points, n, nullptr, nullptr,
+                 stippled ? VERTEX_BUFFER.polyline_phases.data() : nullptr);
 }
 
 void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes) {
@@ -405,7 +411,7 @@ void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, con
         if (++batch.length == batch.capacity) batch.flush();
     }
     ++g_current_2d_depth;
-    if (sketra::frame_stream_listened) send_markers(points, n, colors, sizes);
+    if (sketra::frame_stream_listened) send_run(G_PRIMITIVE_MODE::POINTS, points, n, colors, sizes);
 }
 
 float g_take_2d_depth() {

@@ -188,12 +188,12 @@ void mul(const float* m, const double* in, double* out) {
 
 void eye_of(const G_RECORD_VIEW& v, const G_VECTOR& p, double* eye) {
     const double in[4] = {p.x, p.y, p.z, 1.0};
-    mul(v.view, in, eye);
+    mul(v.matrices.view, in, eye);
 }
 
 G_PLACE place_eye(const G_RECORD_VIEW& v, const double* eye) {
     double c[4];
-    mul(v.proj, eye, c);
+    mul(v.matrices.proj, eye, c);
     G_PLACE out;
     out.w = c[3];
     const double iw = c[3] != 0.0 ? 1.0 / c[3] : 0.0;
@@ -388,7 +388,7 @@ void G_WRITER::marker(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     const int type = item.param % MARKER_TYPES;
     const int size_type = item.param / MARKER_TYPES;
     double side = vertex.size * g_screen_scale_factor;
-    if (size_type != SIZE_IN_WINDOW_UNITS) side /= std::fabs(v.pixel_scale_y) * p.w;
+    if (size_type != SIZE_IN_WINDOW_UNITS) side /= std::fabs(v.matrices.pixel_scale[1]) * p.w;
     if (!(side > 0.0)) return;
     flush_lines();
     const G_COLOR& c = vertex.color;
@@ -551,7 +551,7 @@ void G_WRITER::lit(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
         if (hidden(v, p[i])) return;
         const double n[4] = {item.v[i].normal[0], item.v[i].normal[1], item.v[i].normal[2], 0.0};
         double vn[4];
-        mul(v.view_normal, n, vn);
+        mul(v.matrices.view_normal, n, vn);
         normal[i] = normalized({vn[0], vn[1], vn[2]});
     }
     // Counter-clockwise on screen (y up) is the front, clockwise for a

@@ -62,10 +62,13 @@ struct G_MESSAGE_STATE {
 
 G_MESSAGE_STATE MESSAGE;
 
+// Misuse that leaves nothing to draw with ends as g_quit ends the process:
+// through g_quit itself once the window module registered it, before that
+// with standard output flushed and status 0, as g_quit has nothing else to
+// close then.
 [[noreturn]] void end_as_quit() {
     if (MESSAGE.quit_ending != nullptr) MESSAGE.quit_ending();
-    std::fflush(stdout);
-    std::exit(0);
+    g_fail_exit(0);
 }
 
 // The message being delivered is put back as it was when the delivery ends,

@@ -216,7 +216,9 @@ struct G_TEXT_STATE {
     // that renders a frame's draws in one pass (llvmpipe) then has to render
     // everything queued so far first. Their flat glyphs wait in pending_quads
     // and are drawn with one call (each draw call costs such a GL a setup of
-    // its own), before anything else is drawn and at the batch's end.
+    // its own) at the batch's end, or earlier when text of another colour,
+    // turned text or a glyph drawn alone comes. Only text calls come inside
+    // a batch (sketra::begin_text_batch).
     bool text_batch = false;
 
     // The ink record (sketra::open_ink_record): the box of the record open
@@ -893,12 +895,7 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
 
     if (sketra::ink_record_open) sketra::note_ink(x, y, text);
 
-    // Everything drawn before the text lies under it; glyphs of earlier
-    // texts of a batch that still wait lie under what was drawn since.
-    if (g_vertex_buffer_points.length + g_vertex_buffer_lines.length +
-            g_vertex_buffer_triangles.length >
-        0)
-        draw_pending_quads();
+    // Everything drawn before the text lies under it.
     g_vertex_buffer_flush();
     // Text is not clipped by the scale; the re-selection below clips again.
     g_scale_unclip();
