@@ -1,17 +1,18 @@
 // g_cls_finish: the frame cycle.
 //
-// Owns the clear colour (in GL state) and, in G_CLS_FINISH_STATE
-// CLS_FINISH, the frame-end hooks: drawings that modules above the vertex
-// batches leave for the frame's end (a 3D image that must meet the
-// translucent triangles' depth, a zoom box over the data). g_cls clears the whole drawable and discards what waits for the
-// frame's end; g_finish draws, in this order, the waiting drawings of the
-// BEFORE_TRANSLUCENT stage, the sorted translucent triangles
-// (g_triangle_buffer), the vertex batches (g_vertex_buffer) and the ON_TOP
-// drawings, hands the finished picture to the exporters that registered for
-// the FINISHED stage (g_capture's frame files and movies, g_svg's figures),
-// advances the frame number (g_frame_number), presents the frame and polls
-// events (g_sdl_wrapper), then runs the work that layers do between frames
-// (the BETWEEN_FRAMES stage: g_layout places its scales for the next frame).
+// Owns the clear colour (in GL state) and, in G_CLS_FINISH_STATE CLS_FINISH,
+// the frame-end hooks: drawings that modules above the vertex batches leave
+// for the frame's end (a 3D image that must meet the translucent triangles'
+// depth, a zoom box over the data). g_cls clears the whole drawable and
+// discards what waits for the frame's end; g_finish draws, in this order, the
+// waiting drawings of the BEFORE_TRANSLUCENT stage, the sorted translucent
+// triangles (g_triangle_buffer), the vertex batches (g_vertex_buffer) and the
+// ON_TOP drawings, hands the finished picture to the exporters that
+// registered for the FINISHED stage (g_capture's frame files and movies,
+// g_svg's figures), advances the frame number (g_frame_number), presents the
+// frame and polls events (g_sdl_wrapper), then runs the work that layers do
+// between frames (the BETWEEN_FRAMES stage: g_layout places its scales for
+// the next frame).
 // The hooks are function pointers that the modules register: the frame
 // cycle knows none of them.
 #include "sketra_internal.h"

@@ -3,11 +3,11 @@
 // Owns the pattern table g_stipple_type and the preset table
 // sketra_g_def_line; sets the current line colour, width and stipple pattern
 // (g_current_line_color, g_current_line_size, g_current_line_stipple, kept
-// with the vertex batches that read them). Offers g_line_color(_s), g_line_width, g_line_type, g_def_line and
-// g_sel_line. Colour and width travel in each vertex; the stipple is a
-// uniform of the whole line batch, so a real change of it first draws what
-// is queued (g_vertex_buffer_flush). Slot ids are checked by g_area's
-// g_check_preset_id.
+// with the vertex batches that read them). Offers g_line_color(_s),
+// g_line_width, g_line_type, g_def_line and g_sel_line. Colour and width
+// travel in each vertex; the stipple is a uniform of the whole line batch, so
+// a real change of it first draws what is queued (g_vertex_buffer_flush).
+// Slot ids are checked by g_area's g_check_preset_id.
 #include <cstdio>
 
 #include "sketra_internal.h"

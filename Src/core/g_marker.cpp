@@ -1,13 +1,13 @@
 // g_marker: the marker attributes and their presets.
 //
-// Owns the preset table sketra_g_def_marker; sets the current marker
-// colour, size, size type and marker type (g_current_marker_color, _size,
-// _size_type, _type, kept with the vertex batches that read them). Offers g_marker_color(_s), g_marker_size,
-// g_marker_radius, g_marker_type, g_def_marker and g_sel_marker. Colour and
-// size travel in each vertex; the marker type and size type choose the
-// program of the points batch when points mode is entered
-// (g_vertex_buffer), so a real type change first draws what is queued.
-// Slot ids are checked by g_area's g_check_preset_id.
+// Owns the preset table sketra_g_def_marker; sets the current marker colour,
+// size, size type and marker type (g_current_marker_color, _size, _size_type,
+// _type, kept with the vertex batches that read them). Offers
+// g_marker_color(_s), g_marker_size, g_marker_radius, g_marker_type,
+// g_def_marker and g_sel_marker. Colour and size travel in each vertex; the
+// marker type and size type choose the program of the points batch when
+// points mode is entered (g_vertex_buffer), so a real type change first draws
+// what is queued. Slot ids are checked by g_area's g_check_preset_id.
 #include <cstdio>
 
 #include "sketra_internal.h"
