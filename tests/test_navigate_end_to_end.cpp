@@ -169,9 +169,13 @@ TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
         double y_0, y_1;
         int from_x, from_y, dx, dy;  // window units
     };
+    // The drag stays where the window lies right of x = 1600 on the screen
+    // (place_window puts it in the bottom-right corner): the windows other
+    // tests open at the top-left grow to 1600 x 1200, and one opened over
+    // the pointer would take its press.
     const Case cases[] = {
         {"ordinary density", 800, 600, -50, 50, 300, 300, 37, -23},
-        {"double density, y down", 1600, 1200, 50, -50, 250, 320, -41, 29},
+        {"double density, y down", 1600, 1200, 50, -50, 460, 320, -41, 29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
