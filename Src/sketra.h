@@ -412,7 +412,10 @@ void g_navigate_3D(int id);
 // largest magnitude's, used when a value reaches 1e5 or the ticks lie less
 // than 1e-4 apart) and the fewest decimals that show every mantissa
 // exactly. g_tick_label(value, format, label, size) writes one label
-// (never "-0"). Both need no window.
+// (never "-0"); a format with decimals outside 0..15 or an exponent outside
+// -324..308 prints one line and the nearest such format is used. Both need
+// no window. g_ticks takes any finite bounds, also ones farther apart than
+// a double holds.
 
 struct G_TICK_FORMAT {
     int decimals;  // digits after the point of every label
@@ -711,8 +714,10 @@ enum { G_MESSAGE_INFO = 0, G_MESSAGE_WARNING = 1, G_MESSAGE_FATAL = 2 };
 // 'auto': the smaller of Sturges' width (max - min) / (log2 m + 1) and the
 // Freedman-Diaconis width 2 IQR m^(-1/3) over the m counted values
 // (Sturges' alone when the IQR is 0), b = ceil((last - first) / width), one
-// bin when the width is 0 or m = 0 (at most 2^24 bins). n = 0 is an empty
-// data set; n < 0 or null values with n > 0: one line, 0 returned.
+// bin when the width is 0 or m = 0 (at most 2^24 bins). More than 2^24
+// bins asked for: one line, 2^24 used. Bounds more than the largest double
+// apart work as any others. n = 0 is an empty data set; n < 0 or null
+// values with n > 0: one line, 0 returned.
 // g_histogram_2D: those bins drawn as bars over their edges (empty bins
 // left out).
 constexpr double G_ERROR_CAP_WIDTH = 6.0;

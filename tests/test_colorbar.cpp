@@ -149,6 +149,32 @@ TEST_F(Colorbar, TickLabelsShareOneFormatAndTheCommonPowerIsWrittenOnce) {
         }
 }
 
+// Bounds near the ends of the double range, farther apart than a double
+// holds: the round ticks at -1e308, -5e307, 0, 5e307 and 1e308 (those of
+// -1 .. 1 at the power 308) sit where their fractions of the bar put
+// them, and the fill runs through the whole map.
+TEST_F(Colorbar, BoundsAtTheEndsOfTheDoublesGiveTicksAndFill) {
+    sketra::G_COLORBAR_LAYOUT layout;
+    std::string printed = stdout_of([&] {
+        ASSERT_TRUE(sketra::colorbar_layout(-1e308, 1e308, 600, 100, 20, 256, nullptr, layout));
+    });
+    EXPECT_EQ(printed, "");
+    const std::vector<double> values = {-1e308, -5e307, 0, 5e307, 1e308};
+    ASSERT_EQ(layout.values, values);
+    ASSERT_EQ(layout.ticks.size(), values.size());
+    for (size_t k = 0; k < values.size(); ++k)
+        EXPECT_NEAR(layout.ticks[k], 100 + 256 * (1.0 - 0.25 * k), 1e-3) << "tick " << values[k];
+    ASSERT_EQ(layout.texts.size(), values.size() + 1);
+    EXPECT_EQ(layout.texts.back(), power_text(308));
+
+    printed = stdout_of([&] { g_colorbar(G_GREY, -1e308, 1e308, 600, 100, 31, 256, "u"); });
+    EXPECT_EQ(printed, "");
+    for (int k : {1, 64, 128, 200, 254}) {
+        const double y = 100 + 256 - k - 0.5;
+        EXPECT_TRUE(window_pixel_is(615, y, entry(G_GREY, k), 1)) << "entry " << k;
+    }
+}
+
 // The label's ink lies in its box: the pixels that the label adds to the
 // bar are all inside it, and they are there.
 void expect_label_ink_in_box(const sketra::G_LABEL_BOX& box, double x, double y, double w, double h,

@@ -125,6 +125,11 @@ const EntryCase ENTRY_CASES[] = {
     {"reversed: a quarter of the way is entry 64", 5.0, 6.0, 2.0, 64},
     {"reversed: plus infinity gives entry 0", INF, 6.0, 2.0, 0},
     {"a range wider than the doubles still clamps", INF, -1e308, 1e308, 255},
+    {"halfway to a bound near the largest double is entry 128", 5e307, 0.0, 1e308, 128},
+    {"a value near the largest double below vmax", 9e307, 0.0, 1e308, 230},
+    {"the middle of a range wider than the doubles is entry 128", 0.0, -1e308, 1e308, 128},
+    {"a quarter of a range wider than the doubles is entry 64", -5e307, -1e308, 1e308, 64},
+    {"reversed: the middle of a range wider than the doubles", 0.0, 1e308, -1e308, 128},
 };
 
 TEST(Colormap, ValuesPickTheirEntryAndClampAtTheBounds) {

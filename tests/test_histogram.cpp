@@ -8,6 +8,7 @@
 // automatic cases) and written here as literals.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -190,6 +191,86 @@ TEST(HistogramCounts, TooFewRoomWritesNothing) {
     EXPECT_EQ(g_histogram_counts(v, 4, 4, 0, 0, edges, counts, 2), 4);
     EXPECT_EQ(edges[0], -7);
     EXPECT_EQ(counts[0], -7);
+}
+
+// Bounds whose distance a double cannot hold (or cannot divide by the
+// number of bins) still give finite, increasing edges and every value
+// inside counted once, in the bin that the worked edges put it in.
+struct ExtremeCase {
+    const char* name;
+    std::vector<double> data;
+    int bins;
+    double lo, hi;
+    int expected_bins;
+    std::vector<double> counts;
+};
+
+const std::vector<ExtremeCase> EXTREME_CASES = {
+    // Edges i * 1e-321: 0 opens bin 0 and 1e-320, the last edge, closes bin 9.
+    {"a subnormal span", {0.0, 1e-320}, 10, NO_RANGE, NO_RANGE, 10, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+    // Edges -1e308, -5e307, 0, 5e307, 1e308.
+    {"data spanning the whole double range", {-1e308, 1e308}, 4, NO_RANGE, NO_RANGE, 4, {1, 0, 0, 1}},
+    {"a given range wider than the largest double",
+     {0.0, 1.0, 2.0, -7e307, 7e307},
+     4,
+     -1e308,
+     1e308,
+     4,
+     {1, 0, 3, 1}},
+    // Sturges: 2e308 / 3; Freedman-Diaconis: 2 (1.25e307 + 1.25e307) 2 /
+    // 4^(1/3) = 6.3e307, the smaller: ceil(2e308 / 6.3e307) = 4 bins.
+    {"automatic bins over data holding both extremes",
+     {-1e308, 0.0, 1e308, 5.0},
+     0,
+     NO_RANGE,
+     NO_RANGE,
+     4,
+     {1, 0, 2, 1}},
+};
+
+TEST(HistogramCounts, ExtremeSpansGiveFiniteEdges) {
+    for (const ExtremeCase& c : EXTREME_CASES) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.data.size());
+        const int b = g_histogram_counts(c.data.data(), n, c.bins, c.lo, c.hi, nullptr, nullptr, 0);
+        ASSERT_EQ(b, c.expected_bins);
+        std::vector<double> edges(b + 1), counts(b);
+        g_histogram_counts(c.data.data(), n, c.bins, c.lo, c.hi, edges.data(), counts.data(), b);
+        for (int k = 0; k <= b; ++k) {
+            EXPECT_TRUE(std::isfinite(edges[k])) << "edge " << k << " is " << edges[k];
+            if (k > 0) EXPECT_LT(edges[k - 1], edges[k]) << "edge " << k;
+        }
+        for (int k = 0; k < b; ++k) EXPECT_EQ(counts[k], c.counts[k]) << "bin " << k;
+    }
+}
+
+// A number of bins beyond the automatic choice's limit is brought down to
+// it with one line, before anything is allocated; from the drawing call as
+// well, whose bars are then made from that many bins.
+TEST(HistogramCounts, BinsBeyondTheLimitAreCapped) {
+    const double v[] = {0.0, 1.0, 2.0};
+    for (int bins : {(1 << 24) + 1, INT_MAX}) {
+        int b = 0;
+        EXPECT_EQ(stdout_of([&] { b = g_histogram_counts(v, 3, bins, 0, 0, nullptr, nullptr, 0); }),
+                  "g_histogram_counts: more than 16777216 bins asked for; 16777216 are used\n")
+            << bins << " bins";
+        EXPECT_EQ(b, 1 << 24) << bins << " bins";
+    }
+    // The limit itself is no fault.
+    EXPECT_EQ(stdout_of([&] {
+                  EXPECT_EQ(g_histogram_counts(v, 3, 1 << 24, 0, 0, nullptr, nullptr, 0), 1 << 24);
+              }),
+              "");
+}
+
+class HistogramDrawing : public SketraTest {};
+
+TEST_F(HistogramDrawing, TooManyBinsDrawTheCappedHistogram) {
+    g_def_scale_2D(0, 0, 2, 0, 2, 100, 100, 400, 300);
+    g_sel_scale(0);
+    const double v[] = {0.25, 0.5, 1.75};
+    EXPECT_EQ(stdout_of([&] { g_histogram_2D(nullptr, v, 3, INT_MAX, 0, 2); }),
+              "g_histogram_counts: more than 16777216 bins asked for; 16777216 are used\n");
 }
 
 TEST(HistogramCounts, BadInputsSayWhichCall) {

@@ -2,6 +2,7 @@
 // pure functions, tested without a window.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -316,7 +317,9 @@ TEST(Ticks, SpecialInputsGiveDocumentedAnswers) {
         {"one slot", 0, 1, 5, 1, false, {0}, ""},
         {"NaN bound", nan, 1, 5, 8, false, {}, "g_ticks: the range is not finite\n"},
         {"infinite bound", 0, inf, 5, 8, false, {}, "g_ticks: the range is not finite\n"},
-        {"infinite width", -1e308, 1e308, 5, 8, false, {}, "g_ticks: the range is not finite\n"},
+        // The labelling of (-1, 1) for 5 ticks, at 10^308: bounds farther
+        // apart than a double holds are no fault.
+        {"wider than the doubles", -1e308, 1e308, 5, 8, false, {-1e308, -5e307, 0, 5e307, 1e308}, ""},
         {"no slots", 0, 1, 5, 0, false, {}, "g_ticks: no room for ticks\n"},
         {"null array", 0, 1, 5, 8, true, {}, "g_ticks: no room for ticks\n"},
     };
@@ -375,6 +378,52 @@ TEST(TickLabels, ShareTheFewestDecimalsAndOnePowerOfTen) {
             EXPECT_EQ(std::string(label), c.labels[i]) << "tick " << c.ticks[i];
         }
     }
+}
+
+// The smallest doubles need a power of ten no double holds: their labels
+// still read back as the ticks (they once all read "inf").
+TEST(TickLabels, SubnormalTicksGiveFiniteMantissas) {
+    const double ticks[] = {5e-324, 1e-323};
+    const G_TICK_FORMAT f = g_tick_format(ticks, 2);
+    EXPECT_EQ(f.exponent, -324);
+    for (double t : ticks) {
+        char label[64];
+        g_tick_label(t, f, label, sizeof label);
+        const std::string decimal = std::string(label) + "e" + std::to_string(f.exponent);
+        EXPECT_EQ(std::strtod(decimal.c_str(), nullptr), t) << "tick " << t << " labelled " << label;
+    }
+}
+
+// Formats that no tick format gives are brought to the nearest one with a
+// line: no label takes more than 15 decimals, none a power beyond the
+// doubles' (the largest decimals once took a minute and gigabytes).
+TEST(TickLabels, ExtremeFormatsAreClampedWithOneLine) {
+    const char* const line =
+        "g_tick_label: a format has 0 to 15 decimals and an exponent from -324 to 308; the "
+        "nearest is used\n";
+    struct FormatCase {
+        const char* name;
+        double value;
+        G_TICK_FORMAT format;
+        const char* label;
+    };
+    const FormatCase cases[] = {
+        {"the most decimals", 0.5, {INT_MAX, 0}, "0.500000000000000"},
+        {"negative decimals", 2.5, {-3, 0}, "2"},
+        {"the smallest exponent", 5e-324, {0, INT_MIN}, "5"},
+        {"an exponent beyond the doubles", 1.5e308, {1, 400}, "1.5"},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        char label[64] = "unwritten";
+        EXPECT_EQ(stdout_of([&] { g_tick_label(c.value, c.format, label, sizeof label); }), line);
+        EXPECT_STREQ(label, c.label);
+    }
+    // The limits themselves are formats like any other.
+    char label[64];
+    EXPECT_EQ(stdout_of([&] { g_tick_label(0.25, {15, 0}, label, sizeof label); }), "");
+    EXPECT_EQ(stdout_of([&] { g_tick_label(1e308, {1, 308}, label, sizeof label); }), "");
+    EXPECT_STREQ(label, "1.0");
 }
 
 TEST(TickLabels, NeverNegativeZero) {

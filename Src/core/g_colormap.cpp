@@ -41,8 +41,17 @@ int colormap_index(double value, double vmin, double vmax) {
     // An infinite value lies beyond the bound on its side (computed directly:
     // with a range that overflows to infinity the quotient would be NaN).
     if (std::isinf(value)) return (value > 0.0) == (vmax > vmin) ? G_COLORMAP_ENTRIES - 1 : 0;
-    // Scaling by 256 is exact, so this is floor(256 t) of t = (v - vmin) / (vmax - vmin).
-    const double s = ENTRY_SCALE * (value - vmin) / (vmax - vmin);
+    // Bounds near the ends of the double range can lie farther apart than a
+    // double holds: then both distances are taken at half size (exact for
+    // numbers that large), whose quotient is the same t.
+    double offset = value - vmin, range = vmax - vmin;
+    if (!std::isfinite(offset) || !std::isfinite(range)) {
+        offset = value * 0.5 - vmin * 0.5;
+        range = vmax * 0.5 - vmin * 0.5;
+    }
+    // Scaling by 256 is exact, so this is floor(256 t) of t = offset / range;
+    // t is taken first so that the scaling cannot overflow.
+    const double s = ENTRY_SCALE * (offset / range);
     if (!(s >= 1.0)) return 0;
     if (s >= G_COLORMAP_ENTRIES - 1) return G_COLORMAP_ENTRIES - 1;
     return static_cast<int>(s);
@@ -55,7 +64,7 @@ G_COLOR g_colormap(int map, double value, double vmin, double vmax) {
     // distance apart and a value between them (NaN and every bad bound fail
     // one of these comparisons and take the careful path below).
     const double range = vmax - vmin;
-    const double s = ENTRY_SCALE * (value - vmin) / range;
+    const double s = ENTRY_SCALE * ((value - vmin) / range);
     if (static_cast<unsigned>(map) < static_cast<unsigned>(G_COLORMAP_COUNT) && s >= 0.0 &&
         s < ENTRY_SCALE && range - range == 0.0)
         return sketra::colormap_tables[map][static_cast<int>(s)];

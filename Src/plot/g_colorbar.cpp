@@ -85,8 +85,12 @@ Layout make_layout(double vmin, double vmax, double x, double y, double width, d
     double found[MAX_TICKS];
     const int found_count = g_ticks(vmin, vmax, TICK_COUNT, found, MAX_TICKS);
     // g_ticks may reach a little past the range; only ticks on the bar stay.
+    // Bounds near the ends of the double range may lie farther apart than a
+    // double holds: then the distances are taken at half size.
+    const bool halved = !std::isfinite(vmax - vmin);
+    const double range = halved ? vmax * 0.5 - vmin * 0.5 : vmax - vmin;
     for (int k = 0; k < found_count; ++k) {
-        const double t = (found[k] - vmin) / (vmax - vmin);
+        const double t = (halved ? found[k] * 0.5 - vmin * 0.5 : found[k] - vmin) / range;
         if (!(t >= 0.0 && t <= 1.0)) continue;
         l.values.push_back(found[k]);
         l.at.push_back(l.vertical ? y + height * (1.0 - t) : x + width * t);
@@ -217,17 +221,19 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
                    y + height + (vertical ? 0.0 : TICK_LENGTH));
     sketra::select_window_camera();
 
-    // The fill: the middle value of every entry, entry 0 at the bottom or left.
+    // The fill: the middle of every entry, entry 0 at the bottom or left,
+    // as fractions of the bar (bounds beyond the float range have no float
+    // values to give).
     float steps[G_COLORMAP_ENTRIES];
     for (int k = 0; k < G_COLORMAP_ENTRIES; ++k)
-        steps[k] = static_cast<float>(vmin + (vmax - vmin) * (k + 0.5) / G_COLORMAP_ENTRIES);
+        steps[k] = static_cast<float>((k + 0.5) / G_COLORMAP_ENTRIES);
     const float z = g_take_2d_depth();
     if (vertical)
         sketra::image_draw_table(steps, 1, G_COLORMAP_ENTRIES, x, y + height, x + width, y,
-                                 sketra::colormap_table(map), vmin, vmax, z);
+                                 sketra::colormap_table(map), 0.0, 1.0, z);
     else
         sketra::image_draw_table(steps, G_COLORMAP_ENTRIES, 1, x, y + height, x + width, y,
-                                 sketra::colormap_table(map), vmin, vmax, z);
+                                 sketra::colormap_table(map), 0.0, 1.0, z);
 
     // Frame and ticks, on the right of a vertical bar, below a horizontal one.
     segment(x, y, x + width, y);

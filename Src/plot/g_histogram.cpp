@@ -17,9 +17,11 @@ namespace {
 
 constexpr const char* CALL = "g_histogram_counts";
 
-// An automatic choice never asks for more bins than this (a few extreme
-// outliers can make the Freedman-Diaconis width tiny against the range).
-constexpr double MAX_AUTOMATIC_BINS = 1 << 24;
+// No histogram has more bins than this: an automatic choice stops there (a
+// few extreme outliers can make the Freedman-Diaconis width tiny against
+// the range) and a larger number asked for is brought down to it.
+constexpr int MAX_BINS = 1 << 24;
+const char* const MSG_TOO_MANY_BINS = "more than 16777216 bins asked for; 16777216 are used";
 
 // The value at fraction q of the sorted data, linearly interpolated between
 // its neighbours, written as numpy's percentile evaluates it so that the
@@ -75,33 +77,43 @@ int g_histogram_counts(const double* values, int n, int bins, double lo, double 
             last += 0.5;
         }
     }
+    // Finite bounds can lie more than the largest double apart: then every
+    // length is taken at half size, which is exact for numbers that large
+    // and cannot overflow.
+    const double span = last - first;
+    const bool halved = !std::isfinite(span);
+    const double scale = halved ? 0.5 : 1.0;
+    const double scaled_span = halved ? last * 0.5 - first * 0.5 : span;
     int b = bins;
-    if (bins <= 0) {
+    if (bins > MAX_BINS) {
+        g_message_f("%s: %s\n", CALL, MSG_TOO_MANY_BINS);
+        b = MAX_BINS;
+    } else if (bins <= 0) {
         std::vector<double> kept;
         for (int i = 0; i < n; ++i)
-            if (values[i] >= first && values[i] <= last) kept.push_back(values[i]);
+            if (values[i] >= first && values[i] <= last) kept.push_back(values[i] * scale);
         const double width = kept.empty() ? 0.0 : automatic_width(kept);
-        if (width > 0.0) {
-            b = static_cast<int>(std::min(std::ceil((last - first) / width), MAX_AUTOMATIC_BINS));
-            b = std::max(b, 1);
-        } else {
-            b = 1;
-        }
+        const double wanted = std::ceil(scaled_span / width);
+        // A zero width, or one that the span cannot be divided by, gives one bin.
+        b = width > 0.0 && wanted >= 1.0 ? static_cast<int>(std::min(wanted, double{MAX_BINS})) : 1;
     }
     if (b > max_bins || edges == nullptr || counts == nullptr) return b;
 
-    const double step = (last - first) / b;
-    for (int i = 0; i < b; ++i) edges[i] = first + i * step;
+    const double step = scaled_span / b;
+    for (int i = 0; i < b; ++i)
+        edges[i] = halved ? (first * 0.5 + i * step) * 2.0 : first + i * step;
     edges[b] = last;
     std::fill(counts, counts + b, 0.0);
-    const double per_unit = b / (last - first);
     for (int i = 0; i < n; ++i) {
         const double v = values[i];
         if (!(v >= first && v <= last)) continue;
-        // The bin from the scaled position, then corrected against the
-        // edges themselves, so that a value on an edge always falls in the
-        // bin the edge opens.
-        int k = std::min(static_cast<int>((v - first) * per_unit), b - 1);
+        // The bin from the position within the span (divided first, as
+        // numpy does, so that a tiny span cannot make the factor infinite),
+        // then corrected against the edges themselves, so that a value on
+        // an edge always falls in the bin the edge opens.
+        const double offset = halved ? v * 0.5 - first * 0.5 : v - first;
+        const double position = offset / scaled_span * b;
+        int k = position >= 0.0 ? static_cast<int>(std::min(position, static_cast<double>(b - 1))) : 0;
         if (v < edges[k]) {
             --k;
         } else if (k != b - 1 && v >= edges[k + 1]) {

@@ -54,9 +54,17 @@ constexpr double RELATIVE_EQUAL = 1e-12;
 constexpr double LARGE_LABEL = 1e5;
 constexpr double SMALL_STEP = 1e-4;
 constexpr int MAX_DECIMALS = 15;
+// The powers of ten of the doubles: a label's exponent lies between them.
+constexpr int MIN_EXPONENT = -324;
+constexpr int MAX_EXPONENT = 308;
+// Beyond this power a factor 10^e is no longer a finite double.
+constexpr int LARGEST_SAFE_POWER = 300;
 
 constexpr const char* MSG_NOT_FINITE = "g_ticks: the range is not finite";
 constexpr const char* MSG_NO_ROOM = "g_ticks: no room for ticks";
+constexpr const char* MSG_BAD_FORMAT =
+    "g_tick_label: a format has 0 to 15 decimals and an exponent from -324 to 308; the nearest "
+    "is used";
 
 struct Labelling {
     double start;  // first tick = start * q * 10^z
@@ -158,6 +166,14 @@ bool search(double lo, double hi, int m, int most, Labelling& best) {
     return found;
 }
 
+// value x 10^e, in two factors where one would overflow (the mantissas
+// of the smallest doubles need 10^324).
+double times_power_of_ten(double value, int e) {
+    if (e >= -LARGEST_SAFE_POWER && e <= LARGEST_SAFE_POWER) return value * std::pow(10.0, e);
+    const int half = e / 2;
+    return value * std::pow(10.0, half) * std::pow(10.0, e - half);
+}
+
 }  // namespace
 
 int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks) {
@@ -165,7 +181,7 @@ int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks) {
         g_message(MSG_NO_ROOM);
         return 0;
     }
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo)) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
         g_message(MSG_NOT_FINITE);
         return 0;
     }
@@ -174,9 +190,19 @@ int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks) {
         lo = hi;
         hi = t;
     }
+    const double lowest = lo;
+    // Bounds farther apart than a double holds are labelled a tenth of their
+    // size, one power of ten up: the same round numbers, with every length
+    // of the search finite.
+    int shift = 0;
+    if (!std::isfinite(hi - lo)) {
+        lo /= 10.0;
+        hi /= 10.0;
+        shift = 1;
+    }
     const double magnitude = std::fmax(std::fabs(lo), std::fabs(hi));
     if (hi - lo <= RELATIVE_EQUAL * magnitude || hi - lo < DBL_MIN / DBL_EPSILON) {
-        ticks[0] = lo;
+        ticks[0] = lowest;
         return 1;
     }
     int m = count < 2 ? 2 : (count > MAX_COUNT ? MAX_COUNT : count);
@@ -186,14 +212,18 @@ int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks) {
     if (m > most) m = most;
     Labelling best;
     if (!search(lo, hi, m, most, best)) {
-        ticks[0] = lo;
+        ticks[0] = lowest;
         return 1;
     }
-    const int written = best.count < max_ticks ? best.count : max_ticks;
-    const int exponent = best.z + NICE_SHIFT[best.nice];
-    for (int i = 0; i < written; ++i) {
+    const int most_written = best.count < max_ticks ? best.count : max_ticks;
+    const int exponent = best.z + NICE_SHIFT[best.nice] + shift;
+    int written = 0;
+    for (int i = 0; i < most_written; ++i) {
         const double multiple = best.start + static_cast<double>(i) * best.skip;
-        ticks[i] = decimal_value(multiple * NICE_DIGITS[best.nice], exponent);
+        // Round numbers just beyond bounds at the end of the double range
+        // are none.
+        const double tick = decimal_value(multiple * NICE_DIGITS[best.nice], exponent);
+        if (std::isfinite(tick)) ticks[written++] = tick;
     }
     return written;
 }
@@ -214,18 +244,18 @@ G_TICK_FORMAT g_tick_format(const double* ticks, int count) {
     if (largest >= LARGE_LABEL || (gap > 0.0 && gap < SMALL_STEP) ||
         (gap == 0.0 && largest > 0.0 && largest < SMALL_STEP))
         format.exponent = static_cast<int>(std::floor(std::log10(largest)));
-    const double scale = std::pow(10.0, -format.exponent);
     // A mantissa is shown exactly at d decimals when rounding it there moves
     // it by far less than the gap between ticks.
-    const double tolerance =
-        gap > 0.0 ? gap * scale * 1e-6 : std::fmax(largest * scale, 1.0) * 1e-9;
+    const double tolerance = gap > 0.0
+                                 ? times_power_of_ten(gap, -format.exponent) * 1e-6
+                                 : std::fmax(times_power_of_ten(largest, -format.exponent), 1.0) * 1e-9;
     for (int d = 0; d <= MAX_DECIMALS; ++d) {
         format.decimals = d;
         const double unit = std::pow(10.0, d);
         bool exact = true;
         for (int i = 0; i < count && exact; ++i) {
             if (!std::isfinite(ticks[i])) continue;
-            const double mantissa = ticks[i] * scale;
+            const double mantissa = times_power_of_ten(ticks[i], -format.exponent);
             exact = std::fabs(std::round(mantissa * unit) / unit - mantissa) <= tolerance;
         }
         if (exact) break;
@@ -235,8 +265,16 @@ G_TICK_FORMAT g_tick_format(const double* ticks, int count) {
 
 void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size) {
     if (label == nullptr || size < 1) return;
+    // Formats beyond what a double can show would ask printf for billions
+    // of digits, or negate the smallest int.
+    if (format.decimals < 0 || format.decimals > MAX_DECIMALS || format.exponent < MIN_EXPONENT ||
+        format.exponent > MAX_EXPONENT) {
+        g_message(MSG_BAD_FORMAT);
+        format.decimals = std::clamp(format.decimals, 0, MAX_DECIMALS);
+        format.exponent = std::clamp(format.exponent, MIN_EXPONENT, MAX_EXPONENT);
+    }
     std::snprintf(label, static_cast<size_t>(size), "%.*f", format.decimals,
-                  value * std::pow(10.0, -format.exponent));
+                  times_power_of_ten(value, -format.exponent));
     // A value that rounds to zero is "0", never "-0".
     if (label[0] == '-' && std::strspn(label + 1, "0.") == std::strlen(label + 1))
         std::memmove(label, label + 1, std::strlen(label));
