@@ -4,6 +4,7 @@
 // as XML (xmllint), hold vector elements of the kinds drawn, follow the
 // frame file naming rules and print the frame files' messages.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -306,6 +307,80 @@ TEST_F(SvgFigures, EveryPrimitiveIsAVectorElement) {
     EXPECT_GT(count_of(svg, "<path d="), 20);  // glyph outlines
     EXPECT_EQ(count_of(svg, "<image"), 0);
     EXPECT_NE(svg.find("fill-opacity=\"0.5\""), std::string::npos) << "translucent triangle";
+}
+
+// The largest magnitude among the numbers of the figure's attributes
+// (coordinates, widths, sizes), and how many digits the longest has.
+struct Numbers {
+    double largest = 0.0;
+    size_t longest = 0;
+};
+
+Numbers numbers_in(const std::string& svg) {
+    Numbers n;
+    for (size_t at = 0; at < svg.size();) {
+        const size_t begin = svg.find_first_of("-0123456789", at);
+        if (begin == std::string::npos) break;
+        size_t end = begin + 1;
+        while (end < svg.size() && (std::isdigit(static_cast<unsigned char>(svg[end])) ||
+                                    svg[end] == '.'))
+            ++end;
+        // Colours (#rrggbb) and ids (c0, s0) are not numbers.
+        const char before = begin > 0 ? svg[begin - 1] : ' ';
+        if (!std::isalpha(static_cast<unsigned char>(before)) && before != '#') {
+            n.largest = std::max(n.largest, std::fabs(std::strtod(svg.c_str() + begin, nullptr)));
+            n.longest = std::max(n.longest, end - begin);
+        }
+        at = end;
+    }
+    return n;
+}
+
+struct FarCase {
+    const char* name;
+    double x1, y1;  // the segment runs from (0.2, 0.3) in a unit scale
+    float width;
+};
+
+// Segments that reach 1e30 scale units (about 1e32 drawable pixels) away,
+// level, slanted and steep, and a line 1e30 window units wide: the figure
+// holds only numbers within a few figure sizes, and the part of the line
+// inside the figure where the screen has it. Such numbers once overran the
+// number writer's buffer.
+TEST_F(SvgFigures, CoordinatesFarOutsideAreCutBeforeTheyAreWritten) {
+    const FarCase cases[] = {
+        {"level", 1e30, 0.3, 4},
+        {"slanted", 1e30, 1e30, 4},
+        {"steep downwards", 1e25, -1e30, 4},
+        {"a line 1e30 units wide", 0.8, 0.3, 1e30f},
+    };
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture screen, figure;
+        std::string svg;
+        capture(
+            [&] {
+                g_cls();
+                g_def_scale_2D(0, 0, 1, 0, 1, 100, 100, 400, 300);
+                g_sel_scale(0);
+                g_line_width(c.width);
+                g_line_color(0.1f, 0.2f, 0.7f, 1);
+                const double x[] = {0.2, c.x1}, y[] = {0.3, c.y1};
+                g_lines_2D(nullptr, x, y, 2);
+                g_area_color(0.8f, 0.2f, 0.1f, 1);
+                g_triangle_2D(0, 1, 0.5, 0.1, 1e30, 0.1, 0.5, 0.2);
+            },
+            &screen, &figure, &svg);
+        if (HasFatalFailure()) return;
+        const Numbers n = numbers_in(svg);
+        EXPECT_LE(n.largest, 16.0 * std::max(sketra_width, sketra_height)) << svg;
+        EXPECT_LE(n.longest, 12u) << svg;
+        EXPECT_EQ(count_of(svg, "<polygon"), 1);
+        if (c.width < 100) {
+            const Agreement a = agreement(screen, figure);
+            EXPECT_GE(a.share, 0.995) << a.share * 100.0 << "% of pixels agree; " << a.detail;
+        }
+    }
 }
 
 // What is drawn after the plot layer's calls (axes, then a legend, then

@@ -82,10 +82,16 @@ G_SVG_STATE SVG;
 
 // ------------------------------------------------------------- numbers
 
+// Clipping (below) keeps every coordinate and size written far within
+// this many drawable pixels; the bound keeps any number within the buffer.
+constexpr double LARGEST_NUMBER = 1e15;
+
 void append_number(std::string& out, double value) {
     if (!std::isfinite(value)) value = 0.0;
+    value = std::clamp(value, -LARGEST_NUMBER, LARGEST_NUMBER);
     char buffer[32];
     int n = std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    if (n < 0 || n >= static_cast<int>(sizeof buffer)) return;
     while (n > 0 && buffer[n - 1] == '0') --n;
     if (n > 0 && buffer[n - 1] == '.') --n;
     buffer[n] = '\0';
@@ -216,6 +222,103 @@ bool hidden(const G_RECORD_VIEW& v, const G_PLACE& p) {
     return v.is_3D && (p.z < -1.0 || p.z > 1.0);
 }
 
+// ------------------------------------------------------------- clipping
+
+// Nothing far outside the figure is written. Segments and polygons are cut
+// at a guard rectangle GUARD_MARGIN figure sizes (the larger side) around
+// the figure, a line's widened by its half width, so that the figure shows
+// exactly what it would show uncut; line widths and marker sides beyond
+// LARGEST_SIZE figure sizes (which cover the whole figure from anywhere
+// within the guard) are written as that size.
+constexpr double GUARD_MARGIN = 1.0;
+constexpr double LARGEST_SIZE = 4.0;
+// A triangle cut by the four sides of a rectangle has at most this many
+// corners.
+constexpr int MAX_CUT_CORNERS = 3 + 4;
+
+struct G_BOX {
+    double left, top, right, bottom;
+};
+
+double figure_size() { return std::max({sketra_width, sketra_height, 1}); }
+
+double largest_size() { return LARGEST_SIZE * figure_size(); }
+
+G_BOX guard_box(double widening) {
+    const double m = GUARD_MARGIN * figure_size() + widening;
+    return {-m, -m, sketra_width + m, sketra_height + m};
+}
+
+bool inside_box(const G_BOX& box, double x, double y) {
+    return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+}
+
+// Cuts the segment a-b to the box (Liang and Barsky); `start` is the
+// fraction of the segment cut off at a. False when no part lies inside.
+bool clip_segment(const G_BOX& box, G_PLACE& a, G_PLACE& b, double* start) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0.0) {
+            if (q[k] < 0.0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+    }
+    if (t0 > t1) return false;
+    const G_PLACE from = a;
+    if (t1 < 1.0) b = {from.x + t1 * dx, from.y + t1 * dy, b.z, b.w};
+    if (t0 > 0.0) a = {from.x + t0 * dx, from.y + t0 * dy, a.z, a.w};
+    *start = t0;
+    return true;
+}
+
+// Cuts a convex polygon to the box, one side after the other (Sutherland
+// and Hodgman); returns the corners left in `out` (room for
+// MAX_CUT_CORNERS), 0 when none.
+int clip_triangle(const G_BOX& box, const G_PLACE* in, G_PLACE* out) {
+    G_PLACE a[MAX_CUT_CORNERS], b[MAX_CUT_CORNERS];
+    int n = 3;
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(in[i].x) || !std::isfinite(in[i].y)) return 0;
+        a[i] = in[i];
+    }
+    // Distance inside each side: left, right, top, bottom.
+    auto inside = [&box](int side, const G_PLACE& p) {
+        switch (side) {
+            case 0: return p.x - box.left;
+            case 1: return box.right - p.x;
+            case 2: return p.y - box.top;
+            default: return box.bottom - p.y;
+        }
+    };
+    for (int side = 0; side < 4 && n > 0; ++side) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const G_PLACE& p = a[i];
+            const G_PLACE& q = a[(i + 1) % n];
+            const double dp = inside(side, p), dq = inside(side, q);
+            if (dp >= 0.0) b[m++] = p;
+            if ((dp >= 0.0) != (dq >= 0.0)) {
+                const double t = dp / (dp - dq);
+                b[m++] = {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z, p.w};
+            }
+        }
+        n = m;
+        std::copy(b, b + n, a);
+    }
+    std::copy(a, a + n, out);
+    return n;
+}
+
 // ------------------------------------------------------------- lighting
 
 // Calls term(diffuse, specular) with each light's terms, as the lighting
@@ -312,10 +415,13 @@ struct G_WRITER {
         if (level(static_cast<float>(alpha)) < 255) attribute("fill-opacity", alpha);
     }
 
-    void polygon(const G_PLACE* p, const std::string& color, double alpha) {
+    void polygon(const G_PLACE* corners, const std::string& color, double alpha) {
+        G_PLACE p[MAX_CUT_CORNERS];
+        const int n = clip_triangle(guard_box(0.0), corners, p);
+        if (n < 3) return;
         flush_lines();
         out.append("<polygon points=\"");
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < n; ++i) {
             if (i > 0) out.push_back(' ');
             append_number(out, p[i].x);
             out.push_back(',');
@@ -390,6 +496,8 @@ void G_WRITER::marker(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     double side = vertex.size * g_screen_scale_factor;
     if (size_type != SIZE_IN_WINDOW_UNITS) side /= std::fabs(v.matrices.pixel_scale[1]) * p.w;
     if (!(side > 0.0)) return;
+    side = std::min(side, largest_size());
+    if (!inside_box(guard_box(side * 0.5), p.x, p.y)) return;
     flush_lines();
     const G_COLOR& c = vertex.color;
     if (type == SQUARE) {
@@ -455,13 +563,18 @@ std::vector<double> dash_runs(int pattern, double* start) {
 void G_WRITER::line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     const int pattern = item.param & PATTERN_MASK;
     if (pattern == 0) return;
-    const G_PLACE p0 = place(v, item.v[0].position);
-    const G_PLACE p1 = place(v, item.v[1].position);
+    G_PLACE p0 = place(v, item.v[0].position);
+    G_PLACE p1 = place(v, item.v[1].position);
     if (hidden(v, p0) || hidden(v, p1)) return;
     const G_COLOR& c = item.v[0].color;
-    const double width = item.v[0].size * g_screen_scale_factor;
+    const double width = std::min(item.v[0].size * g_screen_scale_factor, largest_size());
     if (!(width > 0.0)) return;
     const double s = g_screen_scale_factor;
+    // The whole segment's length sets the dashes' phase; the part cut off
+    // at its start moves it on.
+    const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) / s;
+    double cut_start = 0.0;
+    if (!clip_segment(guard_box(width * 0.5), p0, p1, &cut_start)) return;
 
     std::string style = "stroke=\"" + hex(c) + "\"";
     style.append(" stroke-width=\"");
@@ -508,9 +621,8 @@ void G_WRITER::line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
         // The screen's pattern coordinate, in window units within a period,
         // at the segment's start: the recorded phase (periods; zero but in
         // joined polylines) at the midpoint.
-        const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) / s;
         const double middle = item.v[0].normal[0] * PATTERN_PERIOD;
-        double phase = std::fmod(middle - 0.5 * length, PATTERN_PERIOD);
+        double phase = std::fmod(middle - 0.5 * length + cut_start * length, PATTERN_PERIOD);
         if (phase < 0.0) phase += PATTERN_PERIOD;
         double offset = std::fmod(phase - run_start, PATTERN_PERIOD);
         if (offset < 0.0) offset += PATTERN_PERIOD;
