@@ -285,6 +285,8 @@ G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args);
 // replaces the request; a null pattern cancels it. A file that cannot be
 // written gives one line on standard output and the frame is presented all
 // the same. Only the named file is written; it is replaced if it exists.
+// Only regular files are written: a FIFO, device or socket is refused with
+// one line ("not a regular file"), without waiting for a reader.
 //
 // g_start_movie(path, frames_per_second): from this frame on, every frame
 // g_finish presents goes to an ffmpeg process that encodes the movie `path`
@@ -309,7 +311,8 @@ void g_save_frame(const char* pattern);
 void g_start_movie(const char* path, int frames_per_second);
 void g_stop_movie();
 // How many saves have failed since the program started: frame files and
-// vector figures not written, movies that could not start, whose ffmpeg
+// vector figures not written (an invalid file name pattern included),
+// movies that could not start, whose ffmpeg
 // stopped taking frames or could not finish the file. Each failure still
 // prints its one line; a program that must not lose its output compares
 // the count before and after g_finish (or g_stop_movie).

@@ -34,6 +34,7 @@
 #include "sketra.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -615,6 +616,10 @@ bool g_frame_file_path(const char* caller, const char* pattern, std::string* pat
 // One line on standard output, "<caller>: cannot write <path>: <reason>",
 // control characters of the path shown as '?'.
 void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason);
+// Opens a frame file or figure for writing, replacing its contents: only a
+// regular file (created if missing), never waiting for a FIFO's reader;
+// null with the reason ("not a regular file" or the system's) otherwise.
+FILE* g_open_output(const std::string& path, std::string* reason);
 
 // ======================================================================
 // g_scale: the mapping of the 2D entry points on log axes

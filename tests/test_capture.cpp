@@ -259,12 +259,14 @@ class InvalidPatterns : public SavedFrames, public ::testing::WithParamInterface
 
 TEST_P(InvalidPatterns, PrintTheMessageAndWriteNothing) {
     std::string pattern = *GetParam() == '\0' ? "" : folder_.path() + "/" + GetParam();
+    const int64_t failures = g_save_failures();
     EXPECT_EQ(stdout_of([&] {
                   g_save_frame(pattern.c_str());
                   g_finish();
               }),
               MSG_INVALID_PATTERN + "\n");
     EXPECT_TRUE(folder_.names().empty());
+    EXPECT_EQ(g_save_failures(), failures + 1) << "the dropped frame file is a failed save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Capture, InvalidPatterns,
@@ -278,6 +280,7 @@ struct UnwritableCase {
     const char* name;
     const char* path;  // inside the scratch folder unless absolute
     const char* reason;
+    Unwritable kind;
 };
 
 std::ostream& operator<<(std::ostream& os, const UnwritableCase& c) { return os << c.name; }
@@ -292,28 +295,39 @@ TEST_P(UnwritablePaths, PrintOneLineAndPresentTheFrame) {
     std::string path = c.path[0] == '/' ? std::string(c.path) : file(c.path);
     if (path.back() == '.') path.pop_back();  // "." stands for the folder itself
     std::string after = file("after.png");
+    prepare_unwritable(c.kind, path);
     EXPECT_EXIT_STDOUT(
         {
             int64_t number = g_frame_number;
+            const int64_t failures = g_save_failures();
             draw_capture_scene();  // a file larger than stdio's buffer
             push_key(SDL_SCANCODE_A, SDLK_a, true);
+            limit_child_writes(c.kind);
             g_save_frame(path.c_str());
             g_finish();
+            lift_child_write_limit();
             bool presented = g_frame_number == number + 1 && g_key_state('a') == G_DOWN;
+            bool counted = g_save_failures() == failures + 1;
             g_save_frame(after.c_str());
             g_finish();
-            std::exit(presented && file_exists(after) ? 0 : 1);
+            std::exit(presented && counted && file_exists(after) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), exactly(MSG_CANNOT_WRITE + path + ": " + c.reason + "\n"));
+    // What the case made, and what a failed write left, are not the save's.
+    if (c.kind != Unwritable::AS_IS) unlink(path.c_str());
     EXPECT_EQ(folder_.names(), std::vector<std::string>{"after.png"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Capture, UnwritablePaths,
     ::testing::Values(UnwritableCase{"MissingFolder", "missing/frame.png",
-                                     "No such file or directory"},
-                      UnwritableCase{"Folder", ".", "Is a directory"},
-                      UnwritableCase{"FullDevice", "/dev/full", "No space left on device"}),
+                                     "No such file or directory", Unwritable::AS_IS},
+                      UnwritableCase{"Folder", ".", "Is a directory", Unwritable::AS_IS},
+                      UnwritableCase{"Device", "/dev/full", "not a regular file", Unwritable::AS_IS},
+                      UnwritableCase{"FifoWithoutReader", "fifo.png", "not a regular file",
+                                     Unwritable::FIFO},
+                      UnwritableCase{"WriteFails", "large.png", "File too large",
+                                     Unwritable::WRITE_FAILS}),
     [](const ::testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- movies

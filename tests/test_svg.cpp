@@ -820,12 +820,14 @@ class SvgInvalidPatterns : public SvgFigures, public ::testing::WithParamInterfa
 
 TEST_P(SvgInvalidPatterns, PrintTheMessageAndWriteNothing) {
     std::string pattern = *GetParam() == '\0' ? "" : folder_.path() + "/" + GetParam();
+    const int64_t failures = g_save_failures();
     EXPECT_EQ(stdout_of([&] {
                   g_save_svg(pattern.c_str());
                   g_finish();
               }),
               MSG_INVALID_PATTERN + "\n");
     EXPECT_TRUE(folder_.names().empty());
+    EXPECT_EQ(g_save_failures(), failures + 1) << "the dropped figure is a failed save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Svg, SvgInvalidPatterns,
@@ -835,6 +837,7 @@ struct UnwritableCase {
     const char* name;
     const char* path;
     const char* reason;
+    Unwritable kind;
 };
 
 std::ostream& operator<<(std::ostream& os, const UnwritableCase& c) { return os << c.name; }
@@ -849,25 +852,36 @@ TEST_P(SvgUnwritablePaths, PrintOneLineAndPresentTheFrame) {
     std::string path = c.path[0] == '/' ? std::string(c.path) : file(c.path);
     if (path.back() == '.') path.pop_back();
     const std::string after = file("after.svg");
+    prepare_unwritable(c.kind, path);
     EXPECT_EXIT_STDOUT(
         {
             const int64_t number = g_frame_number;
+            const int64_t failures = g_save_failures();
             g_save_svg(path.c_str());
             scene_2d();  // a figure larger than stdio's buffer
+            limit_child_writes(c.kind);
             g_finish();
+            lift_child_write_limit();
             const bool presented = g_frame_number == number + 1;
+            const bool counted = g_save_failures() == failures + 1;
             g_save_svg(after.c_str());
             g_finish();
-            std::exit(presented && file_exists(after) ? 0 : 1);
+            std::exit(presented && counted && file_exists(after) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), exactly(MSG_CANNOT_WRITE + path + ": " + c.reason + "\n"));
+    // What the case made, and what a failed write left, are not the save's.
+    if (c.kind != Unwritable::AS_IS) unlink(path.c_str());
     EXPECT_EQ(folder_.names(), std::vector<std::string>{"after.svg"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Svg, SvgUnwritablePaths,
     ::testing::Values(UnwritableCase{"MissingFolder", "missing/figure.svg",
-                                     "No such file or directory"},
-                      UnwritableCase{"Folder", ".", "Is a directory"},
-                      UnwritableCase{"FullDevice", "/dev/full", "No space left on device"}),
+                                     "No such file or directory", Unwritable::AS_IS},
+                      UnwritableCase{"Folder", ".", "Is a directory", Unwritable::AS_IS},
+                      UnwritableCase{"Device", "/dev/full", "not a regular file", Unwritable::AS_IS},
+                      UnwritableCase{"FifoWithoutReader", "fifo.svg", "not a regular file",
+                                     Unwritable::FIFO},
+                      UnwritableCase{"WriteFails", "large.svg", "File too large",
+                                     Unwritable::WRITE_FAILS}),
     [](const ::testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });

@@ -25,6 +25,7 @@
 #include <png.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,9 @@ constexpr const char* MSG_INVALID_PATTERN =
 constexpr const char* MSG_CANNOT_WRITE = ": cannot write ";
 constexpr const char* SAVE_FRAME_CALLER = "g_save_frame";
 constexpr const char* EMPTY_DRAWABLE = "the drawable is empty";
+constexpr const char* NOT_REGULAR_FILE = "not a regular file";
+// Read and write for everyone, less the umask, as fopen creates files.
+constexpr mode_t OUTPUT_MODE = 0666;
 constexpr const char* MSG_MOVIE_BEFORE_INIT = "g_start_movie must be called after g_init(_core)";
 constexpr const char* MSG_MOVIE_ARGUMENTS =
     "g_start_movie: the movie needs a file name and at least 1 frame per second";
@@ -188,8 +192,47 @@ bool g_expand_file_pattern(const char* pattern, int64_t number, std::string* out
 
 bool g_frame_file_path(const char* caller, const char* pattern, std::string* path) {
     if (g_expand_file_pattern(pattern, g_frame_number, path) && !path->empty()) return true;
-    report(caller + std::string(MSG_INVALID_PATTERN));
+    // The file asked for will not be written: a failed save like any other.
+    report_failed_save(caller + std::string(MSG_INVALID_PATTERN));
     return false;
+}
+
+// A FIFO would block the frame until some reader came (the open waits for
+// one, the writes for room); devices and sockets are no files to keep
+// frames in either. So the path is looked at first, opened without
+// waiting, and written only when it is a regular file, truncated only then.
+FILE* g_open_output(const std::string& path, std::string* reason) {
+    struct stat seen;
+    if (stat(path.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode)) {
+        *reason = NOT_REGULAR_FILE;
+        return nullptr;
+    }
+    // "Close on exec": the descriptor is closed in ffmpeg, should a movie
+    // start meanwhile.
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, OUTPUT_MODE);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        *reason = NOT_REGULAR_FILE;
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (ftruncate(fd, 0) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        *reason = std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        *reason = std::strerror(errno);
+        close(fd);
+    }
+    return file;
 }
 
 void g_report_cannot_write(const char* caller, const std::string& path, const std::string& reason) {
@@ -265,11 +308,8 @@ void write_frame_file(const std::string& path) {
                     RGB_BYTES);
 
     std::string reason;
-    // "e": the descriptor is closed in ffmpeg, should a movie start meanwhile.
-    FILE* file = std::fopen(path.c_str(), "wbe");
-    if (file == nullptr) {
-        reason = std::strerror(errno);
-    } else {
+    FILE* file = g_open_output(path, &reason);
+    if (file != nullptr) {
         png_image image;
         std::memset(&image, 0, sizeof image);
         image.version = PNG_IMAGE_VERSION;

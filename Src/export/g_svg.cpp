@@ -889,11 +889,8 @@ std::string build_svg() {
 void write_svg(const std::string& path) {
     const std::string svg = build_svg();
     std::string reason;
-    // "e": the descriptor is closed in ffmpeg, should a movie start meanwhile.
-    FILE* file = std::fopen(path.c_str(), "wbe");
-    if (file == nullptr) {
-        reason = std::strerror(errno);
-    } else {
+    FILE* file = g_open_output(path, &reason);
+    if (file != nullptr) {
         errno = 0;
         const bool written = std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
         int error = errno;

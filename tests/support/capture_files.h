@@ -6,7 +6,9 @@
 
 #include <dirent.h>
 #include <png.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +91,33 @@ inline std::vector<std::string> list_folder(const std::string& folder) {
 // A folder named after the running test inside the private HOME: the same
 // path in a death test's child as in its parent. Created if missing;
 // remove() deletes it with its files.
+// What an unwritable-path case makes of its path before the save: nothing
+// (the path itself is the fault), a FIFO no one reads, or a regular file
+// whose writing fails (the process may write files of FILE_SIZE_LIMIT
+// bytes only, and the signal that limit sends is ignored).
+enum class Unwritable { AS_IS, FIFO, WRITE_FAILS };
+constexpr rlim_t FILE_SIZE_LIMIT = 1000;
+// A hang of the save ends the child process after this many seconds.
+constexpr unsigned SAVE_ALARM_SECONDS = 30;
+
+inline void prepare_unwritable(Unwritable kind, const std::string& path) {
+    if (kind == Unwritable::FIFO) mkfifo(path.c_str(), 0600);
+}
+
+// In the child that saves: sets the limit for WRITE_FAILS, and an alarm.
+inline void limit_child_writes(Unwritable kind) {
+    alarm(SAVE_ALARM_SECONDS);
+    if (kind != Unwritable::WRITE_FAILS) return;
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {FILE_SIZE_LIMIT, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+inline void lift_child_write_limit() {
+    const rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &none);
+}
+
 class ScratchFolder {
 public:
     ScratchFolder() {
