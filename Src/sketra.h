@@ -73,7 +73,10 @@ enum G_INPUT_STATE {
 void g_init(const char* title, int width, int height);
 // The same at window position (x, y), with translucent triangles sorted far
 // to near when `transparent` (the two buffers' capacities in triangles; 0:
-// the default), background (r, g, b); a null title: a hidden window.
+// the default; negative or above 1073741823: one line, the default),
+// background (r, g, b); a null title: a hidden window. More translucent
+// triangles in a frame than the buffer holds end the process with its
+// message and status 1.
 void g_init_core(const char* title, int width, int height, int x, int y, int transparent, float r,
                  float g, float b, int temporary_triangle_buffer_size, int triangle_buffer_size);
 void g_scr_color(float r, float g, float b);  // the colour g_cls clears to
@@ -662,7 +665,13 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
 // 3D frame box, a full triangle buffer, a failed start-up, exhausted
 // memory, a broken invariant). A fatal message reaches the handler first;
 // when the handler returns, the process ends as it would without one.
+// The handler must return: one that leaves by throwing a C++ exception (or
+// a longjmp) takes the ending's place and leaves the library halfway
+// through the call, in a state no later call may rely on.
 // The handler runs on the library's thread, inside the call that printed.
+// It may call the library, except that a contour call (g_contour_segments,
+// g_contour_2D, g_contour_filled_2D) made while another is running prints
+// one line and does nothing (0 segments).
 typedef void (*G_MESSAGE_HANDLER)(int level, const char* message, void* user);
 void g_message_handler(G_MESSAGE_HANDLER handler, void* user);
 enum { G_MESSAGE_INFO = 0, G_MESSAGE_WARNING = 1, G_MESSAGE_FATAL = 2 };

@@ -490,6 +490,8 @@ void g_set_vertex_attributes();
 // ======================================================================
 
 constexpr int G_DEFAULT_TRIANGLE_BUFFER_SIZE = 0x100000;  // 1,048,576 triangles
+// The largest capacity: the run list holds 2N int32 indices.
+constexpr int G_MAX_TRIANGLE_BUFFER_SIZE = INT32_MAX / 2;
 
 namespace sketra {
 extern G_TRIANGLE* triangle_buffer;

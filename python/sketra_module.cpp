@@ -321,6 +321,13 @@ void bind_lifecycle(py::module_& m) {
         [](const char* title, int width, int height, int x, int y, int transparent, float r,
            float g, float b, int temporary_triangle_buffer_size, int triangle_buffer_size,
            bool headless, bool keep_frames) {
+            // A capacity the library would replace by the default is a bad
+            // argument here.
+            for (int size : {temporary_triangle_buffer_size, triangle_buffer_size})
+                if (transparent != 0 && (size < 0 || size > G_MAX_TRIANGLE_BUFFER_SIZE))
+                    throw py::value_error(
+                        "sketra.init_core: the triangle buffer sizes are 0 (the default) .. " +
+                        std::to_string(G_MAX_TRIANGLE_BUFFER_SIZE));
             start(headless, keep_frames);
             g_init_core(title, width, height, x, y, transparent, r, g, b,
                         temporary_triangle_buffer_size, triangle_buffer_size);

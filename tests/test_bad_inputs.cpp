@@ -428,7 +428,7 @@ TEST(BadSubdivision, Level12WithTransparencyEndsAtTheBuffersCapacity) {
             g_triangle_3D_core(12, 0, 1, -1, -1, 0, 1, -1, 0, 0, 1, 0);
             std::exit(1);
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(1),
         exactly("too many triangles for triangle buffer\ntriangle buffer can recieve less than "
                 "1048576\n"));
 }

@@ -183,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BAD_SIZE +
                         "transparent 1, sizes 100 1048576, window 't' 320x240 (units 320x240) at "
                         "(0, 0), background 0 0 0\n"},
+        // Capacities whose run list could not be indexed were once reported
+        // as exhausted memory.
+        StartUpCase{"SizesBeyondTheLargestBecomeTheDefaultWithAMessage", "t", 320, 240, 0, 0, 1,
+                    0, 0, 0, 2147483647, 1073741824,
+                    BAD_TEMPORARY + BAD_SIZE +
+                        "transparent 1, sizes 1048576 1048576, window 't' 320x240 (units "
+                        "320x240) at (0, 0), background 0 0 0\n"},
         StartUpCase{"OpaqueIgnoresNegativeSizesSilently", "t", 320, 240, 0, 0, 0, 0, 0, 0, -5, -1,
                     "transparent 0, sizes 0 0, window 't' 320x240 (units 320x240) at (0, 0), "
                     "background 0 0 0\n"}),

@@ -424,7 +424,7 @@ TEST_F(StoredTriangles, OneTriangleMoreThanNEndsTheProcess) {
             start(16, 3);
             for (int i = 0; i < 4; ++i) store(0, static_cast<float>(i));
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(1),
         exactly("too many triangles for triangle buffer\n"
                 "triangle buffer can recieve less than 3\n"));
 }
@@ -656,7 +656,7 @@ TEST_F(Translucent, TheRecordPastTheCapacityEndsTheProcess) {
             g_triangle_buffer_init();
             g_triangle_3D_core(1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0);
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(1),
         exactly("too many triangles for triangle buffer\n"
                 "triangle buffer can recieve less than 3\n"));
 }

@@ -188,11 +188,15 @@ void prefetch_record(int32_t t) {
     __builtin_prefetch(&camera_id[t]);
 }
 
+// The frame cannot be drawn as asked: a failure, so the status says so
+// (the message is kept as it always was).
+constexpr int BUFFER_FULL_STATUS = 1;
+
 [[noreturn]] void report_buffer_full() {
     g_fatal_error_f(
         "too many triangles for triangle buffer\ntriangle buffer can recieve less than %d\n",
         TRIANGLE_BUFFER_SIZE);
-    g_fail_exit(0);
+    g_fail_exit(BUFFER_FULL_STATUS);
 }
 
 // Start-up initialises the buffer once; a later initialisation (new sizes)

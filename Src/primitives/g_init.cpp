@@ -54,17 +54,21 @@ void keep_driver_buffers_in_the_heap() {
 }
 
 // A capacity of 0 asks for the default. A negative one would make the
-// buffer's full-check pass forever and let appends run past its end, so it
-// is refused the same way, with a line naming the argument.
+// buffer's full-check pass forever and let appends run past its end, and
+// one above G_MAX_TRIANGLE_BUFFER_SIZE indices the run list cannot hold (it
+// would only be reported as exhausted memory), so both are refused the
+// same way, with a line naming the argument.
 int triangle_capacity(int requested, const char* argument) {
-    if (requested < 0) {
+    if (requested < 0 || requested > G_MAX_TRIANGLE_BUFFER_SIZE) {
         char message[MESSAGE_LENGTH];
         std::snprintf(message, sizeof message,
                       "Invalid %s passed in g_init_core; the default %d is used.", argument,
                       G_DEFAULT_TRIANGLE_BUFFER_SIZE);
         g_message(message);
     }
-    return requested > 0 ? requested : G_DEFAULT_TRIANGLE_BUFFER_SIZE;
+    return requested > 0 && requested <= G_MAX_TRIANGLE_BUFFER_SIZE
+               ? requested
+               : G_DEFAULT_TRIANGLE_BUFFER_SIZE;
 }
 
 }  // namespace
