@@ -640,6 +640,14 @@ void bind_lights(py::module_& m) {
 // The printf-style calls take one formatted string, passed through "%s".
 constexpr const char* AS_IS = "%s";
 
+// A Python text as the C string the library reads; a NUL inside would end
+// that string early and silently, so it is refused.
+const char* c_text(const std::string& text) {
+    if (text.find('\0') != std::string::npos)
+        throw py::value_error("sketra: a text must not hold a NUL character");
+    return text.c_str();
+}
+
 void bind_text(py::module_& m) {
     py::class_<G_TEXT_EXTENT>(m, "TEXT_EXTENT")
         .def_readonly("width", &G_TEXT_EXTENT::width)
@@ -657,21 +665,21 @@ void bind_text(py::module_& m) {
     def(
         m, "text_standard",
         [](double x, double y, const std::string& text) {
-            g_text_standard(x, y, AS_IS, text.c_str());
+            g_text_standard(x, y, AS_IS, c_text(text));
         },
         "Text at window point (x, y) (baseline start).", py::arg("x"), py::arg("y"),
         py::arg("text"));
     def(
         m, "text_2D_virtual",
         [](double x, double y, const std::string& text) {
-            g_text_2D_virtual(x, y, AS_IS, text.c_str());
+            g_text_2D_virtual(x, y, AS_IS, c_text(text));
         },
         "Text at data point (x, y) of the current scale.", py::arg("x"), py::arg("y"),
         py::arg("text"));
     def(
         m, "text_3D_virtual",
         [](double x, double y, double z, const std::string& text) {
-            g_text_3D_virtual(x, y, z, AS_IS, text.c_str());
+            g_text_3D_virtual(x, y, z, AS_IS, c_text(text));
         },
         "Text at data point (x, y, z) of the current scale.", py::arg("x"), py::arg("y"),
         py::arg("z"), py::arg("text"));
@@ -684,7 +692,7 @@ void bind_text(py::module_& m) {
         py::arg("degrees"));
     def(
         m, "text_measure",
-        [](const std::string& text) { return g_text_measure(AS_IS, text.c_str()); },
+        [](const std::string& text) { return g_text_measure(AS_IS, c_text(text)); },
         "The TEXT_EXTENT of text in the current font and size (window units).", py::arg("text"));
 }
 
@@ -750,7 +758,7 @@ void bind_axes(py::module_& m) {
     def(m, "grid_2D", &g_grid_2D, "Grid lines at the major (and minor) ticks.",
         py::arg("minor") = 0);
     def(
-        m, "title", [](const std::string& text) { g_title(AS_IS, text.c_str()); },
+        m, "title", [](const std::string& text) { g_title(AS_IS, c_text(text)); },
         "Text centred above the current scale's rectangle.", py::arg("text"));
 
     m.attr("LEGEND_TOP_LEFT") = static_cast<int>(G_LEGEND_TOP_LEFT);
@@ -865,7 +873,7 @@ void bind_colormaps(py::module_& m) {
 const char* label_of(const py::object& label, std::string& keep) {
     if (label.is_none()) return nullptr;
     keep = py::cast<std::string>(label);
-    return keep.c_str();
+    return c_text(keep);
 }
 
 // Checks that every array in `arrays` is one-dimensional and `n` long.

@@ -88,6 +88,40 @@ def test_histogram_counts_agree_with_numpy():
     assert list(edges) == [0.0, 1.0, 2.0] and list(counts) == [1.0, 2.0]
 
 
+def test_histograms_of_spans_no_double_holds_count_every_value():
+    # These once ended the interpreter: the bin of a value came from an
+    # infinite (or NaN) position. Worked: ten edges i * 1e-321; four edges
+    # -1e308, -5e307, 0, 5e307, 1e308.
+    edges, counts = sketra.histogram_counts(np.array([0.0, 1e-320]), 10)
+    assert list(counts) == [1, 0, 0, 0, 0, 0, 0, 0, 0, 1]
+    assert np.all(np.isfinite(edges)) and np.all(np.diff(edges) > 0)
+    edges, counts = sketra.histogram_counts(np.array([-1e308, 1e308]), 4)
+    assert list(counts) == [1, 0, 0, 1]
+    assert np.all(np.isfinite(edges))
+
+
+def test_more_bins_than_the_limit_are_capped_with_a_warning():
+    with pytest.warns(sketra.SketraWarning, match="16777216 are used"):
+        edges, counts = sketra.histogram_counts(np.array([0.0, 1.0]), 2**31 - 1)
+    assert len(counts) == 2**24 and len(edges) == 2**24 + 1
+
+
+def test_a_nul_inside_a_text_raises_value_error(frame):
+    with pytest.raises(ValueError, match="NUL"):
+        sketra.text_measure("ab\x00cd")
+    with pytest.raises(ValueError, match="NUL"):
+        sketra.text_standard(10, 20, "ab\x00cd")
+    with pytest.raises(ValueError, match="NUL"):
+        sketra.lines_2D(np.array([0.0, 1.0]), np.array([0.0, 1.0]), label="a\x00b")
+    assert sketra.text_measure("abcd").width > sketra.text_measure("ab").width
+
+
+def test_extreme_tick_formats_are_clamped():
+    with pytest.warns(sketra.SketraWarning, match="the nearest is used"):
+        label = sketra.tick_label(0.5, sketra.TICK_FORMAT(2**31 - 1, 0))
+    assert label == "0.500000000000000"
+
+
 def test_histogram_draws_its_bins_as_bars(frame):
     sketra.area_color(1, 0, 0, 1)
     sketra.line_color(1, 0, 0, 1)

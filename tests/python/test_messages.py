@@ -128,7 +128,8 @@ FULL_TEXT = "too many triangles for triangle buffer\ntriangle buffer can recieve
 
 def test_a_fatal_ending_prints_the_librarys_text_and_keeps_its_status():
     child = run_child(FULL_TRIANGLE_BUFFER.format(handler=""))
-    assert child.returncode == 0
+    # A full buffer is a failure: status 1, as in C.
+    assert child.returncode == 1
     assert child.stdout == "python output before the end"
     assert child.stderr == FULL_TEXT + "\n"
 
@@ -139,7 +140,7 @@ def test_a_fatal_ending_reaches_the_callback_before_the_process_ends():
         "lambda level, text: sys.stderr.write(f'[{level}] {text}|'))"
     )
     child = run_child(FULL_TRIANGLE_BUFFER.format(handler=handler))
-    assert child.returncode == 0
+    assert child.returncode == 1
     assert child.stdout == "python output before the end"
     assert child.stderr == f"[{sketra.MESSAGE_FATAL}] {FULL_TEXT}|"
 
@@ -155,3 +156,22 @@ def test_quit_ends_the_process_with_status_0_after_pythons_own_output():
         """
     )
     assert (child.returncode, child.stdout, child.stderr) == (0, "written before quit", "")
+
+
+def test_triangle_buffer_sizes_the_library_cannot_index_raise_value_error():
+    child = run_child(
+        """
+        import sketra
+        for sizes in ((2**31 - 1, 0), (0, 2**30), (-1, 0)):
+            try:
+                sketra.init_core("child", 200, 100, 0, 0, 1, 1, 1, 1, *sizes, headless=True)
+            except ValueError as e:
+                print(e)
+        sketra.init_core("child", 200, 100, 0, 0, 1, 1, 1, 1, 2, 5,
+                         headless=True)
+        print("started")
+        """
+    )
+    assert child.returncode == 0, child.stderr
+    line = "sketra.init_core: the triangle buffer sizes are 0 (the default) .. 1073741823\n"
+    assert child.stdout == line * 3 + "started\n"
