@@ -819,14 +819,16 @@ void g_window_resizable(int flag);
 // fill. The drawing calls use the current 2D scale (its log axes too) and
 // the current attributes, and reach the screen and the SVG figure alike.
 // Bad input (null arrays, nx or ny below 2, no or non-finite levels, a
-// non-finite scale or spacing, a rectangle without area, no current 2D
-// scale) prints one line naming the call and draws nothing.
+// non-finite scale or spacing, a rectangle without area or whose sides are
+// longer than a double holds, no current 2D scale) prints one line naming
+// the call and draws nothing.
 //
 // g_contour_segments: the `level` contour as loose segments, needing no
 // window: returns their number s and, only when s <= max_segments, writes
 // (x_a, y_a, x_b, y_b) for each into segments[4 s], in the order of the
 // squares (i fastest), each segment running with the higher values on its
-// left (with i to the right and j up).
+// left (with i to the right and j up). A field of more than 1073741823
+// squares (whose count could pass an int) prints one line and gives 0.
 //
 // g_contour_2D: the contours of the n_levels levels as joined polylines
 // (closed where the contour closes) in the current line colour, width and

@@ -1020,6 +1020,8 @@ void contour_polylines(const float* values, int nx, int ny, double x0, double y0
 void contour_band_pieces(const float* values, int nx, int ny, double x0, double y0, double x1,
                          double y1, const std::vector<double>& levels,
                          const std::function<void(int, const G_POINT_2D*, int)>& sink);
+// The perimeter steps the last contour_band_pieces took (tests bound it).
+size_t contour_band_work();
 
 // A field's rectangle must be finite and have an area; otherwise one line
 // names the call ("<call>: the field's rectangle is not finite or has no

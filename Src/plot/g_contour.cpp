@@ -49,6 +49,8 @@ constexpr const char* CONTOUR_2D = "g_contour_2D";
 constexpr const char* CONTOUR_FILLED_2D = "g_contour_filled_2D";
 constexpr int MIN_SAMPLES = 2;
 constexpr int CORNERS = 4;
+// g_contour_segments counts in an int, two segments at most per cell.
+constexpr int MAX_COUNTED_CELLS = INT32_MAX / 2;
 constexpr int NO_EDGE = -1;
 // Sides of a sample in the scratch array.
 constexpr uint8_t BELOW = 0;
@@ -110,8 +112,39 @@ struct G_CONTOUR_STATE {
     std::vector<G_RIM_POINT> rim;
     std::vector<uint8_t> rim_done;  // per perimeter point: walked already
     std::vector<G_POINT_2D> piece;
+    size_t band_work = 0;  // perimeter steps of the last band call (tests)
+
+    // A public contour call is running: the scratch above is its own.
+    bool running = false;
 };
 G_CONTOUR_STATE CONTOUR;
+
+// A message handler may call back into the library while a contour call
+// runs (the log-axis line of g_contour_2D, a colour map's line), and the
+// scratch belongs to the running call: a contour call made then is refused
+// with one line. Held for the whole of each public call.
+class G_CONTOUR_CALL {
+public:
+    explicit G_CONTOUR_CALL(const char* call) : entered_(!CONTOUR.running) {
+        if (entered_) {
+            CONTOUR.running = true;
+        } else {
+            g_message_f(
+                "%s: called while another contour call is running (from a message handler); "
+                "nothing is done\n",
+                call);
+        }
+    }
+    ~G_CONTOUR_CALL() {
+        if (entered_) CONTOUR.running = false;
+    }
+    G_CONTOUR_CALL(const G_CONTOUR_CALL&) = delete;
+    G_CONTOUR_CALL& operator=(const G_CONTOUR_CALL&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    bool entered_;
+};
 
 // ---------------------------------------------------------------- tables
 
@@ -627,15 +660,11 @@ void emit_polyline(const std::vector<G_POINT_2D>& points) {
 
 // ---------------------------------------------------------- filled bands
 
-// How many levels `z` counts as above (the lowest one inclusively).
+// How many levels `z` counts as above (the lowest one inclusively); the
+// levels ascend, so a binary search finds it.
 int levels_below(double z, const std::vector<double>& levels) {
-    int n = 0;
-    if (z >= levels[0])
-        n = 1;
-    else
-        return 0;
-    while (n < static_cast<int>(levels.size()) && z > levels[static_cast<size_t>(n)]) ++n;
-    return n;
+    if (!(z >= levels[0])) return 0;
+    return static_cast<int>(std::lower_bound(levels.begin() + 1, levels.end(), z) - levels.begin());
 }
 
 // The case of level m in a cell of corner values z, with the saddle's mean.
@@ -664,10 +693,19 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
     const G_POINT_2D corner[CORNERS] = {
         {f.x(i), f.y(j)}, {f.x(i + 1), f.y(j)}, {f.x(i + 1), f.y(j + 1)}, {f.x(i), f.y(j + 1)}};
     CONTOUR.rim.clear();
+    // Where each edge's crossings lie in the perimeter: one per level from
+    // the lower count of its corners up, in rising or falling order, so that
+    // the crossing of a level on an edge is found without a search.
+    int edge_first[CORNERS], edge_low[CORNERS], edge_high[CORNERS];
+    bool edge_rising[CORNERS];
     for (int k = 0; k < CORNERS; ++k) {
         const int next = (k + 1) % CORNERS;
         CONTOUR.rim.push_back({corner[k], -1, NO_EDGE, -1, counts[k]});
         const int e = RIM_EDGE[k];
+        edge_first[e] = static_cast<int>(CONTOUR.rim.size());
+        edge_low[e] = std::min(counts[k], counts[next]);
+        edge_high[e] = std::max(counts[k], counts[next]);
+        edge_rising[e] = counts[k] < counts[next];
         if (counts[k] < counts[next])
             for (int m = counts[k]; m < counts[next]; ++m)
                 CONTOUR.rim.push_back(
@@ -692,12 +730,12 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
             if (segs.from[s] == e) other = segs.to[s];
             if (segs.to[s] == e) other = segs.from[s];
         }
-        for (int b = 0; b < n; ++b)
-            if (CONTOUR.rim[static_cast<size_t>(b)].level == m &&
-                CONTOUR.rim[static_cast<size_t>(b)].edge == other) {
-                CONTOUR.rim[static_cast<size_t>(a)].partner = b;
-                CONTOUR.rim[static_cast<size_t>(b)].partner = a;
-            }
+        ++CONTOUR.band_work;
+        if (other == NO_EDGE || m < edge_low[other] || m >= edge_high[other]) continue;
+        const int b = edge_first[other] + (edge_rising[other] ? m - edge_low[other]
+                                                              : edge_high[other] - 1 - m);
+        CONTOUR.rim[static_cast<size_t>(a)].partner = b;
+        CONTOUR.rim[static_cast<size_t>(b)].partner = a;
     }
     CONTOUR.rim_done.assign(static_cast<size_t>(n), 0);
     for (int start = 0; start < n; ++start) {
@@ -712,6 +750,7 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
         // Each step visits a perimeter stretch at most once; the bound only
         // guards against an inconsistent pairing.
         for (int guard = 0; guard <= 2 * n; ++guard) {
+            ++CONTOUR.band_work;
             CONTOUR.rim_done[static_cast<size_t>(at)] = 1;
             CONTOUR.piece.push_back(CONTOUR.rim[static_cast<size_t>(at)].p);
             const int next = (at + 1) % n;
@@ -734,8 +773,10 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
 namespace sketra {
 
 bool check_field_rectangle(const char* call, double x0, double y0, double x1, double y1) {
+    // Corners at both ends of the double range have no finite extent: every
+    // sample would lie at infinity.
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
-        x0 == x1 || y0 == y1) {
+        !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0) || x0 == x1 || y0 == y1) {
         g_message_f("%s: the field's rectangle is not finite or has no area\n", call);
         return false;
     }
@@ -754,6 +795,7 @@ void contour_polylines(const float* values, int nx, int ny, double x0, double y0
 void contour_band_pieces(const float* values, int nx, int ny, double x0, double y0, double x1,
                          double y1, const std::vector<double>& levels,
                          const std::function<void(int, const G_POINT_2D*, int)>& sink) {
+    CONTOUR.band_work = 0;
     const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
     const int bands = static_cast<int>(levels.size()) - 1;
     if (bands < 1) return;
@@ -802,6 +844,8 @@ void contour_band_pieces(const float* values, int nx, int ny, double x0, double 
     }
 }
 
+size_t contour_band_work() { return CONTOUR.band_work; }
+
 }  // namespace sketra
 
 // ======================================================================
@@ -810,9 +854,19 @@ void contour_band_pieces(const float* values, int nx, int ny, double x0, double 
 
 int g_contour_segments(const float* values, int nx, int ny, double x0, double y0, double x1,
                        double y1, double level, double* segments, int max_segments) {
+    const G_CONTOUR_CALL call(CONTOUR_SEGMENTS);
+    if (!call.entered()) return 0;
     if (!check_field(CONTOUR_SEGMENTS, values, nx, ny, x0, y0, x1, y1)) return 0;
     if (!std::isfinite(level)) {
         g_message_f("%s: the level must be a finite number\n", CONTOUR_SEGMENTS);
+        return 0;
+    }
+    // A cell holds at most two segments: a field that could hold more than
+    // an int counts is refused before anything is read.
+    const int64_t cells = static_cast<int64_t>(nx - 1) * (ny - 1);
+    if (cells > MAX_COUNTED_CELLS) {
+        g_message_f("%s: the field has more than %d cells; its segments cannot be counted\n",
+                    CONTOUR_SEGMENTS, MAX_COUNTED_CELLS);
         return 0;
     }
     const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
@@ -823,10 +877,11 @@ int g_contour_segments(const float* values, int nx, int ny, double x0, double y0
         for (int i = 0; i + 1 < nx; ++i) count += segments_of(f, i, j).count;
     if (segments == nullptr || count > max_segments) return count;
     double* out = segments;
+    int written = 0;
     for (int j = 0; j + 1 < ny; ++j)
         for (int i = 0; i + 1 < nx; ++i) {
             const G_CELL_SEGMENTS& segs = segments_of(f, i, j);
-            for (int s = 0; s < segs.count; ++s) {
+            for (int s = 0; s < segs.count && written < max_segments; ++s, ++written) {
                 const G_POINT_2D a = crossing(f, i, j, segs.from[s], level);
                 const G_POINT_2D b = crossing(f, i, j, segs.to[s], level);
                 *out++ = a.x;
@@ -840,6 +895,8 @@ int g_contour_segments(const float* values, int nx, int ny, double x0, double y0
 
 void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, double x1, double y1,
                   const double* levels, int n_levels) {
+    const G_CONTOUR_CALL call(CONTOUR_2D);
+    if (!call.entered()) return;
     if (!check_field(CONTOUR_2D, values, nx, ny, x0, y0, x1, y1) ||
         !check_levels(CONTOUR_2D, levels, n_levels, 1) || !g_check_scale_2D(CONTOUR_2D))
         return;
@@ -868,6 +925,8 @@ void g_contour_labels(int flag) { CONTOUR.labels_on = flag != 0; }
 
 void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double y0, double x1,
                          double y1, const double* levels, int n_levels, int map) {
+    const G_CONTOUR_CALL call(CONTOUR_FILLED_2D);
+    if (!call.entered()) return;
     if (!check_field(CONTOUR_FILLED_2D, values, nx, ny, x0, y0, x1, y1) ||
         !check_levels(CONTOUR_FILLED_2D, levels, n_levels, 2) ||
         !g_check_scale_2D(CONTOUR_FILLED_2D))
