@@ -1028,9 +1028,15 @@ size_t contour_band_work();
 // area") and the result is false.
 bool check_field_rectangle(const char* call, double x0, double y0, double x1, double y1);
 
-// The streamlines g_streamlines_2D draws, as polylines in field units.
-void streamlines(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,
-                 double y1, double spacing, std::vector<std::vector<G_POINT_2D>>& out);
+// The streamlines g_streamlines_2D draws, as polylines in field units, the
+// spacing widened to at least `least_spacing` (g_streamlines_2D: what keeps
+// the lines two window units apart in its plot). Returns the work done
+// (field evaluations, seeds and neighbour points looked at).
+size_t streamlines(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,
+                   double y1, double spacing, std::vector<std::vector<G_POINT_2D>>& out,
+                   double least_spacing = 0.0);
+// The work of the last g_streamlines_2D (tests bound it by the plot's size).
+size_t streamlines_last_work();
 
 }  // namespace sketra
 

@@ -2,6 +2,7 @@
 // gives for fields with worked answers and against an independent contour
 // generator, the lines and filled bands on the screen, and bad input.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -583,7 +584,151 @@ TEST_F(ContourDrawing, BadInputPrintsOneLineAndDrawsNothing) {
         {"segments, infinite level", false,
          [&] { EXPECT_EQ(g_contour_segments(z, 2, 2, 0, 0, 1, 1, INFINITY, nullptr, 0), 0); },
          "g_contour_segments: the level must be a finite number\n"},
+        // Every sample of such a rectangle would lie at infinity (these
+        // once gave 47 segments of NaN and infinite coordinates).
+        {"segments, corners at both ends of the doubles", false,
+         [&] { EXPECT_EQ(g_contour_segments(z, 2, 2, -1e308, 0, 1e308, 1, 1.5, nullptr, 0), 0); },
+         "g_contour_segments: the field's rectangle is not finite or has no area\n"},
+        {"lines, a rectangle taller than a double holds", true,
+         [&] { g_contour_2D(z, 2, 2, 0, 1e308, 1, -1e308, &one, 1); },
+         "g_contour_2D: the field's rectangle is not finite or has no area\n"},
+        {"filled, a rectangle wider than a double holds", true,
+         [&] { g_contour_filled_2D(z, 2, 2, -1.7e308, 0, 1.7e308, 1, two, 2, G_VIRIDIS); },
+         "g_contour_filled_2D: the field's rectangle is not finite or has no area\n"},
     });
+}
+
+// ------------------------------------------------------- counts and work
+
+// A field that could hold more segments than an int counts (two per
+// square) is refused before any of its values is read: the array here
+// holds four values only. The count once wrapped, and a buffer sized from
+// it overflowed.
+TEST(ContourSegments, FieldsWhoseCountCouldPassAnIntAreRefused) {
+    const float z[4] = {0, 1, 2, 3};
+    struct Size {
+        int nx, ny;
+    };
+    for (const Size& s : {Size{32769, 32769}, Size{2, INT_MAX}, Size{46342, 23172}}) {
+        int count = -1;
+        EXPECT_EQ(stdout_of([&] {
+                      count = g_contour_segments(z, s.nx, s.ny, 0, 0, 1, 1, 1.5, nullptr, 0);
+                  }),
+                  "g_contour_segments: the field has more than 1073741823 cells; its segments "
+                  "cannot be counted\n")
+            << s.nx << " x " << s.ny;
+        EXPECT_EQ(count, 0);
+    }
+}
+
+// Exactly as many segments as there is room for are written, and nothing
+// beyond.
+TEST(ContourSegments, WritesNoMoreThanTheRoomGiven) {
+    const std::vector<float> z = ramp(5, 4);
+    const int count = g_contour_segments(z.data(), 5, 4, 0, 0, 10, 8, 1.5, nullptr, 0);
+    ASSERT_EQ(count, 3);
+    std::vector<double> out(4 * count + 4, -7.0);
+    EXPECT_EQ(g_contour_segments(z.data(), 5, 4, 0, 0, 10, 8, 1.5, out.data(), count), count);
+    for (int k = 0; k < 4 * count; ++k) EXPECT_NE(out[k], -7.0) << "value " << k;
+    for (int k = 4 * count; k < 4 * count + 4; ++k) EXPECT_EQ(out[k], -7.0) << "value " << k;
+}
+
+// One square from 0 to 1e6 crossed by many levels: the band pieces cost a
+// bounded number of steps per crossing (pairing each crossing by search
+// took 20 s for 100,000 levels).
+TEST(ContourBands, OneSquareCrossedByManyLevelsTakesStepsLinearInTheLevels) {
+    const float z[4] = {0.0f, 1e6f, 0.0f, 1e6f};  // rising along x
+    for (int n : {1000, 10000, 100000}) {
+        std::vector<double> levels(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) levels[static_cast<size_t>(k)] = (k + 0.5) * 1e6 / n;
+        int pieces = 0;
+        sketra::contour_band_pieces(z, 2, 2, 0, 0, 1, 1, levels,
+                                    [&](int, const G_POINT_2D*, int) { ++pieces; });
+        // The levels cut the square into n - 1 whole bands, each one piece.
+        EXPECT_EQ(pieces, n - 1) << n << " levels";
+        EXPECT_LE(sketra::contour_band_work(), static_cast<size_t>(8 * n + 64)) << n << " levels";
+    }
+}
+
+// ------------------------------------------------------------- re-entry
+
+// A message handler that calls a contour call while another runs (here
+// during the log-axis line, for a field reaching below 0 on a log x axis):
+// the inner call is refused with its line, and the outer one draws what it
+// draws without the handler. (Such calls once shared the scratch of the
+// running call: a crash or heap use after free.)
+struct Reentry {
+    std::function<void()> inner;
+    std::vector<std::string> messages;
+    bool called = false;
+};
+
+void reentering_handler(int, const char* message, void* user) {
+    Reentry& r = *static_cast<Reentry*>(user);
+    r.messages.push_back(message);
+    if (r.called) return;
+    r.called = true;
+    r.inner();
+}
+
+TEST_F(ContourDrawing, ContourCallsFromAHandlerDuringAContourAreRefused) {
+    const int n = 24;
+    std::vector<float> z;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            z.push_back(static_cast<float>(std::sin(0.4 * i) * std::cos(0.3 * j)));
+    const double levels[] = {-0.5, 0.0, 0.5};
+    float small[4] = {0, 1, 2, 3};
+    double room[64];
+    struct Case {
+        const char* name;
+        std::function<void()> outer;
+        std::function<void()> inner;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"segments inside lines",
+         [&] { g_contour_2D(z.data(), n, n, -1, 0, 3, 1, levels, 3); },
+         [&] { EXPECT_EQ(g_contour_segments(small, 2, 2, 0, 0, 1, 1, 1.5, room, 16), 0); },
+         "g_contour_segments"},
+        {"lines inside lines", [&] { g_contour_2D(z.data(), n, n, -1, 0, 3, 1, levels, 3); },
+         [&] { g_contour_2D(z.data(), n, n, 0.1, 0, 3, 1, levels, 3); }, "g_contour_2D"},
+        {"bands inside bands",
+         [&] { g_contour_filled_2D(z.data(), n, n, -1, 0, 3, 1, levels, 3, G_VIRIDIS); },
+         [&] { g_contour_filled_2D(z.data(), n, n, 0.1, 0, 3, 1, levels, 3, G_MAGMA); },
+         "g_contour_filled_2D"},
+    };
+    g_def_scale_2D(0, -1, 0.5, 0, 1, 100, 100, 400, 300);
+    g_log_axes(0, 1, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The picture without a handler.
+        g_cls();
+        g_sel_scale(0);
+        sketra::log_frame_end();
+        stdout_of(c.outer);
+        g_vertex_buffer_flush();
+        const std::vector<Rgba> expected = drawable_region(0, 0, sketra_width, sketra_height);
+
+        g_cls();
+        g_sel_scale(0);
+        sketra::log_frame_end();
+        Reentry r;
+        r.inner = c.inner;
+        g_message_handler(reentering_handler, &r);
+        c.outer();
+        g_message_handler(nullptr, nullptr);
+        g_vertex_buffer_flush();
+        EXPECT_TRUE(r.called) << "no message reached the handler";
+        ASSERT_EQ(r.messages.size(), 2u);
+        EXPECT_EQ(r.messages[1], std::string(c.refused) +
+                                     ": called while another contour call is running (from a "
+                                     "message handler); nothing is done");
+        EXPECT_TRUE(drawable_region(0, 0, sketra_width, sketra_height) == expected)
+            << "the outer call drew another picture";
+    }
+    g_log_axes(0, 0, 0);
+    sketra::log_frame_end();
 }
 
 // ------------------------------------------------------------ SVG figures

@@ -238,7 +238,9 @@ TEST(HistogramCounts, ExtremeSpansGiveFiniteEdges) {
         g_histogram_counts(c.data.data(), n, c.bins, c.lo, c.hi, edges.data(), counts.data(), b);
         for (int k = 0; k <= b; ++k) {
             EXPECT_TRUE(std::isfinite(edges[k])) << "edge " << k << " is " << edges[k];
-            if (k > 0) EXPECT_LT(edges[k - 1], edges[k]) << "edge " << k;
+            if (k > 0) {
+                EXPECT_LT(edges[k - 1], edges[k]) << "edge " << k;
+            }
         }
         for (int k = 0; k < b; ++k) EXPECT_EQ(counts[k], c.counts[k]) << "bin " << k;
     }

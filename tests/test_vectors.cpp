@@ -209,7 +209,95 @@ TEST_F(VectorDrawing, BadInputPrintsOneLineAndDrawsNothing) {
          "g_streamlines_2D: the field needs two arrays of at least 2 x 2 values\n"},
         {"streamlines, no scale", false, [&] { g_streamlines_2D(a, a, 2, 2, 0, 0, 1, 1, 0.1); },
          "Call g_sel_scale with a 2D scale before g_streamlines_2D\n"},
+        {"streamlines, corners at both ends of the doubles", true,
+         [&] { g_streamlines_2D(a, a, 2, 2, -1e308, 0, 1e308, 1, 0.1); },
+         "g_streamlines_2D: the field's rectangle is not finite or has no area\n"},
+        {"vectors, corners at both ends of the doubles", true,
+         [&] { g_vectors_2D(a, a, 2, 2, 0, -1e308, 1, 1e308, 1); },
+         "g_vectors_2D: the field's rectangle is not finite or has no area\n"},
     });
+}
+
+// ----------------------------------------------------- bounded work
+
+// A field of nx x ny samples of (u, v) = `flow(i, j)`.
+Field sampled(int nx, int ny, const std::function<std::pair<float, float>(int, int)>& flow) {
+    Field f;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const std::pair<float, float> w = flow(i, j);
+            f.u.push_back(w.first);
+            f.v.push_back(w.second);
+        }
+    return f;
+}
+
+std::pair<float, float> uniform(int, int) { return {1.0f, 0.5f}; }
+std::pair<float, float> along_x(int, int) { return {1.0f, 0.0f}; }
+std::pair<float, float> checkerboard(int i, int j) {
+    const float s = (i + j) % 2 == 0 ? 1.0f : -1.0f;
+    return {s, i % 2 == 0 ? s : -s};
+}
+std::pair<float, float> swirl(int i, int j) {
+    return {static_cast<float>(std::sin(0.3 * j)), static_cast<float>(std::cos(0.2 * i))};
+}
+
+struct WorkCase {
+    const char* name;
+    int nx, ny;
+    std::pair<float, float> (*flow)(int, int);
+    double x0, y0, x1, y1;  // the field's rectangle
+    double spacing;
+    double sx0, sy0, sx1, sy1;  // the plot's range
+};
+
+// Streamlines do work bounded by their plot's size, whatever the field,
+// rectangle and spacing: a 400 x 300 plot holds at most 200 x 150 spacings,
+// about ten points each, and each point looks at a bounded number of
+// others. Without that bound these cases took from 13 s to 80 s and up to
+// 11 GB (long thin rectangles put every point into one bucket).
+constexpr size_t WORK_BOUND = 20000000;
+
+TEST_F(VectorDrawing, StreamlineWorkIsBoundedByThePlot) {
+    const WorkCase cases[] = {
+        {"uniform flow over 1e6 x 1e-6", 2, 2, uniform, 0, 0, 1e6, 1e-6, 1e-9, 0, 0, 1e6, 1e-6},
+        {"uniform flow over 2e6 x 1e-6", 2, 2, uniform, 0, 0, 2e6, 1e-6, 1e-9, 0, 0, 2e6, 1e-6},
+        {"uniform flow over 1e10 x 1e-10", 2, 2, uniform, 0, 0, 1e10, 1e-10, 1e-12, 0, 0, 1e10,
+         1e-10},
+        {"a thin rectangle in an ordinary plot", 2, 2, uniform, 0, 0, 1e6, 1e-6, 1e-9, -1, -1, 1e6,
+         1},
+        {"far from the origin", 2, 2, uniform, 1e10, 1e10, 1e10 + 1e-3, 1e10 + 1e-3, 1e-9, 1e10,
+         1e10, 1e10 + 1e-3, 1e10 + 1e-3},
+        {"the spacing floor on 100 x 100 over 1000 x 1000", 100, 100, swirl, 0, 0, 1000, 1000,
+         1e-9, 0, 0, 1000, 1000},
+        {"a 64 x 64 checkerboard", 64, 64, checkerboard, 0, 0, 1, 1, 1e-6, 0, 0, 1, 1},
+        {"a field far larger than the plot", 100, 100, swirl, -1000, -1000, 1000, 1000, 1e-3, -1,
+         -1, 1, 1},
+    };
+    for (const WorkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_def_scale_2D(0, c.sx0, c.sx1, c.sy0, c.sy1, 100, 100, 400, 300);
+        g_sel_scale(0);
+        const Field f = sampled(c.nx, c.ny, c.flow);
+        g_streamlines_2D(f.u.data(), f.v.data(), c.nx, c.ny, c.x0, c.y0, c.x1, c.y1, c.spacing);
+        g_vertex_buffer_flush();
+        const size_t work = sketra::streamlines_last_work();
+        EXPECT_GT(work, 0u);
+        EXPECT_LE(work, WORK_BOUND);
+    }
+}
+
+// Without a plot the hull itself bounds the spacing: a long thin hull holds
+// at most a thousand spacings along its long side.
+TEST(Streamlines, ALongThinHullHoldsAThousandSpacingsAlongItsLength) {
+    const Field f = sampled(2, 2, along_x);
+    std::vector<std::vector<G_POINT_2D>> lines;
+    const size_t work = sketra::streamlines(f.u.data(), f.v.data(), 2, 2, 0, 0, 1e6, 1e-6, 1e-9, lines);
+    ASSERT_EQ(lines.size(), 1u);
+    // Steps of a tenth of the spacing along the hull's 5e5 units.
+    EXPECT_LE(lines[0].size(), 10u * 1000u + 2u);
+    EXPECT_GE(lines[0].size(), 10u * 1000u / 2u);
+    EXPECT_LE(work, WORK_BOUND);
 }
 
 }  // namespace

@@ -567,7 +567,8 @@ void G_WRITER::line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     G_PLACE p1 = place(v, item.v[1].position);
     if (hidden(v, p0) || hidden(v, p1)) return;
     const G_COLOR& c = item.v[0].color;
-    const double width = std::min(item.v[0].size * g_screen_scale_factor, largest_size());
+    const double width =
+        std::min(static_cast<double>(item.v[0].size * g_screen_scale_factor), largest_size());
     if (!(width > 0.0)) return;
     const double s = g_screen_scale_factor;
     // The whole segment's length sets the dashes' phase; the part cut off

@@ -1,6 +1,7 @@
 // g_vectors: arrows and streamlines of sampled vector fields.
 //
-// Owns no state between calls. Offers g_vectors_2D (an arrow per sample),
+// Owns only the work count of the last streamlines drawn (G_VECTORS_STATE
+// VECTORS, for tests). Offers g_vectors_2D (an arrow per sample),
 // g_streamlines_2D (evenly spaced streamlines with arrow heads) and, to
 // tests, the streamlines as polylines (sketra::streamlines). Calls the
 // log-axis mapping (g_scale), the current scale's matrices (to shape
@@ -18,7 +19,11 @@
 // every point of the lines drawn, in order, then over a grid of the whole
 // hull; a seed closer than the spacing to a line is refused, and so is a
 // line shorter than one spacing. A grid of
-// buckets one spacing wide finds the neighbours of a point.
+// buckets one spacing wide finds the neighbours of a point. The plot bounds
+// the work: the spacing is widened until the hull holds no more spacings
+// along an axis than half the window units it shows there, so that any
+// field and rectangle in a plot of a few hundred units is done in well
+// under a second.
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -49,10 +54,23 @@ constexpr double STREAM_HEAD_FRACTION = 0.35;
 // dropped.
 constexpr double SELF_GAP_SPACINGS = 2.0;
 constexpr double MIN_LENGTH_SPACINGS = 1.0;
-// At most this many buckets (the spacing is widened beyond) and steps per
-// direction of one line.
+// At most this many buckets (the spacing is widened beyond; buckets grow
+// wider than the spacing along a very long side) and steps per direction of
+// one line.
 constexpr double MAX_BUCKETS = 1.0e6;
 constexpr int MAX_STEPS = 100000;
+// Nor more spacings than this along the hull's longer side (a long thin
+// hull would otherwise hold a million along one line).
+constexpr double MAX_SPACINGS_ALONG = 1000.0;
+// Drawn lines lie at least this many window units apart (closer ones could
+// not be told apart anyway).
+constexpr double MIN_WINDOW_SPACING = 2.0;
+
+// The module's mutable state.
+struct G_VECTORS_STATE {
+    size_t last_work = 0;  // work of the last g_streamlines_2D (tests)
+};
+G_VECTORS_STATE VECTORS;
 
 // ------------------------------------------------------------------ field
 
@@ -132,30 +150,52 @@ void emit_head(const G_WINDOW_MAP& map, double tip_x, double tip_y, double wx, d
 
 // -------------------------------------------------------------- streamlines
 
+// Whole buckets along one side of the grid, from a length in (possibly
+// huge) numbers of buckets: limited before it becomes an int.
+int bucket_count(double buckets, double most) {
+    return static_cast<int>(std::clamp(std::ceil(buckets), 1.0, std::max(1.0, most)));
+}
+
+// The bucket of a coordinate, clamped to the grid before it becomes an int.
+int bucket_index(double offset, double size, int count) {
+    const double k = std::floor(offset / size);
+    return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(count - 1)));
+}
+
 struct G_BUCKETS {
-    double x0, y0, size;
+    double x0, y0, size_x, size_y;  // each at least the neighbour distance
     int cols, rows;
     std::vector<int> head;  // first point of each bucket, -1 for none
     std::vector<int> next;  // the next point in the same bucket
     std::vector<G_POINT_2D> points;
     std::vector<int> tag;  // per point: the step along its line (own-line test)
+    size_t* work;          // counts every point looked at
 
-    void init(double bx, double by, double width, double height, double cell) {
+    void init(double bx, double by, double width, double height, double cell, size_t* counter) {
         x0 = bx;
         y0 = by;
-        size = cell;
-        cols = std::max(1, static_cast<int>(std::ceil(width / cell)));
-        rows = std::max(1, static_cast<int>(std::ceil(height / cell)));
+        work = counter;
+        cols = bucket_count(width / cell, MAX_BUCKETS);
+        rows = bucket_count(height / cell, MAX_BUCKETS / cols);
+        size_x = std::max(cell, width / cols);
+        size_y = std::max(cell, height / rows);
         head.assign(static_cast<size_t>(cols) * rows, -1);
         next.clear();
         points.clear();
         tag.clear();
     }
 
+    // Empties the grid in the time its points take (a grid per line would
+    // otherwise cost its whole size for every line tried).
+    void clear() {
+        for (const G_POINT_2D& p : points) head[static_cast<size_t>(bucket(p.x, p.y))] = -1;
+        next.clear();
+        points.clear();
+        tag.clear();
+    }
+
     int bucket(double x, double y) const {
-        const int c = std::clamp(static_cast<int>(std::floor((x - x0) / size)), 0, cols - 1);
-        const int r = std::clamp(static_cast<int>(std::floor((y - y0) / size)), 0, rows - 1);
-        return r * cols + c;
+        return bucket_index(y - y0, size_y, rows) * cols + bucket_index(x - x0, size_x, cols);
     }
 
     void add(const G_POINT_2D& p, int step) {
@@ -166,17 +206,18 @@ struct G_BUCKETS {
         head[static_cast<size_t>(b)] = static_cast<int>(points.size() - 1);
     }
 
-    // True when a point lies within `distance` (<= size) of p; with
-    // `far_from` >= 0 only points whose step differs from `step` by more
-    // than that count.
+    // True when a point lies within `distance` (<= the bucket sizes) of p;
+    // with `far_from` >= 0 only points whose step differs from `step` by
+    // more than that count.
     bool near(const G_POINT_2D& p, double distance, int step = 0, int far_from = -1) const {
-        const int c = std::clamp(static_cast<int>(std::floor((p.x - x0) / size)), 0, cols - 1);
-        const int r = std::clamp(static_cast<int>(std::floor((p.y - y0) / size)), 0, rows - 1);
+        const int c = bucket_index(p.x - x0, size_x, cols);
+        const int r = bucket_index(p.y - y0, size_y, rows);
         const double d2 = distance * distance;
         for (int rr = std::max(0, r - 1); rr <= std::min(rows - 1, r + 1); ++rr)
             for (int cc = std::max(0, c - 1); cc <= std::min(cols - 1, c + 1); ++cc)
                 for (int k = head[static_cast<size_t>(rr) * cols + cc]; k >= 0;
                      k = next[static_cast<size_t>(k)]) {
+                    ++*work;
                     if (far_from >= 0 && std::abs(tag[static_cast<size_t>(k)] - step) <= far_from)
                         continue;
                     const double ex = points[static_cast<size_t>(k)].x - p.x;
@@ -194,6 +235,7 @@ struct G_PLACER {
     double lo_x, lo_y, hi_x, hi_y;  // the samples' hull
     G_BUCKETS all;                  // points of the accepted lines
     G_BUCKETS own;                  // points of the line being integrated
+    size_t work = 0;                // field evaluations and points looked at
 
     bool inside(const G_POINT_2D& p) const {
         return p.x >= lo_x && p.x <= hi_x && p.y >= lo_y && p.y <= hi_y;
@@ -201,7 +243,8 @@ struct G_PLACER {
 
     // One Runge-Kutta step along the direction field; false when it leaves
     // the field or meets a zero or missing vector.
-    bool rk4(const G_POINT_2D& p, double sign, G_POINT_2D* out) const {
+    bool rk4(const G_POINT_2D& p, double sign, G_POINT_2D* out) {
+        work += 4;
         double k1x, k1y, k2x, k2y, k3x, k3y, k4x, k4y;
         const double h = step;
         if (!f.direction(p.x, p.y, sign, &k1x, &k1y)) return false;
@@ -240,7 +283,7 @@ struct G_PLACER {
     // The line through `seed`, or an empty one.
     void line_from(const G_POINT_2D& seed, std::vector<G_POINT_2D>& line) {
         line.clear();
-        own.init(lo_x, lo_y, hi_x - lo_x, hi_y - lo_y, sep);
+        own.clear();
         own.add(seed, 0);
         std::vector<G_POINT_2D> forward, backward;
         const bool closed = integrate(seed, 1.0, forward);
@@ -254,18 +297,43 @@ struct G_PLACER {
         if (line.size() < 2 || length < MIN_LENGTH_SPACINGS * sep) line.clear();
     }
 
-    bool seed_valid(const G_POINT_2D& p) const {
+    bool seed_valid(const G_POINT_2D& p) {
+        ++work;
         double a, b;
         return inside(p) && f.direction(p.x, p.y, 1.0, &a, &b) && !all.near(p, sep);
     }
 };
 
+// The least spacing, in field units, that keeps the lines
+// MIN_WINDOW_SPACING window units apart along both axes of the current
+// plot: the hull's extent per window unit it covers there (at least one),
+// where a hull larger than the plot (or one a log axis cannot map) counts
+// as the plot's own size.
+double least_plot_spacing(const G_WINDOW_MAP& map, int nx, int ny, double x0, double y0,
+                          double x1, double y1) {
+    const double dx = (x1 - x0) / nx, dy = (y1 - y0) / ny;
+    const double hull_x = std::fabs((nx - 1) * dx), hull_y = std::fabs((ny - 1) * dy);
+    double ax = x0 + 0.5 * dx, ay = y0 + 0.5 * dy;
+    double bx = x1 - 0.5 * dx, by = y1 - 0.5 * dy;
+    const G_SCREEN& plot = g_current_scale_ptr->screen;
+    double shown_x = std::max(1, plot.width), shown_y = std::max(1, plot.height);
+    if (sketra::log_map_2D(ax, ay) && sketra::log_map_2D(bx, by)) {
+        const double ex = bx - ax, ey = by - ay;
+        const double wide = std::fabs(map.a * ex) + std::fabs(map.b * ey);
+        const double high = std::fabs(map.c * ex) + std::fabs(map.d * ey);
+        if (std::isfinite(wide)) shown_x = std::clamp(wide, 1.0, shown_x);
+        if (std::isfinite(high)) shown_y = std::clamp(high, 1.0, shown_y);
+    }
+    return MIN_WINDOW_SPACING * std::max(hull_x / shown_x, hull_y / shown_y);
+}
+
 }  // namespace
 
 namespace sketra {
 
-void streamlines(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,
-                 double y1, double spacing, std::vector<std::vector<G_POINT_2D>>& out) {
+size_t streamlines(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,
+                   double y1, double spacing, std::vector<std::vector<G_POINT_2D>>& out,
+                   double least_spacing) {
     out.clear();
     const G_VECTOR_FIELD f = make_vector_field(u, v, nx, ny, x0, y0, x1, y1);
     const double lo_x = std::min(f.x0, f.x0 + (nx - 1) * f.dx);
@@ -274,7 +342,8 @@ void streamlines(const float* u, const float* v, int nx, int ny, double x0, doub
     const double hi_y = std::max(f.y0, f.y0 + (ny - 1) * f.dy);
     const double width = hi_x - lo_x, height = hi_y - lo_y;
     // Too fine a spacing would need more buckets than is sensible.
-    const double sep = std::max(spacing, std::sqrt(width * height / MAX_BUCKETS));
+    const double sep = std::max({spacing, std::sqrt(width * height / MAX_BUCKETS),
+                                 std::max(width, height) / MAX_SPACINGS_ALONG, least_spacing});
     G_PLACER placer{f,
                     sep,
                     TEST_FRACTION * sep,
@@ -285,8 +354,10 @@ void streamlines(const float* u, const float* v, int nx, int ny, double x0, doub
                     hi_x,
                     hi_y,
                     {},
-                    {}};
-    placer.all.init(lo_x, lo_y, width, height, sep);
+                    {},
+                    0};
+    placer.all.init(lo_x, lo_y, width, height, sep, &placer.work);
+    placer.own.init(lo_x, lo_y, width, height, sep, &placer.work);
 
     std::vector<G_POINT_2D> line;
     size_t queued = 0;  // lines whose neighbours have been seeded
@@ -317,16 +388,23 @@ void streamlines(const float* u, const float* v, int nx, int ny, double x0, doub
     }
     seed_from_lines();
     // Regions the lines never reached (a still centre, a separate eddy).
-    for (double y = lo_y + 0.5 * sep; y < hi_y; y += sep)
-        for (double x = lo_x + 0.5 * sep; x < hi_x; x += sep) {
-            const G_POINT_2D s = {x, y};
+    // Counted in whole steps: far from 0 a step may be below the
+    // coordinates' resolution.
+    const int columns = bucket_count(width / sep, MAX_BUCKETS);
+    const int rows = bucket_count(height / sep, MAX_BUCKETS / columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const G_POINT_2D s = {lo_x + (c + 0.5) * sep, lo_y + (r + 0.5) * sep};
             if (!placer.seed_valid(s)) continue;
             placer.line_from(s, line);
             if (line.empty()) continue;
             accept();
             seed_from_lines();
         }
+    return placer.work;
 }
+
+size_t streamlines_last_work() { return VECTORS.last_work; }
 
 }  // namespace sketra
 
@@ -368,9 +446,10 @@ void g_streamlines_2D(const float* u, const float* v, int nx, int ny, double x0,
         return;
     }
     if (!g_check_scale_2D(STREAMLINES_2D)) return;
-    std::vector<std::vector<G_POINT_2D>> lines;
-    sketra::streamlines(u, v, nx, ny, x0, y0, x1, y1, spacing, lines);
     const G_WINDOW_MAP map = sketra::window_map_2D();
+    std::vector<std::vector<G_POINT_2D>> lines;
+    VECTORS.last_work = sketra::streamlines(u, v, nx, ny, x0, y0, x1, y1, spacing, lines,
+                                            least_plot_spacing(map, nx, ny, x0, y0, x1, y1));
     std::vector<G_VECTOR> strip;
     g_begin_lines();
     for (const std::vector<G_POINT_2D>& line : lines) {

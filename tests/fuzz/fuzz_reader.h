@@ -2,6 +2,7 @@
 // value reads as zero, so a body never needs to check the remaining length.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,22 @@ public:
         std::string out(reinterpret_cast<const char*>(data_ + pos_), n);
         pos_ += n;
         return out;
+    }
+
+    // Mostly numbers a caller might pass, often the extremes of the doubles
+    // (infinities, NaN, the largest, the subnormals), sometimes any bits.
+    double extreme_double() {
+        static constexpr double SPECIALS[] = {
+            0.0,     -0.0,     1.0,      -1.0,     0.5,    1e-320,  -1e-320,  5e-324,
+            1e-300,  1e300,    -1e300,   1e308,    -1e308, 1.7e308, -1.7e308, 3.4e38,
+            1e30,    -1e30,    1e15,     2147483647.0,     -2147483648.0,     1e10,
+            HUGE_VAL, -HUGE_VAL, NAN};
+        switch (pick(4)) {
+            case 0: return f64();
+            case 1: return static_cast<int8_t>(byte());
+            case 2: return SPECIALS[pick(sizeof SPECIALS / sizeof SPECIALS[0])];
+            default: return static_cast<double>(static_cast<int8_t>(byte())) * 0.25;
+        }
     }
 
 private:

@@ -23,6 +23,12 @@ int input_events(const uint8_t* data, size_t size);
 // 2D and 3D scale definitions, camera moves, selection and clipping with
 // any doubles.
 int scales(const uint8_t* data, size_t size);
+// Histogram bins and counts of any values, bin numbers and ranges.
+int histogram(const uint8_t* data, size_t size);
+// Vector figures of primitives at any coordinates, widths and sizes.
+int svg_numbers(const uint8_t* data, size_t size);
+// Contour segment counts of any field sizes, rectangles, levels and room.
+int contour_count(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;  // also the folder of its saved inputs
@@ -33,6 +39,9 @@ constexpr Target TARGETS[] = {
     {"triangle_sort", triangle_sort},
     {"input_events", input_events},
     {"scales", scales},
+    {"histogram", histogram},
+    {"svg_numbers", svg_numbers},
+    {"contour_count", contour_count},
 };
 
 // Provided by whoever runs the bodies (the fuzzer's main or the regression
