@@ -263,6 +263,9 @@ struct G_PLACER {
         for (int n = 1; n <= MAX_STEPS; ++n) {
             G_POINT_2D q;
             if (!rk4(p, sign, &q)) return false;
+            // A step below the coordinates' resolution (far from 0) goes
+            // nowhere: the line ends there.
+            if (q.x == p.x && q.y == p.y) return false;
             if (all.near(q, test)) return false;
             const int tag = static_cast<int>(sign) * n;
             if (own.near(q, test, tag, self_gap)) {
