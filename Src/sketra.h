@@ -857,7 +857,7 @@ void g_window_resizable(int flag);
 // the field runs. Spacings
 // finer than a millionth of the hull's area allows, or than a thousandth of
 // its longer side, are widened to that, and so are spacings that would put
-// lines closer than two window units in the current plot (along either
+// lines closer than three window units in the current plot (along either
 // axis; a hull larger than the plot counts as the plot's size), so that
 // the work is bounded by the plot's size whatever the field and rectangle.
 // g_contour_labels(flag): with flag != 0, later g_contour_2D calls write

@@ -1030,7 +1030,7 @@ bool check_field_rectangle(const char* call, double x0, double y0, double x1, do
 
 // The streamlines g_streamlines_2D draws, as polylines in field units, the
 // spacing widened to at least `least_spacing` (g_streamlines_2D: what keeps
-// the lines two window units apart in its plot). Returns the work done
+// the lines three window units apart in its plot). Returns the work done
 // (field evaluations, seeds and neighbour points looked at).
 size_t streamlines(const float* u, const float* v, int nx, int ny, double x0, double y0, double x1,
                    double y1, double spacing, std::vector<std::vector<G_POINT_2D>>& out,

@@ -320,14 +320,13 @@ TEST_P(UnwritablePaths, PrintOneLineAndPresentTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Capture, UnwritablePaths,
-    ::testing::Values(UnwritableCase{"MissingFolder", "missing/frame.png",
-                                     "No such file or directory", Unwritable::AS_IS},
-                      UnwritableCase{"Folder", ".", "Is a directory", Unwritable::AS_IS},
-                      UnwritableCase{"Device", "/dev/full", "not a regular file", Unwritable::AS_IS},
-                      UnwritableCase{"FifoWithoutReader", "fifo.png", "not a regular file",
-                                     Unwritable::FIFO},
-                      UnwritableCase{"WriteFails", "large.png", "File too large",
-                                     Unwritable::WRITE_FAILS}),
+    ::testing::Values(
+        UnwritableCase{"MissingFolder", "missing/frame.png", "No such file or directory",
+                       Unwritable::AS_IS},
+        UnwritableCase{"Folder", ".", "Is a directory", Unwritable::AS_IS},
+        UnwritableCase{"Device", "/dev/full", "not a regular file", Unwritable::AS_IS},
+        UnwritableCase{"FifoWithoutReader", "fifo.png", "not a regular file", Unwritable::FIFO},
+        UnwritableCase{"WriteFails", "large.png", "File too large", Unwritable::WRITE_FAILS}),
     [](const ::testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- movies

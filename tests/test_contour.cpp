@@ -687,8 +687,7 @@ TEST_F(ContourDrawing, ContourCallsFromAHandlerDuringAContourAreRefused) {
         const char* refused;
     };
     const Case cases[] = {
-        {"segments inside lines",
-         [&] { g_contour_2D(z.data(), n, n, -1, 0, 3, 1, levels, 3); },
+        {"segments inside lines", [&] { g_contour_2D(z.data(), n, n, -1, 0, 3, 1, levels, 3); },
          [&] { EXPECT_EQ(g_contour_segments(small, 2, 2, 0, 0, 1, 1, 1.5, room, 16), 0); },
          "g_contour_segments"},
         {"lines inside lines", [&] { g_contour_2D(z.data(), n, n, -1, 0, 3, 1, levels, 3); },

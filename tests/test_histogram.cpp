@@ -209,7 +209,13 @@ const std::vector<ExtremeCase> EXTREME_CASES = {
     // Edges i * 1e-321: 0 opens bin 0 and 1e-320, the last edge, closes bin 9.
     {"a subnormal span", {0.0, 1e-320}, 10, NO_RANGE, NO_RANGE, 10, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
     // Edges -1e308, -5e307, 0, 5e307, 1e308.
-    {"data spanning the whole double range", {-1e308, 1e308}, 4, NO_RANGE, NO_RANGE, 4, {1, 0, 0, 1}},
+    {"data spanning the whole double range",
+     {-1e308, 1e308},
+     4,
+     NO_RANGE,
+     NO_RANGE,
+     4,
+     {1, 0, 0, 1}},
     {"a given range wider than the largest double",
      {0.0, 1.0, 2.0, -7e307, 7e307},
      4,

@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "(0, 0), background 0 0 0\n"},
         // Capacities whose run list could not be indexed were once reported
         // as exhausted memory.
-        StartUpCase{"SizesBeyondTheLargestBecomeTheDefaultWithAMessage", "t", 320, 240, 0, 0, 1,
-                    0, 0, 0, 2147483647, 1073741824,
+        StartUpCase{"SizesBeyondTheLargestBecomeTheDefaultWithAMessage", "t", 320, 240, 0, 0, 1, 0,
+                    0, 0, 2147483647, 1073741824,
                     BAD_TEMPORARY + BAD_SIZE +
                         "transparent 1, sizes 1048576 1048576, window 't' 320x240 (units "
                         "320x240) at (0, 0), background 0 0 0\n"},

@@ -322,8 +322,8 @@ Numbers numbers_in(const std::string& svg) {
         const size_t begin = svg.find_first_of("-0123456789", at);
         if (begin == std::string::npos) break;
         size_t end = begin + 1;
-        while (end < svg.size() && (std::isdigit(static_cast<unsigned char>(svg[end])) ||
-                                    svg[end] == '.'))
+        while (end < svg.size() &&
+               (std::isdigit(static_cast<unsigned char>(svg[end])) || svg[end] == '.'))
             ++end;
         // Colours (#rrggbb) and ids (c0, s0) are not numbers.
         const char before = begin > 0 ? svg[begin - 1] : ' ';
@@ -876,12 +876,11 @@ TEST_P(SvgUnwritablePaths, PrintOneLineAndPresentTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Svg, SvgUnwritablePaths,
-    ::testing::Values(UnwritableCase{"MissingFolder", "missing/figure.svg",
-                                     "No such file or directory", Unwritable::AS_IS},
-                      UnwritableCase{"Folder", ".", "Is a directory", Unwritable::AS_IS},
-                      UnwritableCase{"Device", "/dev/full", "not a regular file", Unwritable::AS_IS},
-                      UnwritableCase{"FifoWithoutReader", "fifo.svg", "not a regular file",
-                                     Unwritable::FIFO},
-                      UnwritableCase{"WriteFails", "large.svg", "File too large",
-                                     Unwritable::WRITE_FAILS}),
+    ::testing::Values(
+        UnwritableCase{"MissingFolder", "missing/figure.svg", "No such file or directory",
+                       Unwritable::AS_IS},
+        UnwritableCase{"Folder", ".", "Is a directory", Unwritable::AS_IS},
+        UnwritableCase{"Device", "/dev/full", "not a regular file", Unwritable::AS_IS},
+        UnwritableCase{"FifoWithoutReader", "fifo.svg", "not a regular file", Unwritable::FIFO},
+        UnwritableCase{"WriteFails", "large.svg", "File too large", Unwritable::WRITE_FAILS}),
     [](const ::testing::TestParamInfo<UnwritableCase>& info) { return info.param.name; });

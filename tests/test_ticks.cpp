@@ -319,7 +319,14 @@ TEST(Ticks, SpecialInputsGiveDocumentedAnswers) {
         {"infinite bound", 0, inf, 5, 8, false, {}, "g_ticks: the range is not finite\n"},
         // The labelling of (-1, 1) for 5 ticks, at 10^308: bounds farther
         // apart than a double holds are no fault.
-        {"wider than the doubles", -1e308, 1e308, 5, 8, false, {-1e308, -5e307, 0, 5e307, 1e308}, ""},
+        {"wider than the doubles",
+         -1e308,
+         1e308,
+         5,
+         8,
+         false,
+         {-1e308, -5e307, 0, 5e307, 1e308},
+         ""},
         {"no slots", 0, 1, 5, 0, false, {}, "g_ticks: no room for ticks\n"},
         {"null array", 0, 1, 5, 8, true, {}, "g_ticks: no room for ticks\n"},
     };
@@ -390,7 +397,8 @@ TEST(TickLabels, SubnormalTicksGiveFiniteMantissas) {
         char label[64];
         g_tick_label(t, f, label, sizeof label);
         const std::string decimal = std::string(label) + "e" + std::to_string(f.exponent);
-        EXPECT_EQ(std::strtod(decimal.c_str(), nullptr), t) << "tick " << t << " labelled " << label;
+        EXPECT_EQ(std::strtod(decimal.c_str(), nullptr), t)
+            << "tick " << t << " labelled " << label;
     }
 }
 
@@ -416,13 +424,21 @@ TEST(TickLabels, ExtremeFormatsAreClampedWithOneLine) {
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
         char label[64] = "unwritten";
-        EXPECT_EQ(stdout_of([&] { g_tick_label(c.value, c.format, label, sizeof label); }), line);
+        EXPECT_EQ(
+            sketra_test::stdout_of([&] { g_tick_label(c.value, c.format, label, sizeof label); }),
+            line);
         EXPECT_STREQ(label, c.label);
     }
     // The limits themselves are formats like any other.
     char label[64];
-    EXPECT_EQ(stdout_of([&] { g_tick_label(0.25, {15, 0}, label, sizeof label); }), "");
-    EXPECT_EQ(stdout_of([&] { g_tick_label(1e308, {1, 308}, label, sizeof label); }), "");
+    EXPECT_EQ(sketra_test::stdout_of([&] {
+                  g_tick_label(0.25, {15, 0}, label, sizeof label);
+              }),
+              "");
+    EXPECT_EQ(sketra_test::stdout_of([&] {
+                  g_tick_label(1e308, {1, 308}, label, sizeof label);
+              }),
+              "");
     EXPECT_STREQ(label, "1.0");
 }
 

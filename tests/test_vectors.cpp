@@ -252,24 +252,30 @@ struct WorkCase {
 };
 
 // Streamlines do work bounded by their plot's size, whatever the field,
-// rectangle and spacing: a 400 x 300 plot holds at most 200 x 150 spacings,
-// about ten points each, and each point looks at a bounded number of
-// others. Without that bound these cases took from 13 s to 80 s and up to
-// 11 GB (long thin rectangles put every point into one bucket).
-constexpr size_t WORK_BOUND = 20000000;
+// rectangle and spacing: a 400 x 300 plot holds at most 133 x 100
+// spacings (three window units each), a line about ten points per
+// spacing, and each point looks at a bounded number of others: a few
+// thousand looks per spacing at most (the checkerboard, whose many still
+// points leave short lines that are tried and dropped, takes about 2,000).
+// Without that bound these cases took from 13 s to 80 s and up to 11 GB
+// (long thin rectangles put every point into one bucket), work some
+// hundred times this bound.
+constexpr size_t WORK_BOUND = 4000 * 133 * 100;
 
 TEST_F(VectorDrawing, StreamlineWorkIsBoundedByThePlot) {
     const WorkCase cases[] = {
-        {"uniform flow over 1e6 x 1e-6", 2, 2, uniform, 0, 0, 1e6, 1e-6, 1e-9, 0, 0, 1e6, 1e-6},
-        {"uniform flow over 2e6 x 1e-6", 2, 2, uniform, 0, 0, 2e6, 1e-6, 1e-9, 0, 0, 2e6, 1e-6},
-        {"uniform flow over 1e10 x 1e-10", 2, 2, uniform, 0, 0, 1e10, 1e-10, 1e-12, 0, 0, 1e10,
+        {"uniform flow over 1e6 x 1e-6", 2, 2, along_x, 0, 0, 1e6, 1e-6, 1e-9, 0, 0, 1e6, 1e-6},
+        {"uniform flow over 2e6 x 1e-6", 2, 2, along_x, 0, 0, 2e6, 1e-6, 1e-9, 0, 0, 2e6, 1e-6},
+        {"uniform flow over 1e10 x 1e-10", 2, 2, along_x, 0, 0, 1e10, 1e-10, 1e-12, 0, 0, 1e10,
          1e-10},
-        {"a thin rectangle in an ordinary plot", 2, 2, uniform, 0, 0, 1e6, 1e-6, 1e-9, -1, -1, 1e6,
+        {"a slanted flow in a thin rectangle", 2, 2, uniform, 0, 0, 1e6, 1e-6, 1e-9, 0, 0, 1e6,
+         1e-6},
+        {"a thin rectangle in an ordinary plot", 2, 2, along_x, 0, 0, 1e6, 1e-6, 1e-9, -1, -1, 1e6,
          1},
         {"far from the origin", 2, 2, uniform, 1e10, 1e10, 1e10 + 1e-3, 1e10 + 1e-3, 1e-9, 1e10,
          1e10, 1e10 + 1e-3, 1e10 + 1e-3},
-        {"the spacing floor on 100 x 100 over 1000 x 1000", 100, 100, swirl, 0, 0, 1000, 1000,
-         1e-9, 0, 0, 1000, 1000},
+        {"the spacing floor on 100 x 100 over 1000 x 1000", 100, 100, swirl, 0, 0, 1000, 1000, 1e-9,
+         0, 0, 1000, 1000},
         {"a 64 x 64 checkerboard", 64, 64, checkerboard, 0, 0, 1, 1, 1e-6, 0, 0, 1, 1},
         {"a field far larger than the plot", 100, 100, swirl, -1000, -1000, 1000, 1000, 1e-3, -1,
          -1, 1, 1},
@@ -292,7 +298,8 @@ TEST_F(VectorDrawing, StreamlineWorkIsBoundedByThePlot) {
 TEST(Streamlines, ALongThinHullHoldsAThousandSpacingsAlongItsLength) {
     const Field f = sampled(2, 2, along_x);
     std::vector<std::vector<G_POINT_2D>> lines;
-    const size_t work = sketra::streamlines(f.u.data(), f.v.data(), 2, 2, 0, 0, 1e6, 1e-6, 1e-9, lines);
+    const size_t work =
+        sketra::streamlines(f.u.data(), f.v.data(), 2, 2, 0, 0, 1e6, 1e-6, 1e-9, lines);
     ASSERT_EQ(lines.size(), 1u);
     // Steps of a tenth of the spacing along the hull's 5e5 units.
     EXPECT_LE(lines[0].size(), 10u * 1000u + 2u);

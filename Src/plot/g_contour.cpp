@@ -732,8 +732,8 @@ void cell_pieces(const G_FIELD& f, int i, int j, const std::vector<double>& leve
         }
         ++CONTOUR.band_work;
         if (other == NO_EDGE || m < edge_low[other] || m >= edge_high[other]) continue;
-        const int b = edge_first[other] + (edge_rising[other] ? m - edge_low[other]
-                                                              : edge_high[other] - 1 - m);
+        const int b = edge_first[other] +
+                      (edge_rising[other] ? m - edge_low[other] : edge_high[other] - 1 - m);
         CONTOUR.rim[static_cast<size_t>(a)].partner = b;
         CONTOUR.rim[static_cast<size_t>(b)].partner = a;
     }

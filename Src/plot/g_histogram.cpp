@@ -113,7 +113,8 @@ int g_histogram_counts(const double* values, int n, int bins, double lo, double 
         // an edge always falls in the bin the edge opens.
         const double offset = halved ? v * 0.5 - first * 0.5 : v - first;
         const double position = offset / scaled_span * b;
-        int k = position >= 0.0 ? static_cast<int>(std::min(position, static_cast<double>(b - 1))) : 0;
+        int k =
+            position >= 0.0 ? static_cast<int>(std::min(position, static_cast<double>(b - 1))) : 0;
         if (v < edges[k]) {
             --k;
         } else if (k != b - 1 && v >= edges[k + 1]) {

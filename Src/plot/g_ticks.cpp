@@ -246,9 +246,9 @@ G_TICK_FORMAT g_tick_format(const double* ticks, int count) {
         format.exponent = static_cast<int>(std::floor(std::log10(largest)));
     // A mantissa is shown exactly at d decimals when rounding it there moves
     // it by far less than the gap between ticks.
-    const double tolerance = gap > 0.0
-                                 ? times_power_of_ten(gap, -format.exponent) * 1e-6
-                                 : std::fmax(times_power_of_ten(largest, -format.exponent), 1.0) * 1e-9;
+    const double tolerance =
+        gap > 0.0 ? times_power_of_ten(gap, -format.exponent) * 1e-6
+                  : std::fmax(times_power_of_ten(largest, -format.exponent), 1.0) * 1e-9;
     for (int d = 0; d <= MAX_DECIMALS; ++d) {
         format.decimals = d;
         const double unit = std::pow(10.0, d);

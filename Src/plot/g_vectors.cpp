@@ -21,7 +21,7 @@
 // line shorter than one spacing. A grid of
 // buckets one spacing wide finds the neighbours of a point. The plot bounds
 // the work: the spacing is widened until the hull holds no more spacings
-// along an axis than half the window units it shows there, so that any
+// along an axis than a third of the window units it shows there, so that any
 // field and rectangle in a plot of a few hundred units is done in well
 // under a second.
 #include <algorithm>
@@ -64,7 +64,7 @@ constexpr int MAX_STEPS = 100000;
 constexpr double MAX_SPACINGS_ALONG = 1000.0;
 // Drawn lines lie at least this many window units apart (closer ones could
 // not be told apart anyway).
-constexpr double MIN_WINDOW_SPACING = 2.0;
+constexpr double MIN_WINDOW_SPACING = 3.0;
 
 // The module's mutable state.
 struct G_VECTORS_STATE {
@@ -312,8 +312,8 @@ struct G_PLACER {
 // plot: the hull's extent per window unit it covers there (at least one),
 // where a hull larger than the plot (or one a log axis cannot map) counts
 // as the plot's own size.
-double least_plot_spacing(const G_WINDOW_MAP& map, int nx, int ny, double x0, double y0,
-                          double x1, double y1) {
+double least_plot_spacing(const G_WINDOW_MAP& map, int nx, int ny, double x0, double y0, double x1,
+                          double y1) {
     const double dx = (x1 - x0) / nx, dy = (y1 - y0) / ny;
     const double hull_x = std::fabs((nx - 1) * dx), hull_y = std::fabs((ny - 1) * dy);
     double ax = x0 + 0.5 * dx, ay = y0 + 0.5 * dy;

@@ -52,7 +52,8 @@ int contour_count(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < out.size(); ++k) {
         const bool untouched = out[k] == UNWRITTEN;
         if (k >= written && !untouched) report_failure(NAME, "written past the segments that fit");
-        if (k < written && !std::isfinite(out[k])) report_failure(NAME, "a coordinate is not finite");
+        if (k < written && !std::isfinite(out[k]))
+            report_failure(NAME, "a coordinate is not finite");
     }
     return 0;
 }

@@ -49,10 +49,12 @@ int histogram(const uint8_t* data, size_t size) {
     std::vector<double> counts(static_cast<size_t>(b) + 1, UNWRITTEN);
     if (g_histogram_counts(values.data(), n, b, lo, hi, edges.data(), counts.data(), b) != b)
         report_failure(NAME, "the bins asked for by number differ");
-    if (edges[static_cast<size_t>(b) + 1] != UNWRITTEN || counts[static_cast<size_t>(b)] != UNWRITTEN)
+    if (edges[static_cast<size_t>(b) + 1] != UNWRITTEN ||
+        counts[static_cast<size_t>(b)] != UNWRITTEN)
         report_failure(NAME, "written past the room given");
     for (int k = 0; k <= b; ++k) {
-        if (!std::isfinite(edges[static_cast<size_t>(k)])) report_failure(NAME, "an edge is not finite");
+        if (!std::isfinite(edges[static_cast<size_t>(k)]))
+            report_failure(NAME, "an edge is not finite");
         if (k > 0 && !(edges[static_cast<size_t>(k) - 1] <= edges[static_cast<size_t>(k)]))
             report_failure(NAME, "the edges decrease");
     }

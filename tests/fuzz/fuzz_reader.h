@@ -38,10 +38,10 @@ public:
     // (infinities, NaN, the largest, the subnormals), sometimes any bits.
     double extreme_double() {
         static constexpr double SPECIALS[] = {
-            0.0,     -0.0,     1.0,      -1.0,     0.5,    1e-320,  -1e-320,  5e-324,
-            1e-300,  1e300,    -1e300,   1e308,    -1e308, 1.7e308, -1.7e308, 3.4e38,
-            1e30,    -1e30,    1e15,     2147483647.0,     -2147483648.0,     1e10,
-            HUGE_VAL, -HUGE_VAL, NAN};
+            0.0,      -0.0,     1.0,       -1.0,   0.5,   1e-320,       -1e-320,
+            5e-324,   1e-300,   1e300,     -1e300, 1e308, -1e308,       1.7e308,
+            -1.7e308, 3.4e38,   1e30,      -1e30,  1e15,  2147483647.0, -2147483648.0,
+            1e10,     HUGE_VAL, -HUGE_VAL, NAN};
         switch (pick(4)) {
             case 0: return f64();
             case 1: return static_cast<int8_t>(byte());

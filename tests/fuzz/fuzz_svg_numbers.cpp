@@ -36,7 +36,8 @@ void check_numbers(const std::string& svg) {
         const size_t begin = svg.find_first_of("-0123456789", at);
         if (begin == std::string::npos) break;
         size_t end = begin + 1;
-        while (end < svg.size() && (std::isdigit(static_cast<unsigned char>(svg[end])) || svg[end] == '.'))
+        while (end < svg.size() &&
+               (std::isdigit(static_cast<unsigned char>(svg[end])) || svg[end] == '.'))
             ++end;
         const char before = begin > 0 ? svg[begin - 1] : ' ';
         if (!std::isalpha(static_cast<unsigned char>(before)) && before != '#' &&
