@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -309,80 +310,6 @@ TEST_F(SvgFigures, EveryPrimitiveIsAVectorElement) {
     EXPECT_NE(svg.find("fill-opacity=\"0.5\""), std::string::npos) << "translucent triangle";
 }
 
-// The largest magnitude among the numbers of the figure's attributes
-// (coordinates, widths, sizes), and how many digits the longest has.
-struct Numbers {
-    double largest = 0.0;
-    size_t longest = 0;
-};
-
-Numbers numbers_in(const std::string& svg) {
-    Numbers n;
-    for (size_t at = 0; at < svg.size();) {
-        const size_t begin = svg.find_first_of("-0123456789", at);
-        if (begin == std::string::npos) break;
-        size_t end = begin + 1;
-        while (end < svg.size() &&
-               (std::isdigit(static_cast<unsigned char>(svg[end])) || svg[end] == '.'))
-            ++end;
-        // Colours (#rrggbb) and ids (c0, s0) are not numbers.
-        const char before = begin > 0 ? svg[begin - 1] : ' ';
-        if (!std::isalpha(static_cast<unsigned char>(before)) && before != '#') {
-            n.largest = std::max(n.largest, std::fabs(std::strtod(svg.c_str() + begin, nullptr)));
-            n.longest = std::max(n.longest, end - begin);
-        }
-        at = end;
-    }
-    return n;
-}
-
-struct FarCase {
-    const char* name;
-    double x1, y1;  // the segment runs from (0.2, 0.3) in a unit scale
-    float width;
-};
-
-// Segments that reach 1e30 scale units (about 1e32 drawable pixels) away,
-// level, slanted and steep, and a line 1e30 window units wide: the figure
-// holds only numbers within a few figure sizes, and the part of the line
-// inside the figure where the screen has it. Such numbers once overran the
-// number writer's buffer.
-TEST_F(SvgFigures, CoordinatesFarOutsideAreCutBeforeTheyAreWritten) {
-    const FarCase cases[] = {
-        {"level", 1e30, 0.3, 4},
-        {"slanted", 1e30, 1e30, 4},
-        {"steep downwards", 1e25, -1e30, 4},
-        {"a line 1e30 units wide", 0.8, 0.3, 1e30f},
-    };
-    for (const FarCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Picture screen, figure;
-        std::string svg;
-        capture(
-            [&] {
-                g_cls();
-                g_def_scale_2D(0, 0, 1, 0, 1, 100, 100, 400, 300);
-                g_sel_scale(0);
-                g_line_width(c.width);
-                g_line_color(0.1f, 0.2f, 0.7f, 1);
-                const double x[] = {0.2, c.x1}, y[] = {0.3, c.y1};
-                g_lines_2D(nullptr, x, y, 2);
-                g_area_color(0.8f, 0.2f, 0.1f, 1);
-                g_triangle_2D(0, 1, 0.5, 0.1, 1e30, 0.1, 0.5, 0.2);
-            },
-            &screen, &figure, &svg);
-        if (HasFatalFailure()) return;
-        const Numbers n = numbers_in(svg);
-        EXPECT_LE(n.largest, 16.0 * std::max(sketra_width, sketra_height)) << svg;
-        EXPECT_LE(n.longest, 12u) << svg;
-        EXPECT_EQ(count_of(svg, "<polygon"), 1);
-        if (c.width < 100) {
-            const Agreement a = agreement(screen, figure);
-            EXPECT_GE(a.share, 0.995) << a.share * 100.0 << "% of pixels agree; " << a.detail;
-        }
-    }
-}
-
 // What is drawn after the plot layer's calls (axes, then a legend, then
 // data) lands in the figure where it lands on the screen: the layers give
 // the figure the scale back as they give it to the screen.
@@ -547,6 +474,105 @@ void expect_region_agrees(const Picture& screen, const Picture& figure, double x
                           double x1, double y1, double least) {
     const Agreement agree = agreement(crop(screen, x0, y0, x1, y1), crop(figure, x0, y0, x1, y1));
     EXPECT_GE(agree.share, least) << agree.share * 100.0 << "% of pixels agree; " << agree.detail;
+}
+
+// The largest magnitude among the numbers of the figure's attributes
+// (coordinates, widths, sizes), and how many characters the longest has.
+struct Numbers {
+    double largest = 0.0;
+    size_t longest = 0;
+};
+
+Numbers numbers_in(const std::string& svg) {
+    Numbers n;
+    for (size_t at = 0; at < svg.size();) {
+        const size_t begin = svg.find_first_of("-0123456789", at);
+        if (begin == std::string::npos) break;
+        size_t end = begin + 1;
+        while (end < svg.size() &&
+               (std::isdigit(static_cast<unsigned char>(svg[end])) || svg[end] == '.'))
+            ++end;
+        // Colours (#rrggbb) and ids (c0, s0) are not numbers.
+        const char before = begin > 0 ? svg[begin - 1] : ' ';
+        if (!std::isalpha(static_cast<unsigned char>(before)) && before != '#') {
+            n.largest = std::max(n.largest, std::fabs(std::strtod(svg.c_str() + begin, nullptr)));
+            n.longest = std::max(n.longest, end - begin);
+        }
+        at = end;
+    }
+    return n;
+}
+
+// The first stroked path's first segment, "M x0 y0L x1 y1", in drawable
+// pixels; false when there is none.
+bool first_segment(const std::string& svg, double* x0, double* y0, double* x1, double* y1) {
+    const size_t path = svg.find("<path fill=\"none\"");
+    if (path == std::string::npos) return false;
+    const size_t d = svg.find(" d=\"M", path);
+    if (d == std::string::npos) return false;
+    return std::sscanf(svg.c_str() + d, " d=\"M%lf %lfL%lf %lf", x0, y0, x1, y1) == 4;
+}
+
+struct FarCase {
+    const char* name;
+    double x1, y1;  // the segment runs from (0.2, 0.3) of a unit scale
+    float width;
+};
+
+// Segments that reach 1e30 scale units (about 1e32 drawable pixels) away,
+// level, slanted and steep, and a line 1e30 window units wide. The figure
+// holds only numbers within a few figure sizes (such numbers once overran
+// the number writer's buffer); the line starts at its worked point and
+// runs in the worked direction (the scale maps 0..1 onto 400 x 300 window
+// units at (100, 100), y up) out of the figure; a triangle reaching as far
+// looks as on the screen. The screen itself cannot draw lines that long
+// (its floats overflow), so the lines are checked by their geometry.
+TEST_F(SvgFigures, CoordinatesFarOutsideAreCutBeforeTheyAreWritten) {
+    const FarCase cases[] = {
+        {"level", 1e30, 0.3, 4},
+        {"slanted", 1e30, 1e30, 4},
+        {"steep downwards", 1e25, -1e30, 4},
+        {"a line 1e30 units wide", 0.8, 0.3, 1e30f},
+    };
+    const double s = g_screen_scale_factor;
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture screen, figure;
+        std::string svg;
+        capture(
+            [&] {
+                g_cls();
+                g_def_scale_2D(0, 0, 1, 0, 1, 100, 100, 400, 300);
+                g_sel_scale(0);
+                g_line_width(c.width);
+                g_line_color(0.1f, 0.2f, 0.7f, 1);
+                const double x[] = {0.2, c.x1}, y[] = {0.3, c.y1};
+                g_lines_2D(nullptr, x, y, 2);
+                g_area_color(0.8f, 0.2f, 0.1f, 1);
+                g_triangle_2D(0, 1, 0.5, 0.1, 1e30, 0.1, 0.5, 0.2);
+            },
+            &screen, &figure, &svg);
+        if (HasFatalFailure()) return;
+        const Numbers n = numbers_in(svg);
+        EXPECT_LE(n.largest, 16.0 * std::max(sketra_width, sketra_height)) << svg;
+        EXPECT_LE(n.longest, 12u) << svg;
+        EXPECT_EQ(count_of(svg, "<polygon"), 1);
+        double ax, ay, bx, by;
+        ASSERT_TRUE(first_segment(svg, &ax, &ay, &bx, &by)) << svg;
+        EXPECT_NEAR(ax, 180 * s, 0.01);
+        EXPECT_NEAR(ay, 310 * s, 0.01);
+        const double wx = 400 * (c.x1 - 0.2), wy = -300 * (c.y1 - 0.3);
+        const double length = std::hypot(bx - ax, by - ay), worked = std::hypot(wx, wy);
+        // The figure's numbers have two decimals.
+        EXPECT_NEAR((bx - ax) / length, wx / worked, 0.02 / length);
+        EXPECT_NEAR((by - ay) / length, wy / worked, 0.02 / length);
+        if (c.width < 100) {
+            EXPECT_TRUE(bx < 0 || bx > sketra_width || by < 0 || by > sketra_height)
+                << "the line ends at (" << bx << ", " << by << ") inside the figure";
+        }
+        // The triangle's rows (data y 0.1 .. 0.2), right of the lines.
+        expect_region_agrees(screen, figure, 250, 330, 800, 380, 0.99);
+    }
 }
 
 // Field images drawn by the library's own calls: the figure embeds their

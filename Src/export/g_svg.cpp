@@ -253,31 +253,40 @@ bool inside_box(const G_BOX& box, double x, double y) {
     return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
 }
 
-// Cuts the segment a-b to the box (Liang and Barsky); `start` is the
-// fraction of the segment cut off at a. False when no part lies inside.
-bool clip_segment(const G_BOX& box, G_PLACE& a, G_PLACE& b, double* start) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
-    double t0 = 0.0, t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0.0) {
-            if (q[k] < 0.0) return false;
-            continue;
-        }
-        const double t = q[k] / p[k];
-        if (p[k] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
+// How far `p` lies inside side `side` of the box (left, right, top,
+// bottom); negative outside.
+double inside_side(const G_BOX& box, int side, const G_PLACE& p) {
+    switch (side) {
+        case 0: return p.x - box.left;
+        case 1: return box.right - p.x;
+        case 2: return p.y - box.top;
+        default: return box.bottom - p.y;
     }
-    if (t0 > t1) return false;
+}
+
+// Where the segment from `in` (inside a side, by `d_in`) to `out` (outside
+// it, by `d_out`) crosses the side. Measured from the inside point: from a
+// point 1e32 pixels away the difference would cancel every digit.
+G_PLACE crossing(const G_PLACE& in, double d_in, const G_PLACE& out, double d_out) {
+    const double t = d_in / (d_in - d_out);
+    return {in.x + t * (out.x - in.x), in.y + t * (out.y - in.y), in.z, in.w};
+}
+
+// Cuts the segment a-b to the box, one side after the other; `start` is
+// the fraction of the segment cut off at a. False when no part lies
+// inside.
+bool clip_segment(const G_BOX& box, G_PLACE& a, G_PLACE& b, double* start) {
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+        return false;
     const G_PLACE from = a;
-    if (t1 < 1.0) b = {from.x + t1 * dx, from.y + t1 * dy, b.z, b.w};
-    if (t0 > 0.0) a = {from.x + t0 * dx, from.y + t0 * dy, a.z, a.w};
-    *start = t0;
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    for (int side = 0; side < 4; ++side) {
+        const double da = inside_side(box, side, a), db = inside_side(box, side, b);
+        if (da < 0.0 && db < 0.0) return false;
+        if (da < 0.0) a = crossing(b, db, a, da);
+        if (db < 0.0) b = crossing(a, da, b, db);
+    }
+    *start = length > 0.0 ? std::hypot(a.x - from.x, a.y - from.y) / length : 0.0;
     return true;
 }
 
@@ -291,26 +300,15 @@ int clip_triangle(const G_BOX& box, const G_PLACE* in, G_PLACE* out) {
         if (!std::isfinite(in[i].x) || !std::isfinite(in[i].y)) return 0;
         a[i] = in[i];
     }
-    // Distance inside each side: left, right, top, bottom.
-    auto inside = [&box](int side, const G_PLACE& p) {
-        switch (side) {
-            case 0: return p.x - box.left;
-            case 1: return box.right - p.x;
-            case 2: return p.y - box.top;
-            default: return box.bottom - p.y;
-        }
-    };
     for (int side = 0; side < 4 && n > 0; ++side) {
         int m = 0;
         for (int i = 0; i < n; ++i) {
             const G_PLACE& p = a[i];
             const G_PLACE& q = a[(i + 1) % n];
-            const double dp = inside(side, p), dq = inside(side, q);
+            const double dp = inside_side(box, side, p), dq = inside_side(box, side, q);
             if (dp >= 0.0) b[m++] = p;
-            if ((dp >= 0.0) != (dq >= 0.0)) {
-                const double t = dp / (dp - dq);
-                b[m++] = {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z, p.w};
-            }
+            if (dp >= 0.0 && dq < 0.0) b[m++] = crossing(p, dp, q, dq);
+            if (dp < 0.0 && dq >= 0.0) b[m++] = crossing(q, dq, p, dp);
         }
         n = m;
         std::copy(b, b + n, a);
