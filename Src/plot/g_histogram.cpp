@@ -107,10 +107,10 @@ int g_histogram_counts(const double* values, int n, int bins, double lo, double 
     for (int i = 0; i < n; ++i) {
         const double v = values[i];
         if (!(v >= first && v <= last)) continue;
-        // The bin from the position within the span (divided first, as
-        // numpy does, so that a tiny span cannot make the factor infinite),
-        // then corrected against the edges themselves, so that a value on
-        // an edge always falls in the bin the edge opens.
+        // The bin from the position within the span (divided first, so
+        // that a subnormal span cannot make the factor infinite), then
+        // corrected against the edges themselves, so that a value on an
+        // edge always falls in the bin the edge opens.
         const double offset = halved ? v * 0.5 - first * 0.5 : v - first;
         const double position = offset / scaled_span * b;
         int k =
