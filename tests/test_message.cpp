@@ -72,11 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                            nullptr, 1u << 24, 0, 0, 0, 0, G_PRIMITIVE_MODE::TRIANGLES};
                        batch.init();
                    }},
-        // INT_MAX triangles of 144 bytes: about 290 GiB.
+        // The largest capacity, 2^30 - 1 triangles of 144 bytes: about 145 GiB.
         MemoryCase{"transparent triangle storage",
                    [] {
                        limit_address_space(START_UP_HEADROOM);
-                       g_init_core("sketra test", 200, 200, 0, 60, 1, 1, 1, 1, 0, INT_MAX);
+                       g_init_core("sketra test", 200, 200, 0, 60, 1, 1, 1, 1, 0,
+                                   G_MAX_TRIANGLE_BUFFER_SIZE);
                    }}),
     [](const ::testing::TestParamInfo<MemoryCase>& info) {
         std::string name;
