@@ -550,6 +550,28 @@ TEST_F(ContourDrawing, EveryLevelWithALongEnoughLineIsLabelled) {
         g_contour_labels(0);
         g_vertex_buffer_flush();
         EXPECT_GT(ink_spread(100, 100, 420, 420, green).count, 20) << "no label drawn";
+        // Each point of the level's traced lines is drawn, or lies in a
+        // label's gap: within the 3 units beyond the text's ends, or beside
+        // it (half the text's height and a curved line's sag).
+        const std::vector<Rgba> pixels = drawable_region(100, 100, 420, 420);
+        auto near = [&](double x, double y, double reach, const Rgba& colour) {
+            for (int j = static_cast<int>(y - reach); j <= static_cast<int>(y + reach); ++j)
+                for (int i = static_cast<int>(x - reach); i <= static_cast<int>(x + reach); ++i)
+                    if (i >= 0 && j >= 0 && i < 420 && j < 420 &&
+                        color_within(pixels[static_cast<size_t>(j) * 420 + i], colour, 60))
+                        return true;
+            return false;
+        };
+        const double gap_reach = 10;
+        std::vector<std::vector<G_POINT_2D>> lines;
+        sketra::contour_polylines(z.data(), N, N, 0, 0, 2 * M_PI, 2 * M_PI, level, lines);
+        int missing = 0;
+        for (const auto& line : lines)
+            for (const G_POINT_2D& p : line) {
+                const double x = p.x * 420 / (2 * M_PI), y = 420 - p.y * 420 / (2 * M_PI);
+                if (!near(x, y, 2, rgba(0, 0, 1)) && !near(x, y, gap_reach, green)) ++missing;
+            }
+        EXPECT_EQ(missing, 0) << "points of the level neither drawn nor beside a label";
     }
 }
 
@@ -621,9 +643,17 @@ TEST_F(ContourDrawing, SmallClosedContoursAreLabelledAlongTheirCurve) {
                         ++under_text;
                 }
             EXPECT_EQ(under_text, 0) << "line pixels under the label";
-            EXPECT_GT(ink_spread(LEFT, TOP, c.width, c.height, blue).count,
-                      static_cast<int>(2 * M_PI * 0.3 * std::min(sx, std::fabs(sy)) * 0.8))
-                << "the circle is drawn";
+            // Every 5 degrees round the circle, away from the label's gap
+            // (the text's width and 3 units either side), the line is drawn.
+            for (int degrees = 0; degrees < 360; degrees += 5) {
+                const double t = degrees * M_PI / 180.0;
+                const double wx = LEFT + (0.3 * std::cos(t) + 1) * sx;
+                const double wy = TOP + (c.y1 - 0.3 * std::sin(t)) * sy;
+                if (std::hypot(wx - label.x, wy - label.y) < text_width / 2 + 3 + 4) continue;
+                EXPECT_GT(ink_spread(wx - 2.5, wy - 2.5, 5, 5, blue).count, 0)
+                    << "no line at " << degrees << " degrees round, window (" << wx << ", " << wy
+                    << ")";
+            }
         }
     });
 }

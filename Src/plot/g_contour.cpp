@@ -653,8 +653,14 @@ bool try_label_at(const G_LABEL_PATH& p, double at, double half_length, double h
             box.dir = unit(e1.x - e0.x, e1.y - e0.y);
         }
     }
-    // A closed line must come round outside the box.
+    // A closed line must come round outside the box; its gap is counted
+    // from the first lap, so that the rest of the line (from the gap's end
+    // once round to its start) lies on the doubled path.
     if (p.closed && !(gap_to - gap_from < p.length)) return false;
+    if (p.closed && gap_from >= p.length) {
+        gap_from -= p.length;
+        gap_to -= p.length;
+    }
     double deviation = 0.0;
     path_part(p, gap_from, gap_to, part);
     for (const G_PATH_POINT& q : part) deviation = std::max(deviation, std::fabs(box.across(q.window)));
