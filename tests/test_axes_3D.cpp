@@ -263,11 +263,11 @@ TEST_F(Axes3DTest, TheFrameLeavesOutTheEdgesInFrontOfTheData) {
         for (size_t i = 0; i < spots.size(); ++i) {
             const int red = red_near(frame, spots[i], 2);
             if (points[i].drawn) {
-                EXPECT_GT(red, 0) << points[i].name << " at (" << spots[i].x << ", "
-                                  << spots[i].y << "): no edge drawn";
+                EXPECT_GT(red, 0) << points[i].name << " at (" << spots[i].x << ", " << spots[i].y
+                                  << "): no edge drawn";
             } else {
-                EXPECT_EQ(red, 0) << points[i].name << " at (" << spots[i].x << ", "
-                                  << spots[i].y << "): an edge in front of the data drawn";
+                EXPECT_EQ(red, 0) << points[i].name << " at (" << spots[i].x << ", " << spots[i].y
+                                  << "): an edge in front of the data drawn";
             }
         }
     }

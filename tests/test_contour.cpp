@@ -6,8 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture_files.h"

@@ -228,7 +228,8 @@ TEST_F(Legend, TheFrameIsOneWindowUnitWide) {
 TEST_F(Legend, ACornerOutOfRangeIsRefusedAndForgetsTheEntries) {
     const int rect_px = static_cast<int>(RECT_X), rect_py = static_cast<int>(RECT_Y);
     const int rect_pw = static_cast<int>(RECT_W), rect_ph = static_cast<int>(RECT_H);
-    for (int corner : {9, -1, 6, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    for (int corner :
+         {9, -1, 6, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
         SCOPED_TRACE("corner " + std::to_string(corner));
         g_def_scale_2D(PLOT, 0, 10, -1, 1, RECT_X, RECT_Y, RECT_W, RECT_H);
         g_cls();

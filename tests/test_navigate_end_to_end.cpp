@@ -70,8 +70,7 @@ struct Display {
 
 Display display_size() {
     Display d;
-    std::sscanf(command_output("xdotool getdisplaygeometry").c_str(), "%d %d", &d.width,
-                &d.height);
+    std::sscanf(command_output("xdotool getdisplaygeometry").c_str(), "%d %d", &d.width, &d.height);
     return d;
 }
 
@@ -80,8 +79,8 @@ Display display_size() {
 // sends the pointer's events to the topmost window under it. The window
 // must fit on the display (a pointer sent beyond its edge stops there).
 void place_window(const std::string& window, const Display& display, int width, int height) {
-    run("xdotool windowmove --sync " + window + " " + std::to_string(display.width - width) +
-        " " + std::to_string(display.height - height) + " >/dev/null 2>&1");
+    run("xdotool windowmove --sync " + window + " " + std::to_string(display.width - width) + " " +
+        std::to_string(display.height - height) + " >/dev/null 2>&1");
     run("xdotool windowraise " + window + " >/dev/null 2>&1");
 }
 
@@ -95,8 +94,8 @@ constexpr int OTHER_WINDOWS_RIGHT = 1600;
 // the whole drag to lie right of the other tests' windows on the display,
 // or left as it is where the display is too narrow for that.
 int drag_start_x(int from, int dx, int lowest, int highest, int window_left, float sf) {
-    const int clear = static_cast<int>(
-        std::floor((OTHER_WINDOWS_RIGHT - window_left) / sf) + 1 + std::max(0, -dx));
+    const int clear = static_cast<int>(std::floor((OTHER_WINDOWS_RIGHT - window_left) / sf) + 1 +
+                                       std::max(0, -dx));
     if (from >= clear) return from;
     return clear <= highest ? std::max(clear, lowest) : from;
 }
@@ -223,17 +222,16 @@ TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
         const float sf = g_screen_scale_factor;
         // X reports window points, which are drawable pixels here.
         auto xpoint = [&](int units) { return std::to_string(static_cast<int>(units * sf)); };
-        const int from_x =
-            drag_start_x(c.from_x, c.dx, RECT_LEFT + DRAG_INSET + std::max(0, -c.dx),
-                         RECT_LEFT + RECT_SIDE - DRAG_INSET - std::max(0, c.dx),
-                         display.width - c.drawable_w, sf);
+        const int from_x = drag_start_x(c.from_x, c.dx, RECT_LEFT + DRAG_INSET + std::max(0, -c.dx),
+                                        RECT_LEFT + RECT_SIDE - DRAG_INSET - std::max(0, c.dx),
+                                        display.width - c.drawable_w, sf);
 
         g_def_scale_2D(SCALE, -50, 50, c.y_0, c.y_1, RECT_LEFT, RECT_LEFT, RECT_SIDE, RECT_SIDE);
         const Blob before = marker_frame();
         ASSERT_GT(before.count, 0);
 
-        ASSERT_TRUE(run("xdotool mousemove --window " + w + " " + xpoint(from_x) + " " +
-                        xpoint(c.from_y)));
+        ASSERT_TRUE(
+            run("xdotool mousemove --window " + w + " " + xpoint(from_x) + " " + xpoint(c.from_y)));
         ASSERT_TRUE(poll_until([&] { return pointer_at(from_x, c.from_y); }))
             << "pointer seen at " << pointer();
         g_navigate_2D(SCALE);

@@ -692,21 +692,17 @@ TEST_P(SvgTurnedText, OutlinesLieWhereTheScreenDrawsTheGlyphs) {
     EXPECT_NEAR(in_figure.mass / on_screen.mass, 1.0, 0.15) << "the amount of ink";
 }
 
-INSTANTIATE_TEST_SUITE_P(Svg, SvgTurnedText,
-                         ::testing::Values(TurnedTextCase{"Up90", 90.0f, 400, 300, 0.9},
-                                           TurnedTextCase{"Down90", -90.0f, 400, 300, 0.9},
-                                           TurnedTextCase{"Slanted30", 30.0f, 400, 300, 0.0},
-                                           // A pen between pixels: the screen's bitmap
-                                           // still lands on whole pixels.
-                                           TurnedTextCase{"Up90BetweenPixels", 90.0f, 400.37,
-                                                          300.62, 0.9},
-                                           TurnedTextCase{"Down90BetweenPixels", -90.0f, 399.6,
-                                                          300.3, 0.9},
-                                           TurnedTextCase{"HalfTurnBetweenPixels", 180.0f,
-                                                          400.45, 299.55, 0.9}),
-                         [](const ::testing::TestParamInfo<TurnedTextCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Svg, SvgTurnedText,
+    ::testing::Values(TurnedTextCase{"Up90", 90.0f, 400, 300, 0.9},
+                      TurnedTextCase{"Down90", -90.0f, 400, 300, 0.9},
+                      TurnedTextCase{"Slanted30", 30.0f, 400, 300, 0.0},
+                      // A pen between pixels: the screen's bitmap
+                      // still lands on whole pixels.
+                      TurnedTextCase{"Up90BetweenPixels", 90.0f, 400.37, 300.62, 0.9},
+                      TurnedTextCase{"Down90BetweenPixels", -90.0f, 399.6, 300.3, 0.9},
+                      TurnedTextCase{"HalfTurnBetweenPixels", 180.0f, 400.45, 299.55, 0.9}),
+    [](const ::testing::TestParamInfo<TurnedTextCase>& info) { return info.param.name; });
 
 // Unsmoothed lines on whole window coordinates, whose sides run through
 // pixel centres: level and upright lines one and three units wide, and

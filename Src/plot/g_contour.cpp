@@ -512,7 +512,8 @@ struct G_PATH_POINT {
 // The point `at` along the path, and the index of the point before it.
 G_PATH_POINT point_at(const G_LABEL_PATH& p, double at, size_t* before) {
     const size_t n = p.arc.size();
-    size_t k = static_cast<size_t>(std::upper_bound(p.arc.begin(), p.arc.end(), at) - p.arc.begin());
+    size_t k =
+        static_cast<size_t>(std::upper_bound(p.arc.begin(), p.arc.end(), at) - p.arc.begin());
     k = std::min(std::max(k, static_cast<size_t>(1)), n - 1);
     *before = k - 1;
     const double span = p.arc[k] - p.arc[k - 1];
@@ -550,8 +551,8 @@ bool leave_box(const G_LABEL_PATH& p, const G_LABEL_BOX& box, double from, int s
     G_POINT_2D q = point_at(p, from, &before).window;
     double at = from;
     const long n = static_cast<long>(p.arc.size());
-    for (long k = step > 0 ? static_cast<long>(before) + 1 : static_cast<long>(before); k >= 0 && k < n;
-         k += step) {
+    for (long k = step > 0 ? static_cast<long>(before) + 1 : static_cast<long>(before);
+         k >= 0 && k < n; k += step) {
         const G_POINT_2D& r = p.window[static_cast<size_t>(k)];
         const double u0 = box.along(q), v0 = box.across(q);
         const double du = box.along(r) - u0, dv = box.across(r) - v0;
@@ -663,7 +664,8 @@ bool try_label_at(const G_LABEL_PATH& p, double at, double half_length, double h
     }
     double deviation = 0.0;
     path_part(p, gap_from, gap_to, part);
-    for (const G_PATH_POINT& q : part) deviation = std::max(deviation, std::fabs(box.across(q.window)));
+    for (const G_PATH_POINT& q : part)
+        deviation = std::max(deviation, std::fabs(box.across(q.window)));
     if (p.closed) {
         path_part(p, gap_to, gap_from + p.length, part);
         if (part_enters_box(part, box)) return false;
@@ -701,8 +703,8 @@ bool emit_labelled() {
     for (size_t k = 0; k < p.scale.size(); ++k) {
         p.window[k] = window_of(p.scale[k]);
         if (k > 0)
-            p.arc[k] = p.arc[k - 1] +
-                       std::hypot(p.window[k].x - p.window[k - 1].x, p.window[k].y - p.window[k - 1].y);
+            p.arc[k] = p.arc[k - 1] + std::hypot(p.window[k].x - p.window[k - 1].x,
+                                                 p.window[k].y - p.window[k - 1].y);
     }
     p.length = p.arc[n - 1];
     if (!std::isfinite(p.arc.back()) || !(p.length > 2.0 * half_length)) return false;
@@ -739,8 +741,7 @@ bool emit_labelled() {
         path_part(p, best.gap_to, p.arc.back(), part);
         emit_part(part, points);
     }
-    CONTOUR.labels.push_back(
-        {best.centre.x, best.centre.y, best.box.dir.x, best.box.dir.y});
+    CONTOUR.labels.push_back({best.centre.x, best.centre.y, best.box.dir.x, best.box.dir.y});
     return true;
 }
 
