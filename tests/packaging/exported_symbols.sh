@@ -43,12 +43,12 @@ entity_name() {
 
 library='^(g_|G_|sketra_|sketra::|_ZN6sketra|TRIANGLE_BUFFER_SIZE$|TEMPORARY_TRIANGLE_BUFFER_SIZE$)'
 runtime='^(std::|__gnu_cxx::)'
-# The same namespaces in a mangled name: after _Z, an optional special
-# name (vtable, VTT, typeinfo and its name, guard variable, thread-local
-# wrappers) and local-entity mark, an unscoped name in std (St) or a nested
-# name (N, with its const, volatile and reference qualifiers) that starts in
-# std (St, or one of the abbreviations Sa, Sb, Ss, Si, So, Sd, which all
-# name std:: classes) or in __gnu_cxx.
+# The same namespaces in a mangled name: after _Z, an optional prefix of a
+# vtable, VTT, typeinfo, typeinfo name, guard variable or thread-local
+# wrapper and an optional local-entity mark, an unscoped name in std (St)
+# or a nested name (N, with its const, volatile and reference qualifiers)
+# that starts in std (St, or one of the abbreviations Sa, Sb, Ss, Si, So,
+# Sd, which all name std:: classes) or in __gnu_cxx.
 runtime_mangled='^_Z(T[VTIS]|GV|TH|TW)?Z?(N[rVK]*[RO]?)?(St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx)'
 
 # One symbol a line as "TYPE<tab>NAME", then each line's entity name beside it.
