@@ -714,10 +714,11 @@ bool emit_labelled() {
     const double highest = p.closed ? 1.5 * p.length : p.length - half_length;
     const double middle = p.closed ? p.length : 0.5 * (lowest + highest);
     const double step = (highest - lowest) / LABEL_TRIES;
+    const int tries = step > 0.0 ? LABEL_TRIES : 1;
     std::vector<G_PATH_POINT> part;
     G_LABEL_PLACE best{}, here{};
     bool found = false;
-    for (int attempt = 0; attempt < LABEL_TRIES; ++attempt) {
+    for (int attempt = 0; attempt < tries; ++attempt) {
         // middle, one step after, one before, two after, ...
         const int offset = (attempt + 1) / 2 * (attempt % 2 ? 1 : -1);
         const double at = middle + offset * step;
@@ -728,7 +729,6 @@ bool emit_labelled() {
             found = true;
         }
         if (best.deviation <= LABEL_STRAIGHTNESS) break;
-        if (step == 0.0) break;
     }
     if (!found) return false;
     std::vector<G_VECTOR> points;
