@@ -474,7 +474,9 @@ int g_log_axis(int id, int axis);
 // scale's rectangle.
 //
 // g_axes_3D(x_label, y_label, z_label): the current 3D scale's data box as a
-// wire frame, and ticks with labels in data units on one x, one y and one z
+// wire frame of the edges behind the data (every edge but those between two
+// faces turned to the viewer, which would cross in front of what the box
+// holds), and ticks with labels in data units on one x, one y and one z
 // edge, chosen afresh at every call from the camera: among the edges
 // between a face turned to the viewer and one turned away (the box's
 // outline), the lowest on the screen for x and y and the leftmost for z.
@@ -494,7 +496,8 @@ void g_title(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // the current scale's rectangle: per entry a 28-unit sample of the style and
 // the name in the current text attributes. It then forgets the entries and
 // leaves attributes, pen and scale as they were. Without a current scale:
-// "Call g_sel_scale before g_legend", and the entries are forgotten.
+// "Call g_sel_scale before g_legend", and the entries are forgotten; so
+// they are after "g_legend: the corner is not one of G_LEGEND_CORNER".
 // G_LEGEND_OUTSIDE_RIGHT puts the frame and entries right of the rectangle,
 // level with its top, on the window's background (a layout leaves room).
 enum G_LEGEND_CORNER {
@@ -861,11 +864,16 @@ void g_window_resizable(int flag);
 // axis; a hull larger than the plot counts as the plot's size), so that
 // the work is bounded by the plot's size whatever the field and rectangle.
 // g_contour_labels(flag): with flag != 0, later g_contour_2D calls write
-// each level's value ("%g") once along each of its lines, where the line
-// runs straight (within a window unit) for the text's width and 3 window
-// units either side, nearest the line's middle, in the current text
-// attributes, turned along the line and kept upright; the line is broken
-// under it. Lines too short or too curved stay unlabelled. 0 at start-up.
+// each level's value ("%g") once along each of its lines that can hold it,
+// in the current text attributes, turned along the line (the chord across
+// the label) and kept upright; the line is broken under the label, from
+// where it enters the label's box (the text's width and 3 window units
+// either side, its height and a unit above and below) to where it leaves.
+// A line holds the label where it crosses the box end to end and nowhere
+// else comes into it; the place is the one nearest the line's middle where
+// the line runs straight (within a window unit), or else the straightest,
+// so curved lines and small closed ones are labelled too. Lines too short
+// or curved too tightly stay unlabelled. 0 at start-up.
 void g_contour_labels(int flag);
 int g_contour_segments(const float* values, int nx, int ny, double x0, double y0, double x1,
                        double y1, double level, double* segments, int max_segments);

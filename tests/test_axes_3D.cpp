@@ -1,6 +1,7 @@
 // 3D axes: the edges that carry the ticks for cameras on four sides of the
 // box, ticks drawn there and labels outside the box, and the exit-free
 // refusal without a 3D scale.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -182,6 +183,94 @@ TEST_F(Axes3DTest, TickLabelsAreEnoughAndNeverOverlap) {
                 EXPECT_GT(ink[k], 0) << describe_box(layout, all[k].first, all[k].second);
         }
     g_text_size(24);
+}
+
+// Where the GPU puts a data point: the centre of a green marker drawn there
+// alone on a cleared frame.
+struct Spot {
+    double x, y;
+    int count;
+};
+
+Spot where_drawn(double x, double y, double z) {
+    g_cls();
+    g_marker_type(0);
+    g_marker_size(5);
+    g_marker_color(0, 1, 0, 1);
+    g_marker_3D(x, y, z);
+    g_vertex_buffer_flush();
+    const std::vector<Rgba> pixels = drawable_region(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int j = 0; j < WINDOW_HEIGHT; ++j)
+        for (int i = 0; i < WINDOW_WIDTH; ++i)
+            if (color_within(pixels[static_cast<size_t>(j) * WINDOW_WIDTH + i], rgba(0, 1, 0), 8)) {
+                sx += i + 0.5;
+                sy += j + 0.5;
+                ++n;
+            }
+    g_marker_size(1);
+    return {n ? sx / n : -1, n ? sy / n : -1, n};
+}
+
+// The frame's red pixels within `radius` drawable pixels of a spot.
+int red_near(const std::vector<Rgba>& frame, const Spot& s, int radius) {
+    int n = 0;
+    for (int j = static_cast<int>(s.y) - radius; j <= static_cast<int>(s.y) + radius; ++j)
+        for (int i = static_cast<int>(s.x) - radius; i <= static_cast<int>(s.x) + radius; ++i)
+            if (i >= 0 && j >= 0 && i < WINDOW_WIDTH && j < WINDOW_HEIGHT &&
+                color_within(frame[static_cast<size_t>(j) * WINDOW_WIDTH + i], rgba(1, 0, 0), 60))
+                ++n;
+    return n;
+}
+
+// The wire frame leaves out the three edges that meet at the corner nearest
+// the eye (between two faces turned to the viewer, in front of the data)
+// and draws those at the farthest corner, for cameras on four sides: seen
+// at the middles of those edges (the two corners themselves lie close
+// together on the screen, the eye looking nearly along the diagonal).
+TEST_F(Axes3DTest, TheFrameLeavesOutTheEdgesInFrontOfTheData) {
+    for (const CameraCase& c : CAMERAS) {
+        SCOPED_TRACE(c.name);
+        g_vision(SCALE_3D, c.eye_x, c.eye_y, 2.5, 0, 0, 1, 1);
+        g_sel_scale(SCALE_3D);
+        // The data box is x -2..2, y 0..10, z -1..1; the eye lies above it,
+        // beyond its x and y sides in the eye's direction.
+        const double near_x = c.eye_x > 0 ? 2 : -2, near_y = c.eye_y > 0 ? 10 : 0;
+        const double far_x = -near_x, far_y = 10 - near_y;
+        struct Point {
+            const char* name;
+            double x, y, z;
+            bool drawn;
+        };
+        const Point points[] = {
+            {"middle of the near x edge", 0, near_y, 1, false},
+            {"middle of the near y edge", near_x, 5, 1, false},
+            {"middle of the near z edge", near_x, near_y, 0, false},
+            {"middle of the far x edge", 0, far_y, -1, true},
+            {"middle of the far y edge", far_x, 5, -1, true},
+            {"middle of the far z edge", far_x, far_y, 0, true},
+        };
+        std::vector<Spot> spots;
+        for (const Point& p : points) {
+            spots.push_back(where_drawn(p.x, p.y, p.z));
+            ASSERT_GT(spots.back().count, 0) << p.name << " not on screen";
+        }
+        g_cls();
+        g_axes_3D("", "", "");
+        g_vertex_buffer_flush();
+        const std::vector<Rgba> frame = drawable_region(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+        for (size_t i = 0; i < spots.size(); ++i) {
+            const int red = red_near(frame, spots[i], 2);
+            if (points[i].drawn) {
+                EXPECT_GT(red, 0) << points[i].name << " at (" << spots[i].x << ", " << spots[i].y
+                                  << "): no edge drawn";
+            } else {
+                EXPECT_EQ(red, 0) << points[i].name << " at (" << spots[i].x << ", " << spots[i].y
+                                  << "): an edge in front of the data drawn";
+            }
+        }
+    }
 }
 
 TEST_F(Axes3DTest, WithoutA3DScaleNothingIsDrawn) {

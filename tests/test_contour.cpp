@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture_files.h"
@@ -479,6 +480,183 @@ TEST_F(ContourDrawing, LabelsSitInAGapOfTheLine) {
     EXPECT_TRUE(window_pixel_is(260.5, gap_top - 6, blue));
     EXPECT_TRUE(window_pixel_is(260.5, gap_bottom + 6, blue));
     EXPECT_EQ(g_current_text_angle, angle);
+}
+
+// The pixels of one colour in a scale's rectangle (window units), in
+// window units, with their centre and the direction of their longest
+// spread (degrees, 0..180, y down).
+struct InkSpread {
+    int count = 0;
+    double x = 0, y = 0;
+    double degrees = 0;
+};
+
+InkSpread ink_spread(double left, double top, double width, double height, const Rgba& colour) {
+    const double s = g_screen_scale_factor;
+    const int px = static_cast<int>(left * s), py = static_cast<int>(top * s);
+    const int pw = static_cast<int>(width * s), ph = static_cast<int>(height * s);
+    const std::vector<Rgba> pixels = drawable_region(px, py, pw, ph);
+    std::vector<std::pair<double, double>> points;
+    for (int j = 0; j < ph; ++j)
+        for (int i = 0; i < pw; ++i)
+            if (color_within(pixels[static_cast<size_t>(j) * pw + i], colour, 60))
+                points.push_back({(px + i + 0.5) / s, (py + j + 0.5) / s});
+    InkSpread out;
+    out.count = static_cast<int>(points.size());
+    if (points.empty()) return out;
+    for (const auto& p : points) {
+        out.x += p.first;
+        out.y += p.second;
+    }
+    out.x /= out.count;
+    out.y /= out.count;
+    double xx = 0, yy = 0, xy = 0;
+    for (const auto& p : points) {
+        xx += (p.first - out.x) * (p.first - out.x);
+        yy += (p.second - out.y) * (p.second - out.y);
+        xy += (p.first - out.x) * (p.second - out.y);
+    }
+    out.degrees = 0.5 * std::atan2(2 * xy, xx - yy) * 180.0 / M_PI;
+    if (out.degrees < 0) out.degrees += 180.0;
+    return out;
+}
+
+// The angle between two directions (degrees), either way round: 0..90.
+double direction_difference(double a, double b) {
+    double d = std::fmod(std::fabs(a - b), 180.0);
+    return std::min(d, 180.0 - d);
+}
+
+// Every level of z = sin x cos y over [0, 2 pi]^2 has contours long enough
+// for its label (the levels +-0.75 only as small closed loops round the
+// peaks, about 300 window units round): each level shows its label.
+TEST_F(ContourDrawing, EveryLevelWithALongEnoughLineIsLabelled) {
+    constexpr int N = 64;
+    std::vector<float> z;
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            const double x = 2 * M_PI * (i + 0.5) / N, y = 2 * M_PI * (j + 0.5) / N;
+            z.push_back(static_cast<float>(std::sin(x) * std::cos(y)));
+        }
+    g_def_scale_2D(0, 0, 2 * M_PI, 0, 2 * M_PI, 100, 100, 420, 420);
+    const Rgba green = rgba(0, 0.6f, 0);
+    for (double level : {-0.75, -0.5, -0.25, 0.0, 0.25, 0.5, 0.75}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        g_cls();
+        g_sel_scale(0);
+        g_text_size(14);
+        g_text_color(0, 0.6f, 0, 1);
+        g_contour_labels(1);
+        draw_blue_level(z, N, N, 0, 0, 2 * M_PI, 2 * M_PI, level);
+        g_contour_labels(0);
+        g_vertex_buffer_flush();
+        EXPECT_GT(ink_spread(100, 100, 420, 420, green).count, 20) << "no label drawn";
+        // Each point of the level's traced lines is drawn, or lies in a
+        // label's gap: within the 3 units beyond the text's ends, or beside
+        // it (half the text's height and a curved line's sag).
+        const std::vector<Rgba> pixels = drawable_region(100, 100, 420, 420);
+        auto near = [&](double x, double y, double reach, const Rgba& colour) {
+            for (int j = static_cast<int>(y - reach); j <= static_cast<int>(y + reach); ++j)
+                for (int i = static_cast<int>(x - reach); i <= static_cast<int>(x + reach); ++i)
+                    if (i >= 0 && j >= 0 && i < 420 && j < 420 &&
+                        color_within(pixels[static_cast<size_t>(j) * 420 + i], colour, 60))
+                        return true;
+            return false;
+        };
+        const double gap_reach = 10;
+        std::vector<std::vector<G_POINT_2D>> lines;
+        sketra::contour_polylines(z.data(), N, N, 0, 0, 2 * M_PI, 2 * M_PI, level, lines);
+        int missing = 0;
+        for (const auto& line : lines)
+            for (const G_POINT_2D& p : line) {
+                const double x = p.x * 420 / (2 * M_PI), y = 420 - p.y * 420 / (2 * M_PI);
+                if (!near(x, y, 2, rgba(0, 0, 1)) && !near(x, y, gap_reach, green)) ++missing;
+            }
+        EXPECT_EQ(missing, 0) << "points of the level neither drawn nor beside a label";
+    }
+}
+
+// A small closed contour: the circle r = 0.3 of the field r = sqrt(x^2 +
+// y^2) over [-1, 1]^2 (an ellipse where the units differ), some 60 window
+// units across. Its label sits on the line, turned along its tangent (the
+// ink's longest spread), and the line is broken under it; for a y axis
+// pointing down, unequal units and at screen factors 1 and 2.
+TEST_F(ContourDrawing, SmallClosedContoursAreLabelledAlongTheirCurve) {
+    struct Case {
+        const char* name;
+        double y0, y1;  // the scale's y range
+        double width, height;
+    };
+    const Case cases[] = {{"equal units", -1, 1, 420, 420},
+                          {"y down", 1, -1, 420, 420},
+                          {"unequal units", -1, 1, 600, 300}};
+    constexpr int N = 101;
+    std::vector<float> z;
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            const double x = -1 + 2.0 * (i + 0.5) / N, y = -1 + 2.0 * (j + 0.5) / N;
+            z.push_back(static_cast<float>(std::hypot(x, y)));
+        }
+    const Rgba green = rgba(0, 0.6f, 0), blue = rgba(0, 0, 1);
+    at_screen_factors_1_and_2([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            constexpr double LEFT = 100, TOP = 100;
+            g_def_scale_2D(0, -1, 1, c.y0, c.y1, LEFT, TOP, c.width, c.height);
+            g_cls();
+            g_sel_scale(0);
+            g_text_size(14);
+            g_text_color(0, 0.6f, 0, 1);
+            const double text_width = g_text_measure("0.3").width;
+            g_contour_labels(1);
+            g_line_color(0, 0, 1, 1);
+            g_line_width(2);
+            const double level = 0.3;
+            g_contour_2D(z.data(), N, N, -1, -1, 1, 1, &level, 1);
+            g_contour_labels(0);
+            g_vertex_buffer_flush();
+            const InkSpread label = ink_spread(LEFT, TOP, c.width, c.height, green);
+            ASSERT_GT(label.count, 20) << "no label drawn";
+            // The label's centre in data units lies on the circle.
+            const double sx = c.width / 2, sy = c.height / (c.y1 - c.y0);
+            const double x = (label.x - LEFT) / sx - 1;
+            const double y = c.y1 - (label.y - TOP) / sy;
+            EXPECT_NEAR(std::hypot(x, y), 0.3, 4.0 / std::min(c.width, c.height) * 2)
+                << "label centre (" << label.x << ", " << label.y << ") = data (" << x << ", " << y
+                << ")";
+            // The tangent there, (-y, x) in data units, on the screen.
+            const double tangent = std::atan2(-x * sy, -y * sx) * 180.0 / M_PI;
+            EXPECT_LE(direction_difference(label.degrees, tangent), 15.0)
+                << "label along " << label.degrees << " degrees, tangent " << tangent;
+            // No line under the text; the rest of the circle is drawn.
+            const double s = g_screen_scale_factor;
+            const int px = static_cast<int>((label.x - text_width / 2) * s);
+            const int py = static_cast<int>((label.y - text_width / 2) * s);
+            const int side = static_cast<int>(text_width * s);
+            const std::vector<Rgba> pixels = drawable_region(px, py, side, side);
+            int under_text = 0;
+            for (int j = 0; j < side; ++j)
+                for (int i = 0; i < side; ++i) {
+                    const double wx = (px + i + 0.5) / s - label.x;
+                    const double wy = (py + j + 0.5) / s - label.y;
+                    if (std::hypot(wx, wy) < text_width / 2 &&
+                        color_within(pixels[static_cast<size_t>(j) * side + i], blue, 60))
+                        ++under_text;
+                }
+            EXPECT_EQ(under_text, 0) << "line pixels under the label";
+            // Every 5 degrees round the circle, away from the label's gap
+            // (the text's width and 3 units either side), the line is drawn.
+            for (int degrees = 0; degrees < 360; degrees += 5) {
+                const double t = degrees * M_PI / 180.0;
+                const double wx = LEFT + (0.3 * std::cos(t) + 1) * sx;
+                const double wy = TOP + (c.y1 - 0.3 * std::sin(t)) * sy;
+                if (std::hypot(wx - label.x, wy - label.y) < text_width / 2 + 3 + 4) continue;
+                EXPECT_GT(ink_spread(wx - 2.5, wy - 2.5, 5, 5, blue).count, 0)
+                    << "no line at " << degrees << " degrees round, window (" << wx << ", " << wy
+                    << ")";
+            }
+        }
+    });
 }
 
 // On a log x axis (1 to 1000) the line of z = i over x centres 100, 300,

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -515,6 +516,61 @@ TEST_F(ItemsTest, ItemsNeedA2DScale) {
               "Call g_sel_scale with a 2D scale before g_histogram_2D\n");
     g_vertex_buffer_flush();
     EXPECT_EQ(count_pixels(LEFT, TOP, SIDE, SIDE, background(), 0), SIDE * SIDE);
+}
+
+struct Escaped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void throw_escaped(const char* message) { throw Escaped(message); }
+
+using MarkerItem = std::function<void(const double*, const double*, int)>;
+
+// In a child process: the item of n sphere markers unwinds to the escape
+// with the misuse line, then draws square markers as usual; the status
+// tells.
+[[noreturn]] void sphere_markers_escape(const MarkerItem& item, int n) {
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; ++i) x[i] = y[i] = 5.0 * i / (n - 1);
+    sketra::set_misuse_escape(throw_escaped);
+    g_marker_type(2);
+    std::string caught;
+    try {
+        item(x.data(), y.data(), n);
+    } catch (const Escaped& e) {
+        caught = e.what();
+    }
+    sketra::set_misuse_escape(nullptr);
+    EXPECT_EQ(caught, "Sphere marker cannot be used in 2D");
+    g_marker_type(0);
+    item(x.data(), y.data(), n);
+    g_vertex_buffer_flush();
+    const Rgba drawn = window_pixel(wx(5), wy(5));
+    EXPECT_FALSE(color_within(drawn, background(), 2)) << "no marker at (5, 5): " << drawn;
+    std::exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+// Sphere markers in a 2D scale are misuse that a host's misuse escape (the
+// Python module's MisuseError) unwinds from, out of a short call and out of
+// one long enough to hand its markers over in several runs; the item then
+// draws as usual. Each in a child process: an escape that cannot unwind
+// ends the process.
+TEST_F(ItemsTest, SphereMarkersIn2DReachTheMisuseEscape) {
+    struct Case {
+        const char* name;
+        MarkerItem item;
+    };
+    const std::vector<Case> cases = {
+        {"g_scatter_2D",
+         [](const double* x, const double* y, int n) { g_scatter_2D(nullptr, x, y, n); }},
+        {"g_scatter_map_2D", [](const double* x, const double* y, int n) {
+             g_scatter_map_2D(nullptr, x, y, x, nullptr, n, G_VIRIDIS, 0, 10);
+         }}};
+    for (const Case& c : cases)
+        for (int n : {3, 10000}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(n) + " points");
+            EXPECT_EXIT(sphere_markers_escape(c.item, n), ::testing::ExitedWithCode(0), "");
+        }
 }
 
 TEST_F(ItemsTest, NoPointsDrawNothingQuietly) {

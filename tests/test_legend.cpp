@@ -221,3 +221,27 @@ TEST_F(Legend, TheFrameIsOneWindowUnitWide) {
             EXPECT_EQ(count_pixels(column, edge - 4 * sf, 1, 8 * sf, BLACK, 60), sf);
         }
 }
+
+// A corner that is none of G_LEGEND_CORNER's is refused with one line, the
+// entries are forgotten (a later legend shows none of them) and nothing is
+// drawn.
+TEST_F(Legend, ACornerOutOfRangeIsRefusedAndForgetsTheEntries) {
+    const int rect_px = static_cast<int>(RECT_X), rect_py = static_cast<int>(RECT_Y);
+    const int rect_pw = static_cast<int>(RECT_W), rect_ph = static_cast<int>(RECT_H);
+    for (int corner :
+         {9, -1, 6, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE("corner " + std::to_string(corner));
+        g_def_scale_2D(PLOT, 0, 10, -1, 1, RECT_X, RECT_Y, RECT_W, RECT_H);
+        g_cls();
+        g_sel_scale(PLOT);
+        g_text_size(14);
+        g_legend_line("diagonal");
+        g_legend_area("band");
+        EXPECT_EQ(stdout_of([&] { g_legend(corner); }),
+                  "g_legend: the corner is not one of G_LEGEND_CORNER\n");
+        EXPECT_EQ(stdout_of([] { g_legend(G_LEGEND_TOP_LEFT); }), "");
+        g_vertex_buffer_flush();
+        EXPECT_EQ(count_pixels(rect_px, rect_py, rect_pw, rect_ph, background(), 0),
+                  rect_pw * rect_ph);
+    }
+}

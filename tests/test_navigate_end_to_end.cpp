@@ -8,6 +8,7 @@
 // frame that shows it; the waits are bounded only against a hang, so a slow
 // build (Debug with the sanitizers, at the lowest priority) passes as a fast
 // one does.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -63,17 +64,40 @@ bool poll_until(const std::function<bool()>& done) {
     return false;
 }
 
-// Moves the window to the screen's bottom-right corner, clear of the windows
-// other tests open at the top-left, and raises it: the X server sends the
-// pointer's events to the topmost window under it.
-void place_window(const std::string& window, int width, int height) {
-    int screen_w = 0, screen_h = 0;
-    std::sscanf(command_output("xdotool getdisplaygeometry").c_str(), "%d %d", &screen_w,
-                &screen_h);
-    if (screen_w >= width && screen_h >= height)
-        run("xdotool windowmove --sync " + window + " " + std::to_string(screen_w - width) + " " +
-            std::to_string(screen_h - height) + " >/dev/null 2>&1");
+struct Display {
+    int width = 0, height = 0;  // pixels
+};
+
+Display display_size() {
+    Display d;
+    std::sscanf(command_output("xdotool getdisplaygeometry").c_str(), "%d %d", &d.width, &d.height);
+    return d;
+}
+
+// Moves the window to the display's bottom-right corner, clear of the
+// windows other tests open at the top-left, and raises it: the X server
+// sends the pointer's events to the topmost window under it. The window
+// must fit on the display (a pointer sent beyond its edge stops there).
+void place_window(const std::string& window, const Display& display, int width, int height) {
+    run("xdotool windowmove --sync " + window + " " + std::to_string(display.width - width) + " " +
+        std::to_string(display.height - height) + " >/dev/null 2>&1");
     run("xdotool windowraise " + window + " >/dev/null 2>&1");
+}
+
+// Other tests' windows open at the display's top-left and grow to at most
+// 1600 x 1200 pixels; one opened over the pointer would take its press.
+constexpr int OTHER_WINDOWS_RIGHT = 1600;
+
+// The drag's start, in window units, for a window whose left edge lies
+// `window_left` pixels from the display's: the start `from` moved right as
+// far as needed (within [lowest, highest], where the drag must start) for
+// the whole drag to lie right of the other tests' windows on the display,
+// or left as it is where the display is too narrow for that.
+int drag_start_x(int from, int dx, int lowest, int highest, int window_left, float sf) {
+    const int clear = static_cast<int>(std::floor((OTHER_WINDOWS_RIGHT - window_left) / sf) + 1 +
+                                       std::max(0, -dx));
+    if (from >= clear) return from;
+    return clear <= highest ? std::max(clear, lowest) : from;
 }
 
 bool pointer_at(int x, int y) {
@@ -169,30 +193,46 @@ TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
         double y_0, y_1;
         int from_x, from_y, dx, dy;  // window units
     };
-    // The drag stays where the window lies right of x = 1600 on the screen
-    // (place_window puts it in the bottom-right corner): the windows other
-    // tests open at the top-left grow to 1600 x 1200, and one opened over
-    // the pointer would take its press.
+    // The window is placed in the display's bottom-right corner, and the
+    // drag moved right where the display leaves room for it to lie right of
+    // the other tests' windows (drag_start_x). A window larger than the
+    // display cannot be dragged over whole: that case is skipped.
     const Case cases[] = {
         {"ordinary density", 800, 600, -50, 50, 300, 300, 37, -23},
         {"double density, y down", 1600, 1200, 50, -50, 460, 320, -41, 29},
     };
+    // The scale's rectangle, in window units; the drag starts and ends
+    // DRAG_INSET inside it.
+    constexpr int RECT_LEFT = 20, RECT_SIDE = 560, DRAG_INSET = 10;
+    const Display display = display_size();
+    ASSERT_GT(display.width, 0) << "xdotool reports no display size";
+    std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.drawable_w > display.width || c.drawable_h > display.height) {
+            skipped += std::string(skipped.empty() ? "" : "; ") + c.name + ": the display (" +
+                       std::to_string(display.width) + " x " + std::to_string(display.height) +
+                       ") is smaller than the window (" + std::to_string(c.drawable_w) + " x " +
+                       std::to_string(c.drawable_h) + ")";
+            continue;
+        }
         if (sketra_width != c.drawable_w) resize_window(c.drawable_w, c.drawable_h);
         ASSERT_EQ(sketra_width, c.drawable_w);
-        place_window(w, c.drawable_w, c.drawable_h);
+        place_window(w, display, c.drawable_w, c.drawable_h);
         const float sf = g_screen_scale_factor;
         // X reports window points, which are drawable pixels here.
         auto xpoint = [&](int units) { return std::to_string(static_cast<int>(units * sf)); };
+        const int from_x = drag_start_x(c.from_x, c.dx, RECT_LEFT + DRAG_INSET + std::max(0, -c.dx),
+                                        RECT_LEFT + RECT_SIDE - DRAG_INSET - std::max(0, c.dx),
+                                        display.width - c.drawable_w, sf);
 
-        g_def_scale_2D(SCALE, -50, 50, c.y_0, c.y_1, 20, 20, 560, 560);
+        g_def_scale_2D(SCALE, -50, 50, c.y_0, c.y_1, RECT_LEFT, RECT_LEFT, RECT_SIDE, RECT_SIDE);
         const Blob before = marker_frame();
         ASSERT_GT(before.count, 0);
 
-        ASSERT_TRUE(run("xdotool mousemove --window " + w + " " + xpoint(c.from_x) + " " +
-                        xpoint(c.from_y)));
-        ASSERT_TRUE(poll_until([&] { return pointer_at(c.from_x, c.from_y); }))
+        ASSERT_TRUE(
+            run("xdotool mousemove --window " + w + " " + xpoint(from_x) + " " + xpoint(c.from_y)));
+        ASSERT_TRUE(poll_until([&] { return pointer_at(from_x, c.from_y); }))
             << "pointer seen at " << pointer();
         g_navigate_2D(SCALE);
 
@@ -201,7 +241,7 @@ TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
             << "the press never arrived";
         g_navigate_2D(SCALE);
 
-        const int to_x = c.from_x + c.dx, to_y = c.from_y + c.dy;
+        const int to_x = from_x + c.dx, to_y = c.from_y + c.dy;
         ASSERT_TRUE(
             run("xdotool mousemove --window " + w + " " + xpoint(to_x) + " " + xpoint(to_y)));
         ASSERT_TRUE(poll_until([&] { return pointer_at(to_x, to_y); }))
@@ -220,13 +260,18 @@ TEST_F(NavigateEndToEnd, RealDragMovesTheMarkerByTheDrag) {
         EXPECT_NEAR(after.y - before.y, c.dy * sf, 0.5)
             << "marker y " << before.y << " -> " << after.y;
     }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(NavigateEndToEnd, RealWheelStepAwayFromTheUserIsPositive) {
     const unsigned long window = x11_window();
     ASSERT_NE(window, 0ul) << "no X11 window (run on an X display)";
     const std::string w = std::to_string(window);
-    place_window(w, sketra_width, sketra_height);
+    const Display display = display_size();
+    if (sketra_width > display.width || sketra_height > display.height)
+        GTEST_SKIP() << "the display (" << display.width << " x " << display.height
+                     << ") is smaller than the window";
+    place_window(w, display, sketra_width, sketra_height);
     ASSERT_TRUE(run("xdotool mousemove --window " + w + " 200 200"));
     ASSERT_TRUE(poll_until([] { return pointer_at(200, 200); })) << "pointer seen at " << pointer();
     // X buttons 4 and 5: the wheel turned away from and toward the user.

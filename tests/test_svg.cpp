@@ -706,6 +706,7 @@ TEST_F(SvgFigures, ColourBarFillIsInTheFigure) {
 struct TurnedTextCase {
     const char* name;
     float degrees;
+    double pen_x, pen_y;  // window units
     // The least share of inked pixels that agree: at right angles the
     // screen's glyph bitmaps land on whole pixels; at other angles they are
     // resampled and only the ink's place and amount are compared.
@@ -747,7 +748,8 @@ protected:
 
 TEST_P(SvgTurnedText, OutlinesLieWhereTheScreenDrawsTheGlyphs) {
     const TurnedTextCase& c = GetParam();
-    constexpr double PEN_X = 400, PEN_Y = 300, REACH = 230;
+    const double PEN_X = c.pen_x, PEN_Y = c.pen_y;
+    constexpr double REACH = 230;
     auto draw = [&] {
         g_scr_color(1.0f, 1.0f, 1.0f);
         g_cls();
@@ -791,13 +793,54 @@ TEST_P(SvgTurnedText, OutlinesLieWhereTheScreenDrawsTheGlyphs) {
     EXPECT_NEAR(in_figure.mass / on_screen.mass, 1.0, 0.15) << "the amount of ink";
 }
 
-INSTANTIATE_TEST_SUITE_P(Svg, SvgTurnedText,
-                         ::testing::Values(TurnedTextCase{"Up90", 90.0f, 0.9},
-                                           TurnedTextCase{"Down90", -90.0f, 0.9},
-                                           TurnedTextCase{"Slanted30", 30.0f, 0.0}),
-                         [](const ::testing::TestParamInfo<TurnedTextCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Svg, SvgTurnedText,
+    ::testing::Values(TurnedTextCase{"Up90", 90.0f, 400, 300, 0.9},
+                      TurnedTextCase{"Down90", -90.0f, 400, 300, 0.9},
+                      TurnedTextCase{"Slanted30", 30.0f, 400, 300, 0.0},
+                      // A pen between pixels: the screen's bitmap
+                      // still lands on whole pixels.
+                      TurnedTextCase{"Up90BetweenPixels", 90.0f, 400.37, 300.62, 0.9},
+                      TurnedTextCase{"Down90BetweenPixels", -90.0f, 399.6, 300.3, 0.9},
+                      TurnedTextCase{"HalfTurnBetweenPixels", 180.0f, 400.45, 299.55, 0.9}),
+    [](const ::testing::TestParamInfo<TurnedTextCase>& info) { return info.param.name; });
+
+// Unsmoothed lines on whole window coordinates, whose sides run through
+// pixel centres: level and upright lines one and three units wide, and
+// slanted ones, cover the same pixels in the figure as on the screen.
+TEST_F(SvgFigures, UnsmoothedLinesCoverTheScreensPixels) {
+    if (g_antialiasing_level != 0) GTEST_SKIP() << "the screen smooths its edges";
+    auto draw = [] {
+        g_scr_color(1.0f, 1.0f, 1.0f);
+        g_cls();
+        // Window units, y down.
+        g_def_scale_2D(0, 0, 800, 600, 0, 0, 0, 800, 600);
+        g_sel_scale(0);
+        g_line_color(0, 0, 0, 1);
+        for (float width : {1.0f, 3.0f}) {
+            g_line_width(width);
+            const double at = width == 1.0f ? 100 : 300;
+            for (int k = 0; k < 4; ++k) {
+                g_move_2D(100, at + 17 * k);
+                g_plot_2D(600, at + 17 * k);
+                g_move_2D(at + 17 * k + 300, 80);
+                g_plot_2D(at + 17 * k + 300, 560);
+            }
+            g_move_2D(120, at + 90);
+            g_plot_2D(580, at + 150);
+        }
+    };
+    Picture screen, figure;
+    std::string svg;
+    capture(draw, &screen, &figure, &svg);
+    if (HasFatalFailure()) return;
+    long inked = 0;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) inked += screen.at(x, y).r < 128;
+    EXPECT_GT(inked, 4000) << "the screen shows the lines";
+    const Agreement a = agreement(screen, figure);
+    EXPECT_GE(a.share, 0.9995) << a.share * 100.0 << "% of pixels agree; " << a.detail;
+}
 
 // The simulator's frame (41,616 triangles and its text) as a figure. Its
 // cells are under three pixels wide, and each cell's four triangles meet on

@@ -169,6 +169,17 @@ void take_areas(const G_FRAME_COMMAND& c) {
     }
 }
 
+// A turn within this many degrees of a quarter turn counts as one.
+constexpr double QUARTER_TURN_TOLERANCE = 1e-6;
+
+// Where the screen effectively puts a pen coordinate of a glyph turned by a
+// quarter turn: each pixel takes the bitmap texel under its centre, so the
+// bitmap lands moved to the nearest whole pixel; `rising` when the texels
+// count up along the coordinate (which decides a tie).
+double pixel_grid_pen(double v, bool rising) {
+    return rising ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+}
+
 void take_glyph(const G_FRAME_COMMAND& c) {
     // The same load as the rendered glyph's, without the bitmap: the same
     // hinted outline that the coverage was computed from.
@@ -179,7 +190,19 @@ void take_glyph(const G_FRAME_COMMAND& c) {
     G_RECORD_GLYPH glyph;
     glyph.color = c.color;
     const double radians = c.degrees * (M_PI / 180.0);
-    G_OUTLINE_SINK sink = {&glyph.path, c.x, c.y, std::cos(radians), std::sin(radians)};
+    double x = c.x, y = c.y;
+    // NOTE: at a quarter turn the screen's glyph keeps the hinted bitmap's
+    // whole-pixel stems, wherever the pen lies; an outline at a pen between
+    // pixels would spread each stem over two pixels and look lighter. It is
+    // moved to the pixel grid the screen's bitmap lands on (the bitmap's
+    // columns run along the baseline, its rows down from it).
+    const double quarters = c.degrees / 90.0;
+    if (std::fabs(quarters - std::round(quarters)) < QUARTER_TURN_TOLERANCE / 90.0) {
+        const double cs = std::round(std::cos(radians)), sn = std::round(std::sin(radians));
+        x = pixel_grid_pen(x, (cs != 0.0 ? cs : sn) > 0.0);
+        y = pixel_grid_pen(y, (sn != 0.0 ? -sn : cs) > 0.0);
+    }
+    G_OUTLINE_SINK sink = {&glyph.path, x, y, std::cos(radians), std::sin(radians)};
     FT_Outline_Funcs funcs;
     funcs.move_to = outline_move;
     funcs.line_to = outline_line;

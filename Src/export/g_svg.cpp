@@ -66,6 +66,9 @@ constexpr double MIN_PIECE = 3.0;
 constexpr int MAX_CUTS = 16;
 // Outline of opaque polygons in their own colour, in drawable pixels.
 constexpr double SEAM_WIDTH = 0.5;
+// How far (drawable pixels) unsmoothed lines are moved down in the figure;
+// see G_WRITER::line.
+constexpr double CRISP_LINE_NUDGE = 1.0 / 32.0;
 // Radial gradient of sphere markers: the screen shades a sphere by the
 // z component of its normal, sqrt(1 - t^2) at relative radius t.
 constexpr double SPHERE_STOPS[] = {0.0,  0.2,  0.4,  0.55, 0.7,   0.8,
@@ -564,6 +567,15 @@ void G_WRITER::line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     G_PLACE p0 = place(v, item.v[0].position);
     G_PLACE p1 = place(v, item.v[1].position);
     if (hidden(v, p0) || hidden(v, p1)) return;
+    // NOTE: a pixel whose centre lies exactly on a side of a level line (a
+    // line of odd whole width on whole coordinates: the frames, axes and
+    // ticks) goes to the side's lower pixel on the unsmoothed screen and to
+    // its upper one in a renderer's crisp edges. Moved down a little, the
+    // line covers the screen's pixels; nothing else about it changes.
+    if (crisp) {
+        p0.y += CRISP_LINE_NUDGE;
+        p1.y += CRISP_LINE_NUDGE;
+    }
     const G_COLOR& c = item.v[0].color;
     const double width =
         std::min(static_cast<double>(item.v[0].size * g_screen_scale_factor), largest_size());

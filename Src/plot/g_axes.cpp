@@ -968,13 +968,20 @@ void g_axes_3D(const char* x_label, const char* y_label, const char* z_label) {
         g_message(MSG_NO_3D_SCALE);
         return;
     }
-    // The frame box's twelve edges, in data units through the scale.
+    // The frame box's edges behind the data, in data units through the
+    // scale: an edge between two faces seen from outside lies in front of
+    // everything inside the box and would cross the data, so only the edges
+    // of the hidden faces (the outline and the back) are drawn.
     const G_DEF_SCALE& def = sketra::def_scale[g_current_scale_id];
     const Box3 box = {{def.data_min.x, def.data_min.y, def.data_min.z},
                       {def.data_max.x, def.data_max.y, def.data_max.z}};
+    bool visible[3][2];
+    for (int a = 0; a < 3; ++a)
+        for (int s = 0; s < 2; ++s) visible[a][s] = face_visible(*g_current_scale_ptr, box, a, s);
     for (int a = 0; a < 3; ++a)
         for (int sb = 0; sb < 2; ++sb)
             for (int sc = 0; sc < 2; ++sc) {
+                if (visible[(a + 1) % 3][sb] && visible[(a + 2) % 3][sc]) continue;
                 int side[3];
                 side[(a + 1) % 3] = sb;
                 side[(a + 2) % 3] = sc;

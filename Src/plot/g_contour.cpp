@@ -105,8 +105,7 @@ struct G_CONTOUR_STATE {
     std::vector<G_LABEL> labels;  // placed for the level being drawn
     // The extent of the level's text, window units.
     double label_width = 0.0, label_ascent = 0.0, label_descent = 0.0;
-    char label_text[32];      // the level's text
-    std::vector<double> arc;  // window units along the strip up to each point
+    char label_text[32];  // the level's text
 
     // Filled bands: one cell's perimeter and the band piece being walked.
     std::vector<G_RIM_POINT> rim;
@@ -501,83 +500,282 @@ bool skipped_near(const G_POINT_2D& from, const G_POINT_2D& to) {
 
 // ---------------------------------------------------------------- labels
 
-// Labels (g_contour_labels): the level's text where a line runs straight
-// for the label's length and LABEL_PAD window units either side; the line
-// is broken there. Straight: no point strays more than LABEL_STRAIGHTNESS
-// window units from the chord. At most LABEL_TRIES places are tried per
-// line, from its middle outwards.
+// Labels (g_contour_labels): the level's text along each line that can
+// hold it. The label's box lies along the line: the text's width and
+// LABEL_PAD window units either side long, its height and LABEL_MARGIN
+// above and below high; the line is broken from where it enters the box to
+// where it leaves. A place holds the label when the line, walked both ways
+// from it, leaves the box through its two ends and no other part of the
+// line comes into the box. The box is turned along the chord between the
+// line's exits (first along the chord across the label's length). Up to
+// LABEL_TRIES places spread along the line are tried from its middle
+// outwards (round a closed line from its start); the first where no point
+// of the line in the box lies farther than LABEL_STRAIGHTNESS window units
+// from the label's axis is taken, else the one where the farthest lies
+// nearest.
 constexpr double LABEL_PAD = 3.0;
+constexpr double LABEL_MARGIN = 1.0;
 constexpr double LABEL_STRAIGHTNESS = 1.0;
 constexpr int LABEL_TRIES = 64;
+// A part of the line within this distance (window units) inside the box's
+// sides counts as touching it, not coming into it.
+constexpr double LABEL_TOUCH = 1e-6;
 
 G_POINT_2D window_of(const G_VECTOR& p) {
     return {CONTOUR.drawn_map.a * p.x + CONTOUR.drawn_map.b * p.y,
             CONTOUR.drawn_map.c * p.x + CONTOUR.drawn_map.d * p.y};
 }
 
-// The point `at` window units along the strip, and the index of the point
-// before it.
-G_VECTOR along(double at, size_t* before) {
-    size_t k = 1;
-    while (k + 1 < CONTOUR.strip.size() && CONTOUR.arc[k] < at) ++k;
+// The strip being labelled, with its points in window units and the arc
+// length (window units) up to each; a closed strip is run round twice so
+// that every place has line on both sides.
+struct G_LABEL_PATH {
+    std::vector<G_VECTOR> scale;
+    std::vector<G_POINT_2D> window;
+    std::vector<double> arc;
+    bool closed = false;
+    double length = 0.0;  // of the strip (once round)
+};
+
+struct G_PATH_POINT {
+    G_VECTOR scale;
+    G_POINT_2D window;
+};
+
+// The point `at` along the path, and the index of the point before it.
+G_PATH_POINT point_at(const G_LABEL_PATH& p, double at, size_t* before) {
+    const size_t n = p.arc.size();
+    size_t k =
+        static_cast<size_t>(std::upper_bound(p.arc.begin(), p.arc.end(), at) - p.arc.begin());
+    k = std::min(std::max(k, static_cast<size_t>(1)), n - 1);
     *before = k - 1;
-    const double span = CONTOUR.arc[k] - CONTOUR.arc[k - 1];
-    const double t = span > 0.0 ? (at - CONTOUR.arc[k - 1]) / span : 0.0;
-    const G_VECTOR& a = CONTOUR.strip[k - 1];
-    const G_VECTOR& b = CONTOUR.strip[k];
-    return {static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y)),
-            0.0f};
+    const double span = p.arc[k] - p.arc[k - 1];
+    const double t = span > 0.0 ? std::min(std::max((at - p.arc[k - 1]) / span, 0.0), 1.0) : 0.0;
+    const G_VECTOR& a = p.scale[k - 1];
+    const G_VECTOR& b = p.scale[k];
+    const G_POINT_2D& wa = p.window[k - 1];
+    const G_POINT_2D& wb = p.window[k];
+    return {{static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y)),
+             0.0f},
+            {wa.x + t * (wb.x - wa.x), wa.y + t * (wb.y - wa.y)}};
 }
 
-// Emits the strip with a gap for a label where it runs straight long
-// enough; false (nothing emitted) when it nowhere does.
-bool emit_labelled() {
-    const size_t n = CONTOUR.strip.size();
-    const double need = CONTOUR.label_width + 2.0 * LABEL_PAD;
-    CONTOUR.arc.assign(n, 0.0);
-    std::vector<G_POINT_2D> w(n);
-    for (size_t k = 0; k < n; ++k) {
-        w[k] = window_of(CONTOUR.strip[k]);
-        if (k > 0)
-            CONTOUR.arc[k] =
-                CONTOUR.arc[k - 1] + std::hypot(w[k].x - w[k - 1].x, w[k].y - w[k - 1].y);
+// The label's box: centred on `centre`, its long axis along the unit `dir`
+// (window units), reaching `half_length` along it and `half_height` across
+// either way.
+struct G_LABEL_BOX {
+    G_POINT_2D centre, dir;
+    double half_length, half_height;
+    double along(const G_POINT_2D& q) const {
+        return (q.x - centre.x) * dir.x + (q.y - centre.y) * dir.y;
     }
-    if (!(CONTOUR.arc[n - 1] > 1.5 * need)) return false;
-    const double middle = 0.5 * (CONTOUR.arc[n - 1] - need);
-    size_t centre = 0;
-    while (centre + 1 < n && CONTOUR.arc[centre + 1] <= middle) ++centre;
-    for (int attempt = 0; attempt < LABEL_TRIES; ++attempt) {
-        // centre, centre + 1, centre - 1, centre + 2, ...
-        const long offset = (attempt + 1) / 2 * (attempt % 2 ? 1 : -1);
-        const long a = static_cast<long>(centre) + offset;
-        if (a < 0 || a >= static_cast<long>(n)) continue;
-        size_t b = static_cast<size_t>(a);
-        while (b < n && CONTOUR.arc[b] - CONTOUR.arc[static_cast<size_t>(a)] < need) ++b;
-        if (b >= n) continue;
-        const G_POINT_2D& p = w[static_cast<size_t>(a)];
-        const double ex = w[b].x - p.x, ey = w[b].y - p.y;
-        const double chord = std::hypot(ex, ey);
-        if (!(chord >= need * 0.95)) continue;
-        bool straight = true;
-        for (size_t k = static_cast<size_t>(a) + 1; k < b && straight; ++k)
-            straight =
-                std::fabs(ex * (w[k].y - p.y) - ey * (w[k].x - p.x)) <= LABEL_STRAIGHTNESS * chord;
-        if (!straight) continue;
-        const double mid = 0.5 * (CONTOUR.arc[static_cast<size_t>(a)] + CONTOUR.arc[b]);
-        size_t before_gap, before_end, unused;
-        const G_VECTOR gap_start = along(mid - 0.5 * need, &before_gap);
-        const G_VECTOR gap_end = along(mid + 0.5 * need, &before_end);
-        const G_VECTOR centre_point = along(mid, &unused);
-        std::vector<G_VECTOR> first(CONTOUR.strip.begin(), CONTOUR.strip.begin() + before_gap + 1);
-        first.push_back(gap_start);
-        std::vector<G_VECTOR> second = {gap_end};
-        second.insert(second.end(), CONTOUR.strip.begin() + before_end + 1, CONTOUR.strip.end());
-        g_emit_polyline(first.data(), first.size());
-        g_emit_polyline(second.data(), second.size());
-        CONTOUR.labels.push_back({centre_point.x, centre_point.y, ex / chord, ey / chord});
-        return true;
+    double across(const G_POINT_2D& q) const {
+        return (q.y - centre.y) * dir.x - (q.x - centre.x) * dir.y;
+    }
+};
+
+// Where the path, walked from `from` (inside the box) forwards (step 1) or
+// backwards (step -1), first leaves the box: its arc position in *leave,
+// and whether through one of the box's ends. False when the path ends in
+// the box.
+bool leave_box(const G_LABEL_PATH& p, const G_LABEL_BOX& box, double from, int step, double* leave,
+               bool* through_end) {
+    size_t before;
+    G_POINT_2D q = point_at(p, from, &before).window;
+    double at = from;
+    const long n = static_cast<long>(p.arc.size());
+    for (long k = step > 0 ? static_cast<long>(before) + 1 : static_cast<long>(before);
+         k >= 0 && k < n; k += step) {
+        const G_POINT_2D& r = p.window[static_cast<size_t>(k)];
+        const double u0 = box.along(q), v0 = box.across(q);
+        const double du = box.along(r) - u0, dv = box.across(r) - v0;
+        // The first parameter in (0, 1] at which the segment q-r reaches a
+        // side: an end (|along| = half_length) or a long side.
+        double t_end = HUGE_VAL, t_side = HUGE_VAL;
+        if (du > 0.0) t_end = (box.half_length - u0) / du;
+        if (du < 0.0) t_end = (-box.half_length - u0) / du;
+        if (dv > 0.0) t_side = (box.half_height - v0) / dv;
+        if (dv < 0.0) t_side = (-box.half_height - v0) / dv;
+        const double t = std::min(t_end, t_side);
+        const double span = std::fabs(p.arc[static_cast<size_t>(k)] - at);
+        if (t <= 1.0) {
+            *leave = at + step * std::max(t, 0.0) * span;
+            *through_end = t_end <= t_side;
+            return true;
+        }
+        q = r;
+        at = p.arc[static_cast<size_t>(k)];
     }
     return false;
+}
+
+// Whether the segment a-b comes into the box (more than LABEL_TOUCH inside
+// its sides).
+bool enters_box(const G_LABEL_BOX& box, const G_POINT_2D& a, const G_POINT_2D& b) {
+    const double u0 = box.along(a), v0 = box.across(a);
+    const double du = box.along(b) - u0, dv = box.across(b) - v0;
+    double t0 = 0.0, t1 = 1.0;
+    const double bounds[2] = {box.half_length - LABEL_TOUCH, box.half_height - LABEL_TOUCH};
+    const double start[2] = {u0, v0}, delta[2] = {du, dv};
+    for (int axis = 0; axis < 2; ++axis) {
+        const double lo = -bounds[axis] - start[axis], hi = bounds[axis] - start[axis];
+        const double d = delta[axis];
+        if (d == 0.0) {
+            if (lo >= 0.0 || hi <= 0.0) return false;
+            continue;
+        }
+        double ta = lo / d, tb = hi / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 >= t1) return false;
+    }
+    return true;
+}
+
+// The part of the path from arc `from` to arc `to`.
+void path_part(const G_LABEL_PATH& p, double from, double to, std::vector<G_PATH_POINT>& out) {
+    out.clear();
+    size_t first, last;
+    out.push_back(point_at(p, from, &first));
+    const G_PATH_POINT end = point_at(p, to, &last);
+    for (size_t k = first + 1; k <= last; ++k)
+        if (p.arc[k] > from && p.arc[k] < to) out.push_back({p.scale[k], p.window[k]});
+    out.push_back(end);
+}
+
+bool part_enters_box(const std::vector<G_PATH_POINT>& part, const G_LABEL_BOX& box) {
+    for (size_t k = 0; k + 1 < part.size(); ++k)
+        if (enters_box(box, part[k].window, part[k + 1].window)) return true;
+    return false;
+}
+
+G_POINT_2D unit(double x, double y) {
+    const double length = std::hypot(x, y);
+    if (!(length > 0.0) || !std::isfinite(length)) return {0.0, 0.0};
+    return {x / length, y / length};
+}
+
+// A place for the label and what it leaves of the line.
+struct G_LABEL_PLACE {
+    G_LABEL_BOX box;
+    G_VECTOR centre;          // scale units
+    double gap_from, gap_to;  // arc positions of the line's exits
+    double deviation;         // the farthest point in the box from the label's axis
+};
+
+// Tries the label at arc position `at`; true with the place when it fits.
+bool try_label_at(const G_LABEL_PATH& p, double at, double half_length, double half_height,
+                  G_LABEL_PLACE* place, std::vector<G_PATH_POINT>& part) {
+    size_t before;
+    const G_PATH_POINT centre = point_at(p, at, &before);
+    const double total = p.arc.back();
+    const G_POINT_2D a = point_at(p, std::max(at - half_length, 0.0), &before).window;
+    const G_POINT_2D b = point_at(p, std::min(at + half_length, total), &before).window;
+    G_LABEL_BOX box = {centre.window, unit(b.x - a.x, b.y - a.y), half_length, half_height};
+    double gap_from = 0.0, gap_to = 0.0;
+    // Turned along the chord between the exits, then the exits found again.
+    for (int round = 0; round < 2; ++round) {
+        if (box.dir.x == 0.0 && box.dir.y == 0.0) return false;
+        bool end_before = false, end_after = false;
+        if (!leave_box(p, box, at, -1, &gap_from, &end_before) ||
+            !leave_box(p, box, at, 1, &gap_to, &end_after) || !end_before || !end_after)
+            return false;
+        if (round == 0) {
+            const G_POINT_2D e0 = point_at(p, gap_from, &before).window;
+            const G_POINT_2D e1 = point_at(p, gap_to, &before).window;
+            box.dir = unit(e1.x - e0.x, e1.y - e0.y);
+        }
+    }
+    // A closed line must come round outside the box; its gap is counted
+    // from the first lap, so that the rest of the line (from the gap's end
+    // once round to its start) lies on the doubled path.
+    if (p.closed && !(gap_to - gap_from < p.length)) return false;
+    if (p.closed && gap_from >= p.length) {
+        gap_from -= p.length;
+        gap_to -= p.length;
+    }
+    double deviation = 0.0;
+    path_part(p, gap_from, gap_to, part);
+    for (const G_PATH_POINT& q : part)
+        deviation = std::max(deviation, std::fabs(box.across(q.window)));
+    if (p.closed) {
+        path_part(p, gap_to, gap_from + p.length, part);
+        if (part_enters_box(part, box)) return false;
+    } else {
+        path_part(p, 0.0, gap_from, part);
+        if (part_enters_box(part, box)) return false;
+        path_part(p, gap_to, total, part);
+        if (part_enters_box(part, box)) return false;
+    }
+    *place = {box, centre.scale, gap_from, gap_to, deviation};
+    return true;
+}
+
+void emit_part(const std::vector<G_PATH_POINT>& part, std::vector<G_VECTOR>& points) {
+    points.clear();
+    for (const G_PATH_POINT& q : part) points.push_back(q.scale);
+    if (points.size() >= 2) g_emit_polyline(points.data(), points.size());
+}
+
+// Emits the strip with a gap for a label where it can hold one; false
+// (nothing emitted) when it nowhere can.
+bool emit_labelled() {
+    const size_t n = CONTOUR.strip.size();
+    const double half_length = 0.5 * CONTOUR.label_width + LABEL_PAD;
+    const double half_height = 0.5 * (CONTOUR.label_ascent + CONTOUR.label_descent) + LABEL_MARGIN;
+    G_LABEL_PATH p;
+    p.closed = n >= 3 && CONTOUR.strip.front().x == CONTOUR.strip.back().x &&
+               CONTOUR.strip.front().y == CONTOUR.strip.back().y;
+    const size_t laps = p.closed ? 2 : 1;
+    p.scale.reserve(laps * n);
+    for (size_t lap = 0; lap < laps; ++lap)
+        for (size_t k = lap == 0 ? 0 : 1; k < n; ++k) p.scale.push_back(CONTOUR.strip[k]);
+    p.window.resize(p.scale.size());
+    p.arc.assign(p.scale.size(), 0.0);
+    for (size_t k = 0; k < p.scale.size(); ++k) {
+        p.window[k] = window_of(p.scale[k]);
+        if (k > 0)
+            p.arc[k] = p.arc[k - 1] + std::hypot(p.window[k].x - p.window[k - 1].x,
+                                                 p.window[k].y - p.window[k - 1].y);
+    }
+    p.length = p.arc[n - 1];
+    if (!std::isfinite(p.arc.back()) || !(p.length > 2.0 * half_length)) return false;
+    // The places tried: open lines from the middle of the stretch where the
+    // label's length fits, closed ones round from the start of the second lap.
+    const double lowest = p.closed ? 0.5 * p.length : half_length;
+    const double highest = p.closed ? 1.5 * p.length : p.length - half_length;
+    const double middle = p.closed ? p.length : 0.5 * (lowest + highest);
+    const double step = (highest - lowest) / LABEL_TRIES;
+    const int tries = step > 0.0 ? LABEL_TRIES : 1;
+    std::vector<G_PATH_POINT> part;
+    G_LABEL_PLACE best{}, here{};
+    bool found = false;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        // middle, one step after, one before, two after, ...
+        const int offset = (attempt + 1) / 2 * (attempt % 2 ? 1 : -1);
+        const double at = middle + offset * step;
+        if (at < lowest || at > highest) continue;
+        if (!try_label_at(p, at, half_length, half_height, &here, part)) continue;
+        if (!found || here.deviation < best.deviation) {
+            best = here;
+            found = true;
+        }
+        if (best.deviation <= LABEL_STRAIGHTNESS) break;
+    }
+    if (!found) return false;
+    std::vector<G_VECTOR> points;
+    if (p.closed) {
+        path_part(p, best.gap_to, best.gap_from + p.length, part);
+        emit_part(part, points);
+    } else {
+        path_part(p, 0.0, best.gap_from, part);
+        emit_part(part, points);
+        path_part(p, best.gap_to, p.arc.back(), part);
+        emit_part(part, points);
+    }
+    CONTOUR.labels.push_back({best.centre.x, best.centre.y, best.box.dir.x, best.box.dir.y});
+    return true;
 }
 
 void flush_strip() {

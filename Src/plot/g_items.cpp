@@ -310,11 +310,13 @@ void draw_whole_line(const double* x, const double* y, int n) {
 // ======================================================================
 
 // Markers handed to the batches in runs, with their own colours and sizes
-// when given.
+// when given; the caller hands over the last run with finish().
+// WARNING: never from the destructor: handing markers over may find misuse
+// (a sphere in a 2D scale), which a host's misuse escape unwinds from, and a
+// destructor may not throw.
 class G_MARKERS {
 public:
     G_MARKERS(bool colours, bool sizes) : colours_(colours), sizes_(sizes) {}
-    ~G_MARKERS() { emit(); }
 
     void add(const G_VECTOR& p, const G_COLOR& colour, float size) {
         points_.push_back(p);
@@ -322,6 +324,7 @@ public:
         if (sizes_) sizes_v_.push_back(size);
         if (points_.size() == RUN_POINTS) emit();
     }
+    void finish() { emit(); }
 
 private:
     void emit() {
@@ -444,6 +447,7 @@ void g_scatter_2D(const char* label, const double* x, const double* y, int n) {
             if (map_point(x[i], y[i], p) && covered.first_at(p))
                 markers.add(p, g_current_marker_color, 0.0f);
         }
+        markers.finish();
     }
     add_legend(sketra::G_LEGEND_STYLE::MARKER, label);
 }
@@ -480,6 +484,7 @@ void g_scatter_map_2D(const char* label, const double* x, const double* y, const
             }
             if (map_point(x[i], y[i], p)) markers.add(p, colour, size);
         }
+        markers.finish();
     }
     add_legend(sketra::G_LEGEND_STYLE::MARKER, label);
 }

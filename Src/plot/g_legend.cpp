@@ -51,6 +51,11 @@ constexpr int32_t DISC_MARKER = 1;
 constexpr int32_t RADIUS_SIZE_TYPE = 1;
 
 constexpr const char* MSG_NO_SCALE = "Call g_sel_scale before g_legend";
+constexpr const char* MSG_BAD_CORNER = "g_legend: the corner is not one of G_LEGEND_CORNER";
+// The last corner of G_LEGEND_CORNER: the best place, which follows the
+// outside one.
+constexpr int LAST_CORNER = 5;
+static_assert(G_LEGEND_OUTSIDE_RIGHT < LAST_CORNER, "a corner lies beyond the last one");
 
 // The module's mutable state.
 struct G_LEGEND_STATE {
@@ -150,6 +155,11 @@ void g_legend_marker(const char* name) { sketra::legend_add(Kind::MARKER, name);
 void g_legend_area(const char* name) { sketra::legend_add(Kind::AREA, name); }
 
 void g_legend(int corner) {
+    if (corner < 0 || corner > LAST_CORNER) {
+        g_message(MSG_BAD_CORNER);
+        LEGEND.entries.clear();
+        return;
+    }
     if (g_current_scale_ptr == nullptr) {
         g_message(MSG_NO_SCALE);
         LEGEND.entries.clear();

@@ -16,11 +16,20 @@ trap 'rm -rf "$work"' EXIT
 
 # Names the library may export, and the C++ library's weak instantiations
 # that come with them (std::vector<bool> brings std::_Bit_reference's
-# conversion operator).
+# conversion operator; the difference of two reverse iterators and a copy
+# through move iterators bring templates whose return type is a decltype
+# expression holding parentheses).
 cat >"$work/allowed.cpp" <<'CPP'
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
+struct G_PLANTED_POINT { double x, y; };
+long g_planted_span(std::vector<G_PLANTED_POINT>& points) { return points.rbegin() - points.rend(); }
+void g_planted_move(std::vector<G_PLANTED_POINT>& from, std::vector<G_PLANTED_POINT>& to) {
+    std::copy(std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()), to.begin());
+}
 namespace sketra { int helper(int x) { return x + 1; } }
 struct G_PLANTED { operator bool() const; int n = 0; };
 G_PLANTED::operator bool() const { return n != 0; }
@@ -44,6 +53,8 @@ cat >"$work/foreign.cpp" <<'CPP'
 int planted_helper() { return 1; }
 inline int planted_inline(int x) { return x + 2; }
 int g_uses_inline(int x) { return planted_inline(x); }
+template <class T> auto planted_twice(T x) -> decltype(x + x) { return x + x; }
+int g_uses_template(int x) { return planted_twice(x); }
 namespace std { int planted_in_std() { return 2; } }
 struct Planted { operator bool() const; };
 Planted::operator bool() const { return true; }
@@ -53,6 +64,7 @@ CPP
 expected_foreign="$(cat <<'TXT'
 exported without the library's prefix: T planted_helper()
 exported without the library's prefix: W planted_inline(int)
+exported without the library's prefix: W decltype ({parm#1}+{parm#1}) planted_twice<int>(int)
 exported without the library's prefix: T std::planted_in_std()
 exported without the library's prefix: T Planted::operator bool() const
 exported without the library's prefix: D planted_count
@@ -71,6 +83,9 @@ done
 
 if ! "$nm_tool" -C "$work/allowed.a" | grep ' W std::_Bit_reference::operator bool() const' >/dev/null; then
   fail "the planted archive has no weak std::_Bit_reference::operator bool; nothing is checked"
+fi
+if ! "$nm_tool" -C "$work/allowed.a" | grep ' W decltype (.*) std::operator-<' >/dev/null; then
+  fail "the planted archive has no weak std::operator- returning a decltype; nothing is checked"
 fi
 out="$(bash "$checker" "$work/allowed.a" "$nm_tool")" || fail "allowed names refused:"$'\n'"$out"
 

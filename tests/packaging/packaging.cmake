@@ -37,3 +37,12 @@ add_test(NAME layering_self_check
   COMMAND ${SKETRA_TEST_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/layering.py --self-check
           ${CMAKE_CXX_COMPILER} ${CMAKE_AR} ${CMAKE_NM})
 set_tests_properties(layering layering_self_check PROPERTIES TIMEOUT 120)
+
+# The Python tests and examples of a build whose flags ask for a sanitizer
+# (configured afresh in a temporary directory) are skipped with their reason.
+if(SKETRA_BUILD_PYTHON)
+  add_test(NAME sanitized_python_tests_skip
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/sanitized_python_tests.sh ${PROJECT_SOURCE_DIR}
+            ${CMAKE_COMMAND} ${CMAKE_CTEST_COMMAND})
+  set_tests_properties(sanitized_python_tests_skip PROPERTIES TIMEOUT 600)
+endif()

@@ -175,3 +175,33 @@ def test_triangle_buffer_sizes_the_library_cannot_index_raise_value_error():
     assert child.returncode == 0, child.stderr
     line = "sketra.init_core: the triangle buffer sizes are 0 (the default) .. 1073741823\n"
     assert child.stdout == line * 3 + "started\n"
+
+
+def test_sphere_markers_in_a_scatter_raise_and_the_program_goes_on():
+    child = run_child(
+        """
+        import numpy as np
+        import sketra
+        sketra.init("child", 200, 100, headless=True)
+        sketra.def_scale_2D(0, 0, 10, 0, 10, 0, 0, 200, 100)
+        sketra.sel_scale(0)
+        x = np.linspace(0.0, 10.0, 10000)
+        for name, call in [("scatter_2D", lambda n: sketra.scatter_2D(x[:n], x[:n])),
+                           ("scatter_map_2D",
+                            lambda n: sketra.scatter_map_2D(x[:n], x[:n], values=x[:n]))]:
+            for n in (3, 10000):
+                sketra.marker_type(2)
+                try:
+                    call(n)
+                except sketra.MisuseError as e:
+                    print(name, n, e)
+                sketra.marker_type(0)
+                call(n)
+        """
+    )
+    assert child.returncode == 0, child.stderr
+    assert child.stdout == "".join(
+        f"{name} {n} Sphere marker cannot be used in 2D\n"
+        for name in ("scatter_2D", "scatter_map_2D")
+        for n in (3, 10000)
+    )
