@@ -1,6 +1,8 @@
-// The Python module `sketra`: the library's public calls under their C names
-// without the g_ prefix (sketra.def_scale_2D, sketra.cls, ...), constants
-// without G_ (sketra.VIRIDIS, sketra.KEY_ESCAPE).
+// The compiled module `sketra._core`: the library's public calls under their
+// C names without the g_ prefix (sketra.def_scale_2D, sketra.cls, ...),
+// constants without G_ (sketra.VIRIDIS, sketra.KEY_ESCAPE). The package
+// `sketra` (python/sketra/) exports all of it and adds the figure layer,
+// which draws through these calls and the canvas block below.
 //
 // Owns the host side of the messages: the Python callback set with
 // set_message_handler, the Python exception a message raised during a call
@@ -15,9 +17,13 @@
 // Misuse the library finds before changing anything (drawing without a
 // scale, a bad scale id, an empty 3D frame box, a sphere marker in 2D)
 // unwinds to Python as sketra.MisuseError through the misuse escape instead
-// of ending the process; the other fatal endings (a failed start-up, a full
-// triangle buffer, exhausted memory) print the library's text (or give it to
-// the callback) and end the process as in C, Python's streams flushed first.
+// of ending the process, and so does a start-up that cannot make its window
+// or context (RuntimeError); the other fatal endings (a full triangle
+// buffer, exhausted memory) print the library's text (or give it to the
+// callback) and end the process as in C, Python's streams flushed first.
+// Once the library has started, calls that need it are refused with
+// RuntimeError on any thread but the one that called init: the GL context
+// is current on that thread only.
 // Arrays are taken as C-contiguous float64 (float32 for fields, uint8 for
 // pictures), without a copy when they already are; their shapes are checked
 // before anything is drawn. The GIL is held during calls (released while
@@ -34,6 +40,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -81,13 +88,26 @@ void raise_pending() {
     throw py::error_already_set();
 }
 
+constexpr const char* MSG_OTHER_THREAD =
+    "sketra: this call came from another thread; every call belongs to the thread that "
+    "called sketra.init (or made the first figure)";
+
+// The thread that called init: the GL context and SDL belong to it.
+std::thread::id library_thread;
+
+void require_library_thread() {
+    if (g_window != nullptr && std::this_thread::get_id() != library_thread)
+        throw std::runtime_error(MSG_OTHER_THREAD);
+}
+
 void require_window() {
+    require_library_thread();
     if (g_window == nullptr) throw std::runtime_error(MSG_NOT_STARTED);
 }
 
-// Wraps a C call (or a captureless lambda) for Python: the window check
-// when the call draws or reads GL state, then the exception a message
-// raised during it.
+// Wraps a C call (or a captureless lambda) for Python: the window and thread
+// checks when the call draws or reads GL state, then the exception a
+// message raised during it.
 template <typename R, typename... A>
 auto guarded(R (*call)(A...), bool needs_window) {
     return [call, needs_window](A... args) -> R {
@@ -168,6 +188,12 @@ int side(const py::array& a, int axis) { return static_cast<int>(a.shape(axis));
 
 // ============================================================== messages
 
+struct StartFailure : std::runtime_error {
+    explicit StartFailure(const char* message)
+        : std::runtime_error(std::string("sketra.init: the window cannot be made: ") + message) {}
+};
+bool starting_up = false;  // during init: a fatal message raises StartFailure
+
 PyObject* warning_category = nullptr;  // sketra.SketraWarning
 PyObject* info_category = nullptr;     // sketra.SketraInfo
 py::object* message_callback = nullptr;
@@ -190,6 +216,9 @@ void flush_python_streams() {
 
 // The library's handler while the module is loaded.
 void host_handler(int level, const char* message, void*) {
+    // A start-up that cannot make its window or context leaves Python
+    // running: the ending becomes an exception of the init call.
+    if (level == G_MESSAGE_FATAL && starting_up) throw StartFailure(message);
     if (python_ending || !Py_IsInitialized()) {
         sketra::default_message_handler(level, message, nullptr);
         return;
@@ -288,6 +317,21 @@ void start(bool headless, bool keep_frames) {
     if (keep_frames) sketra::keep_presented_frame(true);
 }
 
+// Runs the library's start-up on this thread, which from then on owns it.
+template <typename OPEN>
+void open_library(OPEN open) {
+    if (g_window == nullptr) library_thread = std::this_thread::get_id();
+    require_library_thread();
+    starting_up = true;
+    try {
+        open();
+    } catch (...) {
+        starting_up = false;
+        throw;
+    }
+    starting_up = false;
+}
+
 py::array_t<uint8_t> frame_pixels() {
     int width = 0;
     int height = 0;
@@ -310,7 +354,7 @@ void bind_lifecycle(py::module_& m) {
         m, "init",
         [](const char* title, int width, int height, bool headless, bool keep_frames) {
             start(headless, keep_frames);
-            g_init(title, width, height);
+            open_library([&] { g_init(title, width, height); });
         },
         "Opens the window and its OpenGL context. headless=True (or SKETRA_HEADLESS=1) draws "
         "offscreen; keep_frames=True keeps each presented frame for frame_pixels.",
@@ -322,12 +366,15 @@ void bind_lifecycle(py::module_& m) {
            float g, float b, int temporary_triangle_buffer_size, int triangle_buffer_size,
            bool headless, bool keep_frames) {
             start(headless, keep_frames);
-            g_init_core(title, width, height, x, y, transparent, r, g, b,
-                        temporary_triangle_buffer_size, triangle_buffer_size);
+            open_library([&] {
+                g_init_core(title, width, height, x, y, transparent, r, g, b,
+                            temporary_triangle_buffer_size, triangle_buffer_size);
+            });
         },
-        "init with the window position, transparency, background and triangle buffer sizes.",
-        py::arg("title"), py::arg("width"), py::arg("height"), py::arg("x"), py::arg("y"),
-        py::arg("transparent"), py::arg("r"), py::arg("g"), py::arg("b"),
+        "init with the window position, transparency, background and triangle buffer sizes "
+        "(title None: a hidden window).",
+        py::arg("title").none(true), py::arg("width"), py::arg("height"), py::arg("x"),
+        py::arg("y"), py::arg("transparent"), py::arg("r"), py::arg("g"), py::arg("b"),
         py::arg("temporary_triangle_buffer_size") = 0, py::arg("triangle_buffer_size") = 0,
         py::kw_only(), py::arg("headless") = false, py::arg("keep_frames") = false);
     def(m, "scr_color", &g_scr_color, "The background colour g_cls clears to.", py::arg("r"),
@@ -1100,6 +1147,136 @@ void bind_layout(py::module_& m) {
         py::arg("flag"));
 }
 
+// ======================================================== figure canvas
+
+// The figure layer (python/sketra/figure.py) draws each figure in one frame
+// into the bottom-left corner of the drawable, at the figure's own size in
+// window units and its own screen factor (its dpi / 100): the window
+// metrics are set to the figure's while it is drawn, so scales, text,
+// clears and the read-back of the presented frame (which start at the
+// bottom-left pixel) see a drawable of the figure's size. A shown figure
+// resizes the window to its own size instead; closing it (or Escape) ends
+// only the showing, not the process.
+
+struct CanvasState {
+    bool active = false;  // the metrics below are the window's own
+    int window_width = 0, window_height = 0, drawable_width = 0, drawable_height = 0;
+    float factor = 0.0f;
+    bool showing = false;  // a quit request ends the showing (WindowClosed)
+};
+CanvasState CANVAS;
+
+struct WindowClosed {};
+
+constexpr const char* MSG_CANVAS_TOO_LARGE =
+    "sketra: a figure of {} x {} pixels does not fit the drawing surface of {} x {} pixels "
+    "(a lower dpi or a smaller figure fits)";
+constexpr const char* MSG_CANVAS_SIZE = "sketra: a figure needs a width and height of at least 1";
+constexpr int SHOW_RESIZE_WAIT_MS = 1000;
+constexpr int SHOW_RESIZE_STEP_MS = 10;
+
+std::pair<int, int> surface_size() {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(g_window, &width, &height);
+    return {width, height};
+}
+
+void set_metrics(int width, int height, float factor, int pixels_wide, int pixels_high) {
+    g_window_width = width;
+    g_window_height = height;
+    g_screen_scale_factor = factor;
+    sketra_width = pixels_wide;
+    sketra_height = pixels_high;
+}
+
+void canvas(int width, int height, double factor) {
+    if (width < 1 || height < 1 || !(factor > 0.0)) throw py::value_error(MSG_CANVAS_SIZE);
+    const int wide = static_cast<int>(width * factor);
+    const int high = static_cast<int>(height * factor);
+    const auto [surface_wide, surface_high] = surface_size();
+    if (wide > surface_wide || high > surface_high || wide < 1 || high < 1)
+        throw py::value_error(
+            py::str(MSG_CANVAS_TOO_LARGE).format(wide, high, surface_wide, surface_high));
+    if (!CANVAS.active) {
+        CANVAS = {true,          g_window_width, g_window_height, sketra_width, sketra_height,
+                  g_screen_scale_factor, CANVAS.showing};
+    }
+    set_metrics(width, height, static_cast<float>(factor), wide, high);
+}
+
+void canvas_release() {
+    if (!CANVAS.active) return;
+    set_metrics(CANVAS.window_width, CANVAS.window_height, CANVAS.factor, CANVAS.drawable_width,
+                CANVAS.drawable_height);
+    CANVAS.active = false;
+}
+
+void close_shown_window() {
+    if (CANVAS.showing) throw WindowClosed{};
+}
+
+// Shows the window at width x height window units and waits (a second at
+// most) until its drawable has that size; the metrics follow the window.
+void show_window(int width, int height) {
+    canvas_release();
+    SDL_SetWindowSize(g_window, width, height);
+    SDL_ShowWindow(g_window);
+    SDL_RaiseWindow(g_window);
+    int sdl_width = 0;
+    int sdl_height = 0;
+    for (int waited = 0; waited < SHOW_RESIZE_WAIT_MS; waited += SHOW_RESIZE_STEP_MS) {
+        SDL_PumpEvents();
+        SDL_GetWindowSize(g_window, &sdl_width, &sdl_height);
+        if (sdl_width == width && sdl_height == height) break;
+        SDL_Delay(SHOW_RESIZE_STEP_MS);
+    }
+    const auto [wide, high] = surface_size();
+    const float fx = static_cast<float>(wide) / static_cast<float>(width);
+    const float fy = static_cast<float>(high) / static_cast<float>(height);
+    set_metrics(width, height, fx < fy ? fx : fy, wide, high);
+    CANVAS.showing = true;
+}
+
+void hide_window() {
+    CANVAS.showing = false;
+    SDL_HideWindow(g_window);
+}
+
+// One frame of a shown figure: finish, then a wait of `seconds`. False once
+// the user closed the window (or pressed Escape): it is hidden again.
+bool show_step(double seconds) {
+    try {
+        g_finish();
+        py::gil_scoped_release release;
+        g_sleep(seconds);
+    } catch (const WindowClosed&) {
+        hide_window();
+        return false;
+    }
+    return true;
+}
+
+void bind_figure_canvas(py::module_& m) {
+    sketra::at_quit(close_shown_window);
+    def(m, "_canvas", &canvas,
+        "Figure layer: draw the next frame at width x height window units and screen factor "
+        "`factor` in the drawable's bottom-left corner.",
+        py::arg("width"), py::arg("height"), py::arg("factor") = 1.0);
+    def(m, "_canvas_release", &canvas_release,
+        "Figure layer: the window's own metrics again.");
+    def(
+        m, "_surface_size", [] { return surface_size(); },
+        "Figure layer: the drawable's size in pixels (the largest figure canvas).");
+    def(m, "_show_window", &show_window,
+        "Figure layer: shows the window at width x height window units.", py::arg("width"),
+        py::arg("height"));
+    def(m, "_hide_window", &hide_window, "Figure layer: hides the shown window again.");
+    def(m, "_show_step", &show_step,
+        "Figure layer: finish and wait; False once the shown window was closed.",
+        py::arg("seconds"));
+}
+
 // ============================================================ module state
 
 // Read-only library state as module attributes (sketra.window_width, ...),
@@ -1162,7 +1339,7 @@ void bind_test_hooks(py::module_& m) {
 
 }  // namespace
 
-PYBIND11_MODULE(sketra, m) {
+PYBIND11_MODULE(_core, m) {
     m.doc() = "SKETRA, the 2D/3D scientific plotting library, from Python.";
     bind_messages(m);
     bind_types(m);
@@ -1179,6 +1356,7 @@ PYBIND11_MODULE(sketra, m) {
     bind_items(m);
     bind_fields(m);
     bind_layout(m);
+    bind_figure_canvas(m);
     bind_test_hooks(m);
     m.attr("__getattr__") = py::cpp_function(&module_state, py::arg("name"));
 }
