@@ -40,14 +40,15 @@ GRID_COLOR = (0.85, 0.85, 0.85, 1.0)
 GRID_WIDTH = 1.0
 ERROR_COLOR = (0.15, 0.15, 0.15, 1.0)
 MARKER_DIAMETER = 6.0       # markers of plot and stem, window units
-SCATTER_AREA = 36.0         # scatter's s: marker area in square window units
+SCATTER_AREA = 36.0         # scatter's default s: marker area in square points
+UNITS_PER_POINT = 100.0 / 72.0  # a printer's point at dpi 100, in window units
 MARGIN = 0.05               # data margins, a fraction of the range on each side
 PAD = 10.0                  # room around plots, window units
 TICK_ROOM = 8.0             # tick marks and their gap to the labels
 COLORBAR_WIDTH = 18.0
 COLORBAR_GAP = 14.0
 AUTO_LEVELS = 8             # about how many contour levels when none are given
-STREAM_LINES = 30           # streamplot: lines across the field at density 1
+STREAM_LINES = 20           # streamplot: lines across the field at density 1
 SHOW_FRAME_SECONDS = 1.0 / 60.0
 # The hidden window every figure is drawn in is at least this large (pixels),
 # so that figures of usual sizes saved at up to twice their size fit.
@@ -514,7 +515,8 @@ class Axes:
     def scatter(self, x, y, c=None, s=None, cmap="viridis", vmin=None, vmax=None, marker="o",
                 label=None):
         """Markers at (x[i], y[i]): c a colour or values mapped through cmap,
-        s the marker area in square window units (a number or one per point)."""
+        s the marker area in square points as print figures give it (a
+        number or one per point; 36 draws markers 6 points across)."""
         self.figure._check_thread()
         x = _array("x", x)
         y = _same_length("y", _array("y", y), x.shape[0])
@@ -533,13 +535,13 @@ class Axes:
                 _optional_number("vmin", vmin), _optional_number("vmax", vmax)
             item.color = self._next_color(c, "c")
         if s is None:
-            item.diameter = math.sqrt(SCATTER_AREA)
+            item.diameter = math.sqrt(SCATTER_AREA) * UNITS_PER_POINT
         elif np.ndim(s) == 0:
-            item.diameter = math.sqrt(_number("s", s, True))
+            item.diameter = math.sqrt(_number("s", s, True)) * UNITS_PER_POINT
         else:
             sizes = _same_length("s", _array("s", s), n)
             with np.errstate(invalid="ignore"):
-                item.diameter = np.sqrt(sizes)
+                item.diameter = np.sqrt(sizes) * UNITS_PER_POINT
         return self._add(item)
 
     def bar(self, x, heights, width=0.8, yerr=None, label=None, color=None):
