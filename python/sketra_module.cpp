@@ -1245,11 +1245,14 @@ void hide_window() {
 
 // One frame of a shown figure: finish, then a wait of `seconds`. False once
 // the user closed the window (or pressed Escape): it is hidden again.
+// NOTE: the wait is a plain delay, not g_sleep, which drops the key events
+// it takes: an Escape pressed while waiting would be lost. The events wait
+// in SDL's queue for the next finish instead.
 bool show_step(double seconds) {
     try {
         g_finish();
         py::gil_scoped_release release;
-        g_sleep(seconds);
+        SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
     } catch (const WindowClosed&) {
         hide_window();
         return false;

@@ -1,9 +1,11 @@
 """The figure as an object: sizes, several figures, saving, inline pictures,
 keyword checks, threads and surfaces that cannot be made."""
 import os
+import shutil
 import subprocess
 import sys
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -198,3 +200,51 @@ def test_the_flat_module_stays_reachable_from_the_package():
                  "MisuseError", "SketraWarning", "_last_array_address"):
         assert hasattr(sketra, name), name
     assert sketra.window_width > 0      # read from the library at each access
+
+
+@pytest.mark.skipif(not os.environ.get("DISPLAY") or not shutil.which("xdotool"),
+                    reason="needs a display and xdotool")
+def test_show_opens_a_window_of_the_figure_size_until_escape_closes_it():
+    code = ("import sketra\n"
+            "fig = sketra.figure(width=500, height=400)\n"
+            "fig.axes[0].plot([0, 1], [0, 1])\n"
+            "print('showing', flush=True)\n"
+            "fig.show()\n"
+            "print('closed', flush=True)\n"
+            "print(fig.pixels().shape, flush=True)\n")
+    env = dict(os.environ, SKETRA_HEADLESS="")
+    process = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, env=env)
+    try:
+        assert process.stdout.readline().strip() == "showing"
+        display = dict(os.environ)
+        geometry = ""
+        for _ in range(50):
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                    str(process.pid)], capture_output=True, text=True,
+                                   env=display)
+            if found.stdout.strip():
+                window = found.stdout.split()[0]
+                geometry = subprocess.run(["xdotool", "getwindowgeometry", window],
+                                          capture_output=True, text=True).stdout
+                if "500x400" in geometry:
+                    break
+            time.sleep(0.2)
+        assert "500x400" in geometry, geometry
+        # The pointer over the window gives it the keys; a first key may go
+        # to the window system's focus handling, so Escape is pressed until
+        # the window closes.
+        subprocess.run(["xdotool", "mousemove", "250", "200"], check=True)
+        for _ in range(20):
+            subprocess.run(["xdotool", "key", "Escape"], check=True)
+            try:
+                process.wait(timeout=1)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+        out, err = process.communicate(timeout=30)
+    finally:
+        if process.poll() is None:
+            process.kill()
+    assert process.returncode == 0, err
+    assert out.split("\n")[:2] == ["closed", "(400, 500, 4)"], out
