@@ -1328,6 +1328,46 @@ void bench_line_frame(const DoubleArray& x, const DoubleArray& y) {
     g_finish();
 }
 
+// The figure bench's C++ side: the frame the figure layer draws for a line
+// plot with a grid, axis labels, a title and a legend, at the limits and
+// plot rectangle the layer chose, driven from C++ with the layer's styles.
+void bench_figure_frame(const DoubleArray& x, const DoubleArray& y, const DoubleArray& limits,
+                        const DoubleArray& rect, int width, int height) {
+    const double* px = data_1D(x, "x");
+    const double* py_ = data_1D(y, "y");
+    const double* l = data_1D(limits, "limits");
+    const double* r = data_1D(rect, "rect");
+    if (x.shape(0) != y.shape(0) || limits.shape(0) != 4 || rect.shape(0) != 4)
+        shape_error("bench: x and y of one length, four limits and four rectangle values");
+    canvas(width, height, 1.0);
+    g_scr_color(1, 1, 1);
+    g_cls();
+    g_def_scale_2D(0, l[0], l[1], l[2], l[3], r[0], r[1], r[2], r[3]);
+    g_log_axes(0, 0, 0);
+    g_sel_scale(0);
+    g_clipping(1);
+    g_line_color(0.85f, 0.85f, 0.85f, 1);
+    g_line_width(1);
+    g_line_type(0);
+    g_grid_2D(0);
+    g_line_color(31 / 255.0f, 119 / 255.0f, 180 / 255.0f, 1);
+    g_line_width(2);
+    g_line_type(0);
+    g_lines_2D("data", px, py_, static_cast<int>(x.shape(0)));
+    g_line_color(0, 0, 0, 1);
+    g_line_width(1);
+    g_text_color(0, 0, 0, 1);
+    g_text_size(14);
+    g_text_angle(0);
+    g_axes_2D("x", "y");
+    g_text_size(16);
+    g_title("%s", "Bench");
+    g_text_size(14);
+    g_legend(G_LEGEND_TOP_RIGHT);
+    g_finish();
+    canvas_release();
+}
+
 void bind_test_hooks(py::module_& m) {
     m.def(
         "_last_array_address", [] { return reinterpret_cast<uintptr_t>(last_array_data); },
@@ -1338,6 +1378,11 @@ void bind_test_hooks(py::module_& m) {
     def(m, "_bench_line_frame", &bench_line_frame,
         "Bench hook: cls, sel_scale(0), lines_2D through x, y, finish.", py::arg("x"),
         py::arg("y"));
+    def(m, "_bench_figure_frame", &bench_figure_frame,
+        "Bench hook: the figure layer's frame of a line plot with grid, labels, title and "
+        "legend, at the given limits (x0, x1, y0, y1) and plot rectangle.",
+        py::arg("x"), py::arg("y"), py::arg("limits"), py::arg("rect"), py::arg("width"),
+        py::arg("height"));
 }
 
 }  // namespace
