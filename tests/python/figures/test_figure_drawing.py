@@ -231,3 +231,46 @@ def test_a_3d_surface_with_a_colour_bar():
     pixels = fig.pixels()
     assert np.count_nonzero(np.any(pixels[:, :, :3] < 200, axis=2)) > 20000
     assert count(pixels, (0x44, 0x01, 0x54), 6) > 50   # the bar's viridis end
+
+
+def test_twice_the_dpi_draws_the_same_figure_at_twice_the_pixels(fig):
+    ax = fig.axes[0]
+    ax.plot([0, 1], [0.25, 0.25], color="tab:red", width=3)
+    ax.plot([0.75, 0.75], [0, 1], color="tab:green", width=3)
+    ax.set(xlim=(0, 1), ylim=(0, 1))
+    single = fig._render(1.0)
+    double = fig._render(2.0)
+    assert double.shape == (600, 800, 4)
+    for rgb in (TAB10[3], TAB10[2]):
+        rows1, cols1 = np.nonzero(mask(single, rgb))
+        rows2, cols2 = np.nonzero(mask(double, rgb))
+        assert rows1.size and rows2.size
+        assert abs(2 * np.median(rows1) - np.median(rows2)) <= 2, rgb
+        assert abs(2 * np.median(cols1) - np.median(cols2)) <= 2, rgb
+        # Lines are twice as long and wide in pixels: about four times the
+        # pixels of the exact colour (edges smoothed at either size).
+        assert 3.0 < rows2.size / rows1.size < 6.0, (rgb, rows1.size, rows2.size)
+
+
+def test_horizontal_error_bars_and_3d_markers_and_lines():
+    fig = sketra.figure(width=400, height=300)
+    ax = fig.axes[0]
+    ax.errorbar([1.0, 2.0], [1.0, 2.0], xerr=[0.5, 0.25], color="tab:purple")
+    ax.set(xlim=(0, 3), ylim=(0, 3))
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    purple = mask(pixels, TAB10[4], 30)
+    # The bar at y = 1 runs from x = 0.5 to 1.5: a third of the plot's width
+    # from one sixth of it.
+    row = int(round(y + h - h / 3))
+    columns = np.nonzero(purple[row - 1:row + 2].any(axis=0))[0]
+    assert abs(columns.min() - (x + w / 6)) <= 3 and abs(columns.max() - (x + w / 2)) <= 3
+
+    fig3 = sketra.figure_3d(width=400, height=300)
+    ax3 = fig3.axes[0]
+    t = np.linspace(0, 4 * np.pi, 100)
+    ax3.lines(np.cos(t), np.sin(t), t, color="tab:orange", width=3)
+    ax3.scatter([0.0], [0.0], [6.0], color="tab:red", size=20)
+    pixels = fig3.pixels()
+    assert count(pixels, TAB10[1], 10) > 150
+    assert count(pixels, TAB10[3], 10) > 100
