@@ -218,17 +218,25 @@ _LIBRARY = _Library()
 # dedicated library call does better; where the module has that call, the
 # adapter uses it.
 
+# The compiled module's names, looked up once (a missing name would go
+# through the module's state look-up, which is slow to say no).
+_CORE_NAMES = frozenset(vars(_core))
+
+
+def _has(name):
+    return name in _CORE_NAMES
+
 def _smooth_edges_adapter():
     """Smooth edges for every figure: the library's edge smoothing when the
     module has it, else 4x multisampling (which must be asked for before the
     library starts)."""
-    if hasattr(_core, "smooth_edges"):
+    if _has("smooth_edges"):
         return
     _core.set_antialiasing(2)
 
 
 def _smooth_edges_on():
-    if hasattr(_core, "smooth_edges"):
+    if _has("smooth_edges"):
         _core.smooth_edges(1)
 
 
@@ -241,7 +249,7 @@ _BUILT_IN_MARKERS = {"o": 1, "s": 0}
 def _marker_type(marker):
     """The library's marker type for `marker`, or None when it has none."""
     name = _MARKER_CONSTANTS[marker]
-    if hasattr(_core, name):
+    if _has(name):
         return getattr(_core, name)
     return _BUILT_IN_MARKERS.get(marker)
 
@@ -302,7 +310,7 @@ def _marker_shapes_adapter(view, x, y, marker, diameters, colors):
 def _legend_best_adapter(view, points):
     """The corner of the plot for loc='best' while the library has no such
     placement: the one whose quarter of the plot holds the fewest points."""
-    if hasattr(_core, "LEGEND_BEST"):
+    if _has("LEGEND_BEST"):
         return _core.LEGEND_BEST
     counts = {}
     x0, y0, w, h = view.rect
@@ -373,7 +381,7 @@ def _annotate_adapter(view, text, xy, xytext):
 def _error_bars_x_adapter(view, x, y, xerr):
     """Horizontal error bars with caps while the library has none: one
     polyline per bar, broken by NaN, in the current line attributes."""
-    if hasattr(_core, "error_bars_x_2D"):
+    if _has("error_bars_x_2D"):
         _core.error_bars_x_2D(x, y, xerr)
         return
     n = x.shape[0]
@@ -383,7 +391,7 @@ def _error_bars_x_adapter(view, x, y, xerr):
     bars_y[0::3], bars_y[1::3] = y, y
     _core.lines_2D(bars_x, bars_y)
     wx, wy = view.to_window(np.concatenate([x - xerr, x + xerr]), np.concatenate([y, y]))
-    cap = _core.ERROR_CAP_WIDTH / 2 if hasattr(_core, "ERROR_CAP_WIDTH") else 3.0
+    cap = _core.ERROR_CAP_WIDTH / 2 if _has("ERROR_CAP_WIDTH") else 3.0
     caps_x = np.full(3 * wx.shape[0], np.nan)
     caps_y = np.full(3 * wx.shape[0], np.nan)
     cx0, cy0 = view.to_data(wx, wy - cap)
