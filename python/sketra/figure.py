@@ -51,8 +51,8 @@ AUTO_LEVELS = 8             # about how many contour levels when none are given
 STREAM_LINES = 20           # streamplot: lines across the field at density 1
 SHOW_FRAME_SECONDS = 1.0 / 60.0
 # The hidden window every figure is drawn in is at least this large (pixels),
-# so that figures of usual sizes saved at up to twice their size fit.
-SURFACE_MIN = (2400, 2400)
+# so that a figure of 800 x 600 saved at dpi 200 fits.
+SURFACE_MIN = (1600, 1200)
 WINDOW_UNITS_PER_DPI = 100.0  # dpi 100 draws one pixel per window unit
 
 STYLES = {"-": 0, "solid": 0, "--": 3, "dashed": 3, ":": 1, "dotted": 1, "-.": 5, "dashdot": 5}
