@@ -396,6 +396,7 @@ void bind_lifecycle(py::module_& m) {
     def_free(
         m, "quit",
         [] {
+            require_library_thread();
             flush_python_streams();
             g_quit();
         },

@@ -144,7 +144,9 @@ def test_calls_from_another_thread_raise_runtime_error():
     def other():
         for name, call in (("axes", lambda: fig.axes[0].plot([0, 1], [1, 0])),
                            ("figure", fig.pixels),
-                           ("flat", sketra.cls)):
+                           ("flat", sketra.cls),
+                           ("quit", sketra.quit),
+                           ("init", lambda: sketra.init("again", 100, 100))):
             try:
                 call()
             except RuntimeError as error:
@@ -153,7 +155,7 @@ def test_calls_from_another_thread_raise_runtime_error():
     worker = threading.Thread(target=other)
     worker.start()
     worker.join()
-    assert set(errors) == {"axes", "figure", "flat"}
+    assert set(errors) == {"axes", "figure", "flat", "quit", "init"}
     assert "thread" in errors["flat"] and "thread" in errors["axes"]
     assert len(fig.axes[0]._items) == 1
     fig.pixels()                         # and the owning thread goes on drawing
