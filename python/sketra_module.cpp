@@ -1200,8 +1200,12 @@ void canvas(int width, int height, double factor) {
         throw py::value_error(
             py::str(MSG_CANVAS_TOO_LARGE).format(wide, high, surface_wide, surface_high));
     if (!CANVAS.active) {
-        CANVAS = {true,          g_window_width, g_window_height, sketra_width, sketra_height,
-                  g_screen_scale_factor, CANVAS.showing};
+        CANVAS.active = true;
+        CANVAS.window_width = g_window_width;
+        CANVAS.window_height = g_window_height;
+        CANVAS.drawable_width = sketra_width;
+        CANVAS.drawable_height = sketra_height;
+        CANVAS.factor = g_screen_scale_factor;
     }
     set_metrics(width, height, static_cast<float>(factor), wide, high);
 }
@@ -1267,8 +1271,7 @@ void bind_figure_canvas(py::module_& m) {
         "Figure layer: draw the next frame at width x height window units and screen factor "
         "`factor` in the drawable's bottom-left corner.",
         py::arg("width"), py::arg("height"), py::arg("factor") = 1.0);
-    def(m, "_canvas_release", &canvas_release,
-        "Figure layer: the window's own metrics again.");
+    def(m, "_canvas_release", &canvas_release, "Figure layer: the window's own metrics again.");
     def(
         m, "_surface_size", [] { return surface_size(); },
         "Figure layer: the drawable's size in pixels (the largest figure canvas).");
