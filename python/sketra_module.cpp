@@ -1164,6 +1164,11 @@ struct CanvasState {
     int window_width = 0, window_height = 0, drawable_width = 0, drawable_height = 0;
     float factor = 0.0f;
     bool showing = false;  // a quit request ends the showing (WindowClosed)
+    // The window's size and metrics before it was shown.
+    int hidden_width = 0, hidden_height = 0;
+    int hidden_units_wide = 0, hidden_units_high = 0, hidden_pixels_wide = 0,
+        hidden_pixels_high = 0;
+    float hidden_factor = 0.0f;
 };
 CanvasState CANVAS;
 
@@ -1221,13 +1226,9 @@ void close_shown_window() {
     if (CANVAS.showing) throw WindowClosed{};
 }
 
-// Shows the window at width x height window units and waits (a second at
-// most) until its drawable has that size; the metrics follow the window.
-void show_window(int width, int height) {
-    canvas_release();
+// Sets the window's size and waits (a second at most) until SDL reports it.
+void resize_window(int width, int height) {
     SDL_SetWindowSize(g_window, width, height);
-    SDL_ShowWindow(g_window);
-    SDL_RaiseWindow(g_window);
     int sdl_width = 0;
     int sdl_height = 0;
     for (int waited = 0; waited < SHOW_RESIZE_WAIT_MS; waited += SHOW_RESIZE_STEP_MS) {
@@ -1236,6 +1237,21 @@ void show_window(int width, int height) {
         if (sdl_width == width && sdl_height == height) break;
         SDL_Delay(SHOW_RESIZE_STEP_MS);
     }
+}
+
+// Shows the window at width x height window units; the metrics follow the
+// window.
+void show_window(int width, int height) {
+    canvas_release();
+    SDL_GetWindowSize(g_window, &CANVAS.hidden_width, &CANVAS.hidden_height);
+    CANVAS.hidden_units_wide = g_window_width;
+    CANVAS.hidden_units_high = g_window_height;
+    CANVAS.hidden_pixels_wide = sketra_width;
+    CANVAS.hidden_pixels_high = sketra_height;
+    CANVAS.hidden_factor = g_screen_scale_factor;
+    resize_window(width, height);
+    SDL_ShowWindow(g_window);
+    SDL_RaiseWindow(g_window);
     const auto [wide, high] = surface_size();
     const float fx = static_cast<float>(wide) / static_cast<float>(width);
     const float fy = static_cast<float>(high) / static_cast<float>(height);
@@ -1243,9 +1259,15 @@ void show_window(int width, int height) {
     CANVAS.showing = true;
 }
 
+// Hides the shown window and gives it back the size later figures are
+// drawn in.
 void hide_window() {
     CANVAS.showing = false;
     SDL_HideWindow(g_window);
+    if (CANVAS.hidden_width <= 0 || CANVAS.hidden_height <= 0) return;
+    resize_window(CANVAS.hidden_width, CANVAS.hidden_height);
+    set_metrics(CANVAS.hidden_units_wide, CANVAS.hidden_units_high, CANVAS.hidden_factor,
+                CANVAS.hidden_pixels_wide, CANVAS.hidden_pixels_high);
 }
 
 // One frame of a shown figure: finish, then a wait of `seconds`. False once

@@ -213,7 +213,12 @@ def test_show_opens_a_window_of_the_figure_size_until_escape_closes_it():
             "print('showing', flush=True)\n"
             "fig.show()\n"
             "print('closed', flush=True)\n"
-            "print(fig.pixels().shape, flush=True)\n")
+            "print(fig.pixels().shape, flush=True)\n"
+            "large = sketra.figure(width=1200, height=900)\n"
+            "large.axes[0].plot([0, 1], [0, 1], color='tab:red', width=4)\n"
+            "pixels = large.pixels()\n"
+            "red = ((pixels[:, :, 0] == 214) & (pixels[:, :, 1] == 39)).sum()\n"
+            "print(pixels.shape, red > 500, flush=True)\n")
     env = dict(os.environ, SKETRA_HEADLESS="")
     process = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, text=True, env=env)
@@ -249,4 +254,5 @@ def test_show_opens_a_window_of_the_figure_size_until_escape_closes_it():
         if process.poll() is None:
             process.kill()
     assert process.returncode == 0, err
-    assert out.split("\n")[:2] == ["closed", "(400, 500, 4)"], out
+    # Closed, the window is hidden again at the size later figures need.
+    assert out.split("\n")[:3] == ["closed", "(400, 500, 4)", "(900, 1200, 4) True"], out
