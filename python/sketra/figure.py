@@ -465,8 +465,19 @@ class Item:
         return self.bx, self.by
 
     def points(self):
-        """Points a legend should avoid."""
-        return [(self.bx, self.by)]
+        """Pairs of x and y arrays of the points a legend should avoid."""
+        data = self.__dict__
+        if "x" in data and "y" in data and np.ndim(self.y) == 1:
+            return [(self.x, self.y)]
+        if self.kind == "bar":
+            return [(self.x, self.heights), (self.x, self.heights / 2)]
+        if self.kind == "band":
+            return [(self.x, self.y0), (self.x, self.y1)]
+        if self.kind in ("hist", "stairs"):
+            heights = self.counts if self.kind == "hist" else self.values
+            centres = (self.edges[:-1] + self.edges[1:]) / 2
+            return [(centres, heights), (centres, heights / 2)]
+        return []
 
 
 def _legend_label(axes, label):

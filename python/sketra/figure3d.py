@@ -5,11 +5,10 @@ import math
 import numpy as np
 
 from . import _core
-from .colors import to_rgba
 from .figure import (COLORBAR_GAP, COLORBAR_WIDTH, FRAME_WIDTH, LINE_WIDTH, MARGIN,
                      MARKER_DIAMETER, PAD, TEXT_SIZE, TITLE_SIZE, Axes, Figure, Item, _array,
                      _cmap, _color_limits, _colorbar_room, _extent, _field, _finite_bounds,
-                     _label, _limits, _number, _optional_number, _same_length, _style)
+                     _label, _limits, _optional_number, _same_length, _style)
 
 
 class Axes3D(Axes):

@@ -1,7 +1,5 @@
 """What each drawing call of the axes puts on the picture: colours by name
 and by cycle, line styles, markers, bars, bands, fields, legends, limits."""
-import math
-
 import numpy as np
 import pytest
 
@@ -274,3 +272,22 @@ def test_horizontal_error_bars_and_3d_markers_and_lines():
     pixels = fig3.pixels()
     assert count(pixels, TAB10[1], 10) > 150
     assert count(pixels, TAB10[3], 10) > 100
+
+
+def test_the_best_legend_place_avoids_bars_bands_and_histograms():
+    fig = sketra.figure(width=600, height=300, cols=2)
+    left, right = fig.axes
+    # Tall bars on the left half, short ones on the right: the legend goes
+    # to the upper right.
+    left.bar([0, 1, 2, 3], [10, 10, 1, 1], label="bars")
+    left.fill_between([0, 1], [0, 0], [9, 9], alpha=0.3, label="band")
+    left.legend()
+    right.hist(np.concatenate([np.zeros(50), np.arange(10.0)]), bins=10, label="counts")
+    right.legend()
+    pixels = fig.pixels()
+    for index in (0, 1):
+        x, y, w, h = plot_rect(fig, index)
+        # The legend's white box framed in black: dark pixels of its frame
+        # and names in the upper right quarter, above the low bars.
+        quarter = pixels[int(y) + 3:int(y + h / 2), int(x + w / 2):int(x + w) - 3, :3]
+        assert np.count_nonzero(np.all(quarter < 100, axis=2)) > 40, index
