@@ -11,9 +11,16 @@ add_test(NAME test_python
     --ignore=${CMAKE_CURRENT_LIST_DIR}/figures ${CMAKE_CURRENT_LIST_DIR})
 set_tests_properties(test_python PROPERTIES TIMEOUT 1200)
 add_test(NAME test_python_figures
-  COMMAND ${SKETRA_RUN_PYTHON} -m pytest -q -p no:cacheprovider
+  COMMAND ${SKETRA_RUN_PYTHON} -m pytest -q -p no:cacheprovider -m "not screen"
     --rootdir=${CMAKE_CURRENT_LIST_DIR}/figures ${CMAKE_CURRENT_LIST_DIR}/figures)
 set_tests_properties(test_python_figures PROPERTIES TIMEOUT 1200)
+# A shown figure's window, closed with Escape through the real pointer and
+# keyboard: alone on the screen, like the other tests that use them.
+add_test(NAME test_python_figures_screen
+  COMMAND ${SKETRA_RUN_PYTHON} -m pytest -q -p no:cacheprovider -m screen
+    --rootdir=${CMAKE_CURRENT_LIST_DIR}/figures ${CMAKE_CURRENT_LIST_DIR}/figures)
+set_tests_properties(test_python_figures_screen PROPERTIES TIMEOUT 300
+  RESOURCE_LOCK "sketra_screen;sketra_x_pointer")
 
 # Each example draws a few frames without a display and ends by itself.
 foreach(example random_walk reaction_diffusion headless_figure everyday_figures)

@@ -47,6 +47,11 @@ def plot_rect(fig, index=0):
     return fig._views[index][0].rect
 
 
+def pytest_configure(config):
+    config.addinivalue_line(
+        "markers", "screen: uses the display's screen and pointer (CTest runs it alone)")
+
+
 @pytest.fixture
 def fig():
     return sketra.figure(width=400, height=300)

@@ -204,6 +204,7 @@ def test_the_flat_module_stays_reachable_from_the_package():
     assert sketra.window_width > 0      # read from the library at each access
 
 
+@pytest.mark.screen
 @pytest.mark.skipif(not os.environ.get("DISPLAY") or not shutil.which("xdotool"),
                     reason="needs a display and xdotool")
 def test_show_opens_a_window_of_the_figure_size_until_escape_closes_it():
