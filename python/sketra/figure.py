@@ -543,8 +543,9 @@ class Axes:
         item = Item(self, "scatter", x=x, y=y, label=_label("label", label),
                     marker=_marker(marker, allow_none=False), bx=x, by=y, values=None)
         map_id = _cmap(cmap)
-        if c is not None and not isinstance(c, str) and np.ndim(c) == 1 and len(c) == n \
-                and not (n in (3, 4) and _is_color_tuple(c)):
+        # As the widely used plotting libraries read it: c with one entry per point is
+        # values for the colour map (also for three or four points).
+        if c is not None and not isinstance(c, str) and np.ndim(c) == 1 and len(c) == n:
             item.values = _array("c", c)
             item.cmap = map_id
             item.vmin, item.vmax = _color_limits(item.values, vmin, vmax)
@@ -940,14 +941,6 @@ class Axes:
                 points = [p for i in self._items for p in i.points()]
                 place = _legend_best_adapter(view, points)
             _core.legend(place)
-
-
-def _is_color_tuple(c):
-    try:
-        to_rgba(c)
-        return all(isinstance(v, (float, np.floating)) for v in c)
-    except (TypeError, ValueError):
-        return False
 
 
 def _errors(name, value, n):
