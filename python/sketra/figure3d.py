@@ -11,6 +11,9 @@ from .figure import (COLORBAR_GAP, COLORBAR_WIDTH, FRAME_WIDTH, LINE_WIDTH, MARG
                      _label, _limits, _optional_number, _same_length, _style)
 
 
+_KINDS_3D = ("surface", "scatter3d", "lines3d")
+
+
 class Axes3D(Axes):
     """A 3D plot: `surface`, `scatter` and `lines` store items, `set` the
     labels, title and limits; the figure draws them in a box with axes."""
@@ -19,6 +22,12 @@ class Axes3D(Axes):
         super().__init__(figure, row, col)
         self._zlabel = None
         self._zlim = None
+
+    def _add(self, item):
+        if item.kind not in _KINDS_3D:
+            raise TypeError("%s: 3D axes draw surface, scatter and lines; this call belongs to "
+                            "the axes of sketra.figure" % item.kind)
+        return super()._add(item)
 
     def surface(self, values, extent=None, cmap="viridis", vmin=None, vmax=None):
         """The surface z = values[j, i] over extent (x0, x1, y0, y1) (default

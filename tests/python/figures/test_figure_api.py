@@ -126,6 +126,15 @@ def test_wrong_arguments_raise_naming_the_argument_before_drawing(call, error, a
     assert ax._items == [] or argument == "item"
 
 
+def test_3d_axes_refuse_the_2d_calls():
+    ax = sketra.figure_3d(width=300, height=200).axes[0]
+    with pytest.raises(TypeError, match="3D axes"):
+        ax.plot([0, 1], [0, 1])
+    with pytest.raises(TypeError, match="3D axes"):
+        ax.image(np.ones((2, 2)))
+    assert ax._items == []
+
+
 @pytest.mark.parametrize("kwargs, error", [
     ({"width": 0}, ValueError), ({"height": 1.5}, TypeError), ({"rows": 0}, ValueError),
     ({"headless": "yes"}, TypeError), ({"rows": 12, "cols": 12}, ValueError),
