@@ -266,3 +266,30 @@ def test_show_opens_a_window_of_the_figure_size_until_escape_closes_it():
     assert process.returncode == 0, err
     # Closed, the window is hidden again at the size later figures need.
     assert out.split("\n")[:3] == ["closed", "(400, 500, 4)", "(900, 1200, 4) True"], out
+
+
+@pytest.mark.parametrize("color, expected", [
+    # CSS Color Module Level 4's named colours, as published.
+    ("aliceblue", "#f0f8ff"), ("darkslategray", "#2f4f4f"), ("darkslategrey", "#2f4f4f"),
+    ("lightgoldenrodyellow", "#fafad2"), ("mediumspringgreen", "#00fa9a"),
+    ("papayawhip", "#ffefd5"), ("yellowgreen", "#9acd32"), ("SteelBlue", "#4682b4"),
+    # The cycle's names, the tab10 values.
+    ("C0", "#1f77b4"), ("C9", "#17becf"), ("tab:gray", "#7f7f7f"), ("tab:grey", "#7f7f7f"),
+    ("tab:olive", "#bcbd22"),
+    ("#abc", "#aabbcc"), ("k", "#000000"),
+])
+def test_colour_names_give_their_published_values(color, expected):
+    rgb = tuple(int(expected[i:i + 2], 16) / 255 for i in (1, 3, 5))
+    assert sketra.to_rgba(color) == pytest.approx(rgb + (1.0,))
+
+
+def test_colours_with_alpha_and_none():
+    assert sketra.to_rgba("#ff000080") == pytest.approx((1, 0, 0, 128 / 255))
+    assert sketra.to_rgba((0, 0.5, 1, 0.25)) == (0.0, 0.5, 1.0, 0.25)
+    assert sketra.to_rgba("red", alpha=0.5) == (1.0, 0.0, 0.0, 0.5)
+    assert sketra.to_rgba("none")[3] == 0.0
+    for bad in ("#12345", "#ggg", "c10", "1.5", "tab:violet"):
+        with pytest.raises(ValueError, match="color"):
+            sketra.to_rgba(bad)
+    with pytest.raises(TypeError, match="color"):
+        sketra.to_rgba(5)
