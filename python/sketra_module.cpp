@@ -1,6 +1,8 @@
-// The Python module `sketra`: the library's public calls under their C names
-// without the g_ prefix (sketra.def_scale_2D, sketra.cls, ...), constants
-// without G_ (sketra.VIRIDIS, sketra.KEY_ESCAPE).
+// The compiled module `sketra._core`: the library's public calls under their
+// C names without the g_ prefix (sketra.def_scale_2D, sketra.cls, ...),
+// constants without G_ (sketra.VIRIDIS, sketra.KEY_ESCAPE). The package
+// `sketra` (python/sketra/) exports all of it and adds the figure layer,
+// which draws through these calls and the canvas block below.
 //
 // Owns the host side of the messages: the Python callback set with
 // set_message_handler, the Python exception a message raised during a call
@@ -15,9 +17,13 @@
 // Misuse the library finds before changing anything (drawing without a
 // scale, a bad scale id, an empty 3D frame box, a sphere marker in 2D)
 // unwinds to Python as sketra.MisuseError through the misuse escape instead
-// of ending the process; the other fatal endings (a failed start-up, a full
-// triangle buffer, exhausted memory) print the library's text (or give it to
-// the callback) and end the process as in C, Python's streams flushed first.
+// of ending the process, and so does a start-up that cannot make its window
+// or context (RuntimeError); the other fatal endings (a full triangle
+// buffer, exhausted memory) print the library's text (or give it to the
+// callback) and end the process as in C, Python's streams flushed first.
+// Once the library has started, calls that need it are refused with
+// RuntimeError on any thread but the one that called init: the GL context
+// is current on that thread only.
 // Arrays are taken as C-contiguous float64 (float32 for fields, uint8 for
 // pictures), without a copy when they already are; their shapes are checked
 // before anything is drawn. The GIL is held during calls (released while
@@ -34,6 +40,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -81,13 +88,26 @@ void raise_pending() {
     throw py::error_already_set();
 }
 
+constexpr const char* MSG_OTHER_THREAD =
+    "sketra: this call came from another thread; every call belongs to the thread that "
+    "called sketra.init (or made the first figure)";
+
+// The thread that called init: the GL context and SDL belong to it.
+std::thread::id library_thread;
+
+void require_library_thread() {
+    if (g_window != nullptr && std::this_thread::get_id() != library_thread)
+        throw std::runtime_error(MSG_OTHER_THREAD);
+}
+
 void require_window() {
+    require_library_thread();
     if (g_window == nullptr) throw std::runtime_error(MSG_NOT_STARTED);
 }
 
-// Wraps a C call (or a captureless lambda) for Python: the window check
-// when the call draws or reads GL state, then the exception a message
-// raised during it.
+// Wraps a C call (or a captureless lambda) for Python: the window and thread
+// checks when the call draws or reads GL state, then the exception a
+// message raised during it.
 template <typename R, typename... A>
 auto guarded(R (*call)(A...), bool needs_window) {
     return [call, needs_window](A... args) -> R {
@@ -168,6 +188,12 @@ int side(const py::array& a, int axis) { return static_cast<int>(a.shape(axis));
 
 // ============================================================== messages
 
+struct StartFailure : std::runtime_error {
+    explicit StartFailure(const char* message)
+        : std::runtime_error(std::string("sketra.init: the window cannot be made: ") + message) {}
+};
+bool starting_up = false;  // during init: a fatal message raises StartFailure
+
 PyObject* warning_category = nullptr;  // sketra.SketraWarning
 PyObject* info_category = nullptr;     // sketra.SketraInfo
 py::object* message_callback = nullptr;
@@ -190,6 +216,9 @@ void flush_python_streams() {
 
 // The library's handler while the module is loaded.
 void host_handler(int level, const char* message, void*) {
+    // A start-up that cannot make its window or context leaves Python
+    // running: the ending becomes an exception of the init call.
+    if (level == G_MESSAGE_FATAL && starting_up) throw StartFailure(message);
     if (python_ending || !Py_IsInitialized()) {
         sketra::default_message_handler(level, message, nullptr);
         return;
@@ -288,6 +317,21 @@ void start(bool headless, bool keep_frames) {
     if (keep_frames) sketra::keep_presented_frame(true);
 }
 
+// Runs the library's start-up on this thread, which from then on owns it.
+template <typename OPEN>
+void open_library(OPEN open) {
+    if (g_window == nullptr) library_thread = std::this_thread::get_id();
+    require_library_thread();
+    starting_up = true;
+    try {
+        open();
+    } catch (...) {
+        starting_up = false;
+        throw;
+    }
+    starting_up = false;
+}
+
 py::array_t<uint8_t> frame_pixels() {
     int width = 0;
     int height = 0;
@@ -310,7 +354,7 @@ void bind_lifecycle(py::module_& m) {
         m, "init",
         [](const char* title, int width, int height, bool headless, bool keep_frames) {
             start(headless, keep_frames);
-            g_init(title, width, height);
+            open_library([&] { g_init(title, width, height); });
         },
         "Opens the window and its OpenGL context. headless=True (or SKETRA_HEADLESS=1) draws "
         "offscreen; keep_frames=True keeps each presented frame for frame_pixels.",
@@ -329,12 +373,15 @@ void bind_lifecycle(py::module_& m) {
                         "sketra.init_core: the triangle buffer sizes are 0 (the default) .. " +
                         std::to_string(G_MAX_TRIANGLE_BUFFER_SIZE));
             start(headless, keep_frames);
-            g_init_core(title, width, height, x, y, transparent, r, g, b,
-                        temporary_triangle_buffer_size, triangle_buffer_size);
+            open_library([&] {
+                g_init_core(title, width, height, x, y, transparent, r, g, b,
+                            temporary_triangle_buffer_size, triangle_buffer_size);
+            });
         },
-        "init with the window position, transparency, background and triangle buffer sizes.",
-        py::arg("title"), py::arg("width"), py::arg("height"), py::arg("x"), py::arg("y"),
-        py::arg("transparent"), py::arg("r"), py::arg("g"), py::arg("b"),
+        "init with the window position, transparency, background and triangle buffer sizes "
+        "(title None: a hidden window).",
+        py::arg("title").none(true), py::arg("width"), py::arg("height"), py::arg("x"),
+        py::arg("y"), py::arg("transparent"), py::arg("r"), py::arg("g"), py::arg("b"),
         py::arg("temporary_triangle_buffer_size") = 0, py::arg("triangle_buffer_size") = 0,
         py::kw_only(), py::arg("headless") = false, py::arg("keep_frames") = false);
     def(m, "scr_color", &g_scr_color, "The background colour g_cls clears to.", py::arg("r"),
@@ -356,6 +403,7 @@ void bind_lifecycle(py::module_& m) {
     def_free(
         m, "quit",
         [] {
+            require_library_thread();
             flush_python_streams();
             g_quit();
         },
@@ -1115,6 +1163,164 @@ void bind_layout(py::module_& m) {
         py::arg("flag"));
 }
 
+// ======================================================== figure canvas
+
+// The figure layer (python/sketra/figure.py) draws each figure in one frame
+// into the bottom-left corner of the drawable, at the figure's own size in
+// window units and its own screen factor (its dpi / 100): the window
+// metrics are set to the figure's while it is drawn, so scales, text,
+// clears and the read-back of the presented frame (which start at the
+// bottom-left pixel) see a drawable of the figure's size. A shown figure
+// resizes the window to its own size instead; closing it (or Escape) ends
+// only the showing, not the process.
+
+struct CanvasState {
+    bool active = false;  // the metrics below are the window's own
+    int window_width = 0, window_height = 0, drawable_width = 0, drawable_height = 0;
+    float factor = 0.0f;
+    bool showing = false;  // a quit request ends the showing (WindowClosed)
+    // The window's size and metrics before it was shown.
+    int hidden_width = 0, hidden_height = 0;
+    int hidden_units_wide = 0, hidden_units_high = 0, hidden_pixels_wide = 0,
+        hidden_pixels_high = 0;
+    float hidden_factor = 0.0f;
+};
+CanvasState CANVAS;
+
+struct WindowClosed {};
+
+constexpr const char* MSG_CANVAS_TOO_LARGE =
+    "sketra: a figure of {} x {} pixels does not fit the drawing surface of {} x {} pixels "
+    "(a lower dpi or a smaller figure fits)";
+constexpr const char* MSG_CANVAS_SIZE = "sketra: a figure needs a width and height of at least 1";
+constexpr int SHOW_RESIZE_WAIT_MS = 1000;
+constexpr int SHOW_RESIZE_STEP_MS = 10;
+
+std::pair<int, int> surface_size() {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(g_window, &width, &height);
+    return {width, height};
+}
+
+void set_metrics(int width, int height, float factor, int pixels_wide, int pixels_high) {
+    g_window_width = width;
+    g_window_height = height;
+    g_screen_scale_factor = factor;
+    sketra_width = pixels_wide;
+    sketra_height = pixels_high;
+}
+
+void canvas(int width, int height, double factor) {
+    if (width < 1 || height < 1 || !(factor > 0.0)) throw py::value_error(MSG_CANVAS_SIZE);
+    const int wide = static_cast<int>(width * factor);
+    const int high = static_cast<int>(height * factor);
+    const auto [surface_wide, surface_high] = surface_size();
+    if (wide > surface_wide || high > surface_high || wide < 1 || high < 1)
+        throw py::value_error(
+            py::str(MSG_CANVAS_TOO_LARGE).format(wide, high, surface_wide, surface_high));
+    if (!CANVAS.active) {
+        CANVAS.active = true;
+        CANVAS.window_width = g_window_width;
+        CANVAS.window_height = g_window_height;
+        CANVAS.drawable_width = sketra_width;
+        CANVAS.drawable_height = sketra_height;
+        CANVAS.factor = g_screen_scale_factor;
+    }
+    set_metrics(width, height, static_cast<float>(factor), wide, high);
+}
+
+void canvas_release() {
+    if (!CANVAS.active) return;
+    set_metrics(CANVAS.window_width, CANVAS.window_height, CANVAS.factor, CANVAS.drawable_width,
+                CANVAS.drawable_height);
+    CANVAS.active = false;
+}
+
+void close_shown_window() {
+    if (CANVAS.showing) throw WindowClosed{};
+}
+
+// Sets the window's size and waits (a second at most) until SDL reports it.
+void resize_window(int width, int height) {
+    SDL_SetWindowSize(g_window, width, height);
+    int sdl_width = 0;
+    int sdl_height = 0;
+    for (int waited = 0; waited < SHOW_RESIZE_WAIT_MS; waited += SHOW_RESIZE_STEP_MS) {
+        SDL_PumpEvents();
+        SDL_GetWindowSize(g_window, &sdl_width, &sdl_height);
+        if (sdl_width == width && sdl_height == height) break;
+        SDL_Delay(SHOW_RESIZE_STEP_MS);
+    }
+}
+
+// Shows the window at width x height window units; the metrics follow the
+// window.
+void show_window(int width, int height) {
+    canvas_release();
+    SDL_GetWindowSize(g_window, &CANVAS.hidden_width, &CANVAS.hidden_height);
+    CANVAS.hidden_units_wide = g_window_width;
+    CANVAS.hidden_units_high = g_window_height;
+    CANVAS.hidden_pixels_wide = sketra_width;
+    CANVAS.hidden_pixels_high = sketra_height;
+    CANVAS.hidden_factor = g_screen_scale_factor;
+    resize_window(width, height);
+    SDL_ShowWindow(g_window);
+    SDL_RaiseWindow(g_window);
+    const auto [wide, high] = surface_size();
+    const float fx = static_cast<float>(wide) / static_cast<float>(width);
+    const float fy = static_cast<float>(high) / static_cast<float>(height);
+    set_metrics(width, height, fx < fy ? fx : fy, wide, high);
+    CANVAS.showing = true;
+}
+
+// Hides the shown window and gives it back the size later figures are
+// drawn in.
+void hide_window() {
+    CANVAS.showing = false;
+    SDL_HideWindow(g_window);
+    if (CANVAS.hidden_width <= 0 || CANVAS.hidden_height <= 0) return;
+    resize_window(CANVAS.hidden_width, CANVAS.hidden_height);
+    set_metrics(CANVAS.hidden_units_wide, CANVAS.hidden_units_high, CANVAS.hidden_factor,
+                CANVAS.hidden_pixels_wide, CANVAS.hidden_pixels_high);
+}
+
+// One frame of a shown figure: finish, then a wait of `seconds`. False once
+// the user closed the window (or pressed Escape): it is hidden again.
+// NOTE: the wait is a plain delay, not g_sleep, which drops the key events
+// it takes: an Escape pressed while waiting would be lost. The events wait
+// in SDL's queue for the next finish instead.
+bool show_step(double seconds) {
+    try {
+        g_finish();
+        py::gil_scoped_release release;
+        SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+    } catch (const WindowClosed&) {
+        hide_window();
+        return false;
+    }
+    return true;
+}
+
+void bind_figure_canvas(py::module_& m) {
+    sketra::at_quit(close_shown_window);
+    def(m, "_canvas", &canvas,
+        "Figure layer: draw the next frame at width x height window units and screen factor "
+        "`factor` in the drawable's bottom-left corner.",
+        py::arg("width"), py::arg("height"), py::arg("factor") = 1.0);
+    def(m, "_canvas_release", &canvas_release, "Figure layer: the window's own metrics again.");
+    def(
+        m, "_surface_size", [] { return surface_size(); },
+        "Figure layer: the drawable's size in pixels (the largest figure canvas).");
+    def(m, "_show_window", &show_window,
+        "Figure layer: shows the window at width x height window units.", py::arg("width"),
+        py::arg("height"));
+    def(m, "_hide_window", &hide_window, "Figure layer: hides the shown window again.");
+    def(m, "_show_step", &show_step,
+        "Figure layer: finish and wait; False once the shown window was closed.",
+        py::arg("seconds"));
+}
+
 // ============================================================ module state
 
 // Read-only library state as module attributes (sketra.window_width, ...),
@@ -1163,6 +1369,46 @@ void bench_line_frame(const DoubleArray& x, const DoubleArray& y) {
     g_finish();
 }
 
+// The figure bench's C++ side: the frame the figure layer draws for a line
+// plot with a grid, axis labels, a title and a legend, at the limits and
+// plot rectangle the layer chose, driven from C++ with the layer's styles.
+void bench_figure_frame(const DoubleArray& x, const DoubleArray& y, const DoubleArray& limits,
+                        const DoubleArray& rect, int width, int height) {
+    const double* px = data_1D(x, "x");
+    const double* py_ = data_1D(y, "y");
+    const double* l = data_1D(limits, "limits");
+    const double* r = data_1D(rect, "rect");
+    if (x.shape(0) != y.shape(0) || limits.shape(0) != 4 || rect.shape(0) != 4)
+        shape_error("bench: x and y of one length, four limits and four rectangle values");
+    canvas(width, height, 1.0);
+    g_scr_color(1, 1, 1);
+    g_cls();
+    g_def_scale_2D(0, l[0], l[1], l[2], l[3], r[0], r[1], r[2], r[3]);
+    g_log_axes(0, 0, 0);
+    g_sel_scale(0);
+    g_clipping(1);
+    g_line_color(0.85f, 0.85f, 0.85f, 1);
+    g_line_width(1);
+    g_line_type(0);
+    g_grid_2D(0);
+    g_line_color(31 / 255.0f, 119 / 255.0f, 180 / 255.0f, 1);
+    g_line_width(2);
+    g_line_type(0);
+    g_lines_2D("data", px, py_, static_cast<int>(x.shape(0)));
+    g_line_color(0, 0, 0, 1);
+    g_line_width(1);
+    g_text_color(0, 0, 0, 1);
+    g_text_size(14);
+    g_text_angle(0);
+    g_axes_2D("x", "y");
+    g_text_size(16);
+    g_title("%s", "Bench");
+    g_text_size(14);
+    g_legend(G_LEGEND_TOP_RIGHT);
+    g_finish();
+    canvas_release();
+}
+
 void bind_test_hooks(py::module_& m) {
     m.def(
         "_last_array_address", [] { return reinterpret_cast<uintptr_t>(last_array_data); },
@@ -1173,11 +1419,16 @@ void bind_test_hooks(py::module_& m) {
     def(m, "_bench_line_frame", &bench_line_frame,
         "Bench hook: cls, sel_scale(0), lines_2D through x, y, finish.", py::arg("x"),
         py::arg("y"));
+    def(m, "_bench_figure_frame", &bench_figure_frame,
+        "Bench hook: the figure layer's frame of a line plot with grid, labels, title and "
+        "legend, at the given limits (x0, x1, y0, y1) and plot rectangle.",
+        py::arg("x"), py::arg("y"), py::arg("limits"), py::arg("rect"), py::arg("width"),
+        py::arg("height"));
 }
 
 }  // namespace
 
-PYBIND11_MODULE(sketra, m) {
+PYBIND11_MODULE(_core, m) {
     m.doc() = "SKETRA, the 2D/3D scientific plotting library, from Python.";
     bind_messages(m);
     bind_types(m);
@@ -1194,6 +1445,7 @@ PYBIND11_MODULE(sketra, m) {
     bind_items(m);
     bind_fields(m);
     bind_layout(m);
+    bind_figure_canvas(m);
     bind_test_hooks(m);
     m.attr("__getattr__") = py::cpp_function(&module_state, py::arg("name"));
 }

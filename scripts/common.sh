@@ -24,6 +24,11 @@ SKETRA_TEST_PACKAGES+=(librsvg2-bin libxml2-utils)
 # and takes NumPy arrays; its tests run under pytest.
 SKETRA_BUILD_PACKAGES+=(pybind11-dev python3-dev python3-numpy)
 SKETRA_TEST_PACKAGES+=(python3-pytest)
+# `pip install --no-build-isolation .` into a virtual environment (setuptools
+# and wheel build it, nothing is downloaded) and the notebook of examples/,
+# executed by jupyter-nbconvert with the python3 kernel.
+SKETRA_TEST_PACKAGES+=(python3-venv python3-pip python3-setuptools python3-wheel)
+SKETRA_TEST_PACKAGES+=(jupyter-nbconvert python3-ipykernel)
 
 say() { printf '%s\n' "$*"; }
 

@@ -23,6 +23,7 @@ ROUNDS = int(os.environ.get("SKETRA_BENCH_ROUNDS", "7"))
 FRAMES = 5  # frames per timing
 SIDE = 1000
 POINTS = 1_000_000
+FIGURE_POINTS = 10_000
 WIDTH, HEIGHT = 800, 600
 
 
@@ -124,6 +125,30 @@ def main():
     rows.append(("1,000,000-point line per frame (lines_2D)", py_l, cxx_l,
                  mpl_l))
 
+    # The figure layer: a line plot with a grid, labels, a title and a
+    # legend, drawn and read back by Figure.pixels() against the same calls
+    # (at the limits and rectangle the layer chose) from C++.
+    fx = np.linspace(0, 100, FIGURE_POINTS)
+    fy = np.sin(fx) + 0.1 * rng.standard_normal(FIGURE_POINTS)
+    fig = sketra.figure(width=WIDTH, height=HEIGHT)
+    ax = fig.axes[0]
+    ax.plot(fx, fy, label="data")
+    ax.set(xlabel="x", ylabel="y", title="Bench")
+    ax.legend(loc="upper right")
+    ax.grid(True)
+    fig.pixels()
+    view = fig._views[0][0]
+    limits = np.array(view.xlim + view.ylim)
+    rect = np.array(view.rect)
+
+    def cxx_figure():
+        sketra._bench_figure_frame(fx, fy, limits, rect, WIDTH, HEIGHT)
+        sketra.frame_pixels()
+
+    py_g, cxx_g = rounds(fig.pixels, cxx_figure)
+    rows.append(("line figure, 10,000 points, grid, labels, title, legend (Figure.pixels)",
+                 py_g, cxx_g, None))
+
     print(f"Python {sys.version.split()[0]}, NumPy {np.__version__}, {ROUNDS} rounds of "
           f"{FRAMES} frames, {WIDTH} x {HEIGHT} headless.")
     print()
@@ -131,6 +156,10 @@ def main():
           "ms/frame | matplotlib / Python | Target |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|")
     for name, p, c, m in rows:
+        if m is None:
+            print(f"| {name} | {statistics.median(p):.1f} | {statistics.median(c):.1f} | "
+                  f"{ratio(p, c):.3f} | ≤ 1.10 | | | |")
+            continue
         print(f"| {name} | {statistics.median(p):.1f} | {statistics.median(c):.1f} | "
               f"{ratio(p, c):.3f} | ≤ 1.20 | {statistics.median(m):.1f} | {ratio(m, p):.1f} | "
               "≥ 5 |")
