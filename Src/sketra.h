@@ -756,10 +756,12 @@ void g_histogram_2D(const char* label, const double* values, int n, int bins, do
 //
 // g_fit_2D(id): from the next frame on, the 2D scale shows the extent of
 // what its primitives and images drew in the frame before, in its own
-// coordinates (not the decorations: axes, grids, legends, the zoom box),
-// widened to the round limits of g_ticks's labelling for the plot's size
-// (whole decades on a log axis) and by 2% of that beyond them; a mirrored
-// axis stays mirrored. A frame without data keeps the range. g_navigate_2D
+// coordinates (not the decorations: axes, grids, legends, the zoom box):
+// the extent of its points and lines and 5% of it beyond each end (of its
+// decades on a log axis; a single value is first widened by a tenth of
+// itself, or by 1 at 0), joined with the rectangles of field images and
+// the bands of filled contours, which it shows exactly; a mirrored axis
+// stays mirrored. A frame without data keeps the range. g_navigate_2D
 // returns to the fitted range on a double click and leaves it while the
 // user has panned or zoomed. Calling it again in a frame shows the fitted
 // range at once (after a g_def_scale_2D of the scale). A 3D scale or an id

@@ -907,6 +907,12 @@ struct G_DATA_EXTENT {
 };
 void watch_data_extent(int id, bool on);
 G_DATA_EXTENT take_data_extent(int id);
+// Filled regions (images, filled contours) keep an extent of their own,
+// which a fit shows exactly: what is drawn between begin and end, and the
+// rectangles noted.
+G_DATA_EXTENT take_exact_data_extent(int id);
+void begin_exact_data();
+void end_exact_data();
 // Adds a rectangle of scale coordinates drawn in the current scale (field
 // images, which are not made of emitted vertices).
 void note_data_rectangle(double x0, double y0, double x1, double y1);
