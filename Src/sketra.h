@@ -593,7 +593,25 @@ void g_save_svg(const char* pattern);
 // and, when not null, `label` beyond them along the bar (turned a quarter
 // left beside an upright bar), kept inside the window. Needs a current
 // scale, which stays selected. An unknown map, bounds that are equal or not
-// finite, or a rectangle without area: one line, nothing drawn.
+// finite, or a rectangle without area: one line, nothing drawn. vmin and
+// vmax both NaN take the limits of the last colour-mapped item drawn in the
+// current scale in this frame.
+//
+// Colour limits from the data: vmin and vmax both NaN in g_image_2D,
+// g_image_table_2D, g_surface_3D and g_scatter_map_2D mean the finite
+// minimum and maximum of the values drawn (of the heights for a surface
+// without values); a single value v gives v - 0.5 .. v + 0.5 (its map's
+// middle colour), no finite value 0 .. 1.
+//
+// g_colorbar_2D(id, label): a colour bar right of 2D scale id's rectangle,
+// as tall as it, 16 units wide and 12 units from it, for the last
+// colour-mapped item drawn in the scale in this frame (its map or table
+// and its limits), ticked and labelled as g_colorbar's. A layout leaves
+// room for it; without a layout it is moved left as far as it takes to
+// keep its ink inside the window. Scale id is current while it is drawn;
+// the scale current before is selected again. An id outside 0..127, a
+// scale that is not 2D, or nothing colour-mapped drawn in it this frame:
+// one line, nothing drawn.
 
 enum G_COLORMAP_ID {
     G_VIRIDIS = 0,
@@ -633,6 +651,7 @@ void g_surface_shading(double amount);  // 0..1, G_DEFAULT_SURFACE_SHADING at st
 
 void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
                 const char* label);
+void g_colorbar_2D(int id, const char* label);  // a colour bar for scale id's colour-mapped data
 
 // ======================================================================
 // 16. Messages

@@ -803,6 +803,24 @@ const G_COLOR* colormap_table(int map);
 // The entry g_colormap picks for `value` between valid bounds; -1 for NaN.
 int colormap_index(double value, double vmin, double vmax);
 
+// Colour limits from the data: when vmin and vmax are both NaN they become
+// the finite minimum and maximum of values[0..n-1] (a single value v:
+// v - 0.5 .. v + 0.5, its map's middle; no finite value: 0 .. 1); any
+// other pair is left as given.
+void colormap_data_limits(const float* values, size_t n, double& vmin, double& vmax);
+void colormap_data_limits(const double* values, size_t n, double& vmin, double& vmax);
+bool colormap_limits_from_data(double vmin, double vmax);
+
+// The last colour-mapped item drawn in each scale in the frame now drawn:
+// its table (a map's, or a copy of the caller's) and limits, which colour
+// bars show. note_colour_mapping records it for the current scale.
+struct G_COLOUR_MAPPING {
+    const G_COLOR* table;  // valid until the next note for the scale
+    double vmin, vmax;
+};
+void note_colour_mapping(const G_COLOR* table, double vmin, double vmax);
+bool last_colour_mapping(int id, G_COLOUR_MAPPING& out);
+
 // The largest tile side, in texels, a field image is uploaded in; 0 (the
 // default) uses GL_MAX_TEXTURE_SIZE. Lets tests cross the tile seams with
 // small fields.

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -763,6 +764,9 @@ void bind_axes(py::module_& m) {
 
 // =================================== colour maps, images, surfaces, colour bars
 
+// vmin and vmax both NaN: the colour limits are the data's finite extent.
+const double DATA_LIMITS = std::numeric_limits<double>::quiet_NaN();
+
 void bind_colormaps(py::module_& m) {
     m.attr("VIRIDIS") = static_cast<int>(G_VIRIDIS);
     m.attr("MAGMA") = static_cast<int>(G_MAGMA);
@@ -787,7 +791,7 @@ void bind_colormaps(py::module_& m) {
         "Draws a field of shape (ny, nx) (values[j, i] is cell i of row j) over (x0, y0)-(x1, "
         "y1) in a colour map.",
         py::arg("values"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
-        py::arg("map") = static_cast<int>(G_VIRIDIS), py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+        py::arg("map") = static_cast<int>(G_VIRIDIS), py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS);
     def(
         m, "image_table_2D",
         [](const FloatArray& values, double x0, double y0, double x1, double y1,
@@ -802,7 +806,7 @@ void bind_colormaps(py::module_& m) {
         },
         "image_2D with a (256, 4) RGBA float table in place of a map.", py::arg("values"),
         py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"), py::arg("table"),
-        py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+        py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS);
     def(
         m, "image_rgba_2D",
         [](const ByteArray& rgba, double x0, double y0, double x1, double y1) {
@@ -841,7 +845,7 @@ void bind_colormaps(py::module_& m) {
         "values of the same shape.",
         py::arg("heights"), py::arg("values").none(true), py::arg("x0"), py::arg("y0"),
         py::arg("x1"), py::arg("y1"), py::arg("map") = static_cast<int>(G_VIRIDIS),
-        py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+        py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS);
     m.attr("DEFAULT_SURFACE_SHADING") = G_DEFAULT_SURFACE_SHADING;
     def_free(m, "surface_shading", &g_surface_shading,
              "How much lighting darkens and lights surfaces (0: the map's colours exactly, 1: "
@@ -850,6 +854,10 @@ void bind_colormaps(py::module_& m) {
     def(m, "colorbar", &g_colorbar, "A colour bar in window units, ticked, with a label.",
         py::arg("map"), py::arg("vmin"), py::arg("vmax"), py::arg("x"), py::arg("y"),
         py::arg("width"), py::arg("height"), py::arg("label").none(true) = py::none());
+    def(m, "colorbar_2D", &g_colorbar_2D,
+        "A colour bar right of 2D scale id for the last colour-mapped item drawn in it this "
+        "frame.",
+        py::arg("id"), py::arg("label").none(true) = py::none());
 }
 
 // ============================================================ plot items
@@ -931,7 +939,7 @@ void bind_items(py::module_& m) {
         "current marker colour or size).",
         py::arg("x"), py::arg("y"), py::arg("values").none(true) = py::none(),
         py::arg("sizes").none(true) = py::none(), py::arg("map") = static_cast<int>(G_VIRIDIS),
-        py::arg("vmin") = 0.0, py::arg("vmax") = 1.0, py::arg("label").none(true) = py::none());
+        py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS, py::arg("label").none(true) = py::none());
     def(
         m, "bars_2D",
         [](const DoubleArray& x, const DoubleArray& heights, double width,
