@@ -487,13 +487,22 @@ void g_title(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // leaves attributes, pen and scale as they were. Without a current scale:
 // "Call g_sel_scale before g_legend", and the entries are forgotten.
 // G_LEGEND_OUTSIDE_RIGHT puts the frame and entries right of the rectangle,
-// level with its top, on the window's background (a layout leaves room).
+// level with its top, on the window's background (a layout leaves room;
+// without a layout it is moved left as far as it takes to stay inside the
+// window, and one wider than the window says so and is cut at its edge).
+// G_LEGEND_BEST puts the box inside the rectangle where it hides the fewest
+// pixels of what the scale shows when g_legend is called (every pixel
+// unlike the plot's most common colour counts), trying the four corners
+// first (top right, top left, bottom left, bottom right, the first of
+// equals kept) and then places across the plot: a place free of ink is
+// taken whenever there is one.
 enum G_LEGEND_CORNER {
     G_LEGEND_TOP_LEFT = 0,
     G_LEGEND_TOP_RIGHT = 1,
     G_LEGEND_BOTTOM_LEFT = 2,
     G_LEGEND_BOTTOM_RIGHT = 3,
     G_LEGEND_OUTSIDE_RIGHT = 4,
+    G_LEGEND_BEST = 5,  // inside the plot where it hides the least of what was drawn
 };
 
 void g_legend_line(const char* name);

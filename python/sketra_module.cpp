@@ -752,14 +752,17 @@ void bind_axes(py::module_& m) {
     m.attr("LEGEND_BOTTOM_LEFT") = static_cast<int>(G_LEGEND_BOTTOM_LEFT);
     m.attr("LEGEND_BOTTOM_RIGHT") = static_cast<int>(G_LEGEND_BOTTOM_RIGHT);
     m.attr("LEGEND_OUTSIDE_RIGHT") = static_cast<int>(G_LEGEND_OUTSIDE_RIGHT);
+    m.attr("LEGEND_BEST") = static_cast<int>(G_LEGEND_BEST);
     def(m, "legend_line", &g_legend_line, "A legend entry in the current line style.",
         py::arg("name"));
     def(m, "legend_marker", &g_legend_marker, "A legend entry in the current marker style.",
         py::arg("name"));
     def(m, "legend_area", &g_legend_area, "A legend entry in the current area colour.",
         py::arg("name"));
-    def(m, "legend", &g_legend, "Draws the entries in a corner of the current scale.",
-        py::arg("corner"));
+    def(m, "legend", &g_legend,
+        "Draws the entries in a corner of the current scale (by default where they hide the "
+        "least).",
+        py::arg("corner") = static_cast<int>(G_LEGEND_BEST));
 }
 
 // =================================== colour maps, images, surfaces, colour bars
