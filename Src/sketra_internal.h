@@ -419,9 +419,9 @@ extern bool frame_stream_listened;
 // Delivers `command` to every listener, in registration order.
 void frame_stream_send(const G_FRAME_COMMAND& command);
 
-// What the screen shows so far in the rectangle (x, y, width, height) of
-// drawable pixels, bottom-left origin: RGBA rows bottom-up, after the
-// batches are drawn.
+// What the screen shows in the rectangle (x, y, width, height) of drawable
+// pixels, bottom-left origin: RGBA rows bottom-up (the caller draws what is
+// batched first).
 void read_screen(int x, int y, int width, int height, std::vector<uint8_t>& rgba);
 
 // The commands, made and sent: what the drawing modules call (while

@@ -6,7 +6,7 @@
 // (g_vertex_buffer, g_triangle_buffer, g_scale, g_light, g_cls_finish,
 // g_text, g_image) issue them here; the layers that want them (the vector
 // figure's recorder) register; and read_screen, what the screen shows so
-// far (the legend's choice of place). Calls g_vertex_buffer and GL.
+// far (the legend's choice of place). Calls nothing else but GL.
 //
 // Under the hood: a short list walked in registration order; the flag is
 // kept equal to "the list is not empty" so that issuing modules test one
@@ -54,13 +54,12 @@ void frame_stream_send(const G_FRAME_COMMAND& command) {
     for (G_FRAME_LISTENER listener : now) listener(command);
 }
 
-// What the screen shows so far in a rectangle of drawable pixels: the
-// batches are drawn first, then the back buffer is read (one sample per
-// pixel where it is multisampled, enough to tell ink from background).
+// What the screen shows in a rectangle of drawable pixels: the back buffer
+// as read (one sample per pixel where it is multisampled, enough to tell
+// ink from background).
 void read_screen(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
     rgba.assign(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 0);
     if (rgba.empty()) return;
-    g_vertex_buffer_flush();
     GLint alignment = 0;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -176,6 +176,7 @@ int best_corner(const G_SCREEN& r, float width, float height) {
     const float free_x = static_cast<float>(r.width) - 2 * MARGIN - width;
     const float free_y = static_cast<float>(r.height) - 2 * MARGIN - height;
     if (w <= 0 || h <= 0 || free_x < 0.0f || free_y < 0.0f) return G_LEGEND_TOP_RIGHT;
+    g_vertex_buffer_flush();
     sketra::read_screen(px0, sketra_height - bottom, w, h, LEGEND.pixels);
     const uint32_t background = background_of(LEGEND.pixels);
     uint8_t back[4];
