@@ -767,18 +767,21 @@ void g_histogram_2D(const char* label, const double* values, int n, int bins, do
 //
 // g_layout_grid(first_id, rows, cols): the 2D scales first_id ..
 // first_id + rows * cols - 1, row by row from the top left, get rectangles
-// that tile the window: every plot as large as the others and as large as
-// possible, the gaps between them just wide enough for what the previous
-// frame drew around each (tick and axis labels, titles, colour bars and
-// legends outside, each drawn while its scale is current); the first frame
+// that tile the window: the window is cut into equal cells, and each plot
+// fills its cell but for its column's left and right gaps and its row's
+// top and bottom gaps, each just wide enough for what the previous frame
+// drew around the plots of that column or row (tick and axis labels,
+// titles, colour bars and legends outside, each drawn while its scale is
+// current), so a long label narrows only its own column; an axis label
+// longer than its plot's side is shortened with an ellipsis; the first frame
 // keeps room estimated from the text size. Room grows at once and shrinks
 // only when the need falls well below it, so plots settle. The rectangles
 // follow the window when its size or density changes (in the frame the
 // change is seen). The scales keep their ranges; g_def_scale_2D of a
 // laid-out scale sets its range and keeps the layout's rectangle; a 3D
-// scale in the grid keeps its own rectangle and leaves its cell empty. A
-// label longer than its whole cell cannot fit: the plot keeps 16 units
-// and the label reaches past the cell. A new grid replaces
+// scale in the grid keeps its own rectangle and leaves its cell empty.
+// Other text longer than its whole cell cannot fit: the plot keeps 16
+// units and the text reaches past the cell. A new grid replaces
 // the old one, whose scales keep their last rectangles. Ids outside 0..127
 // or rows or cols below 1: one line, nothing changed.
 //

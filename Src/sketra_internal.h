@@ -972,6 +972,12 @@ namespace sketra {
 // current scale: while a layout holds the scale, the ink of its text and the
 // boxes added here are what the layout leaves room for next frame. Costs
 // nothing for scales outside a layout.
+// `text` as an axis label of the current scale may show it along `room`
+// window units: as it is, unless the scale is laid out and the text (in the
+// current text size) is longer; then its longest start that fits with an
+// ellipsis after it. Null gives "".
+std::string layout_fit_text(const char* text, double room);
+
 class G_DECORATION {
 public:
     G_DECORATION();

@@ -405,6 +405,52 @@ TEST_F(LayoutTest, ALabelLongerThanItsCellLeavesThePlotStanding) {
     }
 }
 
+TEST_F(LayoutTest, ALongLabelWidensOnlyItsOwnColumn) {
+    // A 2 x 2 grid whose left column may carry long tick labels and a
+    // 47-character y label, longer than the plot is high: the right
+    // column's plots keep the rectangles they have with short labels
+    // everywhere, the left column's plots give up the room the tick labels
+    // take, and no plot gets lower (the long label ends in an ellipsis).
+    const GridCase g = {2, 2};
+    const char* const long_y = "Mean surface temperature anomaly per decade (K)";
+    ASSERT_EQ(std::string(long_y).size(), 47u);
+    auto settle = [&](bool long_label) {
+        define_grid_scales(g, SHORT_LABELS);
+        if (long_label)
+            for (int k : {0, 2})
+                g_def_scale_2D(GRID_FIRST + k, 0, 1, LONG_LABELS.y_0, LONG_LABELS.y_1, 0, 0, 10,
+                               10);
+        g_layout_grid(GRID_FIRST, g.rows, g.cols);
+        auto draw = [&] {
+            for (int k = 0; k < 4; ++k) {
+                g_sel_scale(GRID_FIRST + k);
+                g_text_size(15.0f);
+                g_axes_2D("x", long_label && k % 2 == 0 ? long_y : "y");
+            }
+        };
+        for (int f = 0; f < SETTLE_FRAMES; ++f) finished_frame(draw);
+        std::vector<G_SCREEN> rects;
+        for (int k = 0; k < 4; ++k) rects.push_back(sketra_inner_scale[GRID_FIRST + k].screen);
+        sketra::layout_reset();
+        return rects;
+    };
+    const std::vector<G_SCREEN> short_rects = settle(false);
+    const std::vector<G_SCREEN> long_rects = settle(true);
+    for (int k = 0; k < 4; ++k) {
+        const G_SCREEN& a = short_rects[k];
+        const G_SCREEN& b = long_rects[k];
+        EXPECT_NEAR(b.y, a.y, 0.5) << "scale " << k << ": rows keep their heights";
+        EXPECT_NEAR(b.height, a.height, 0.5) << "scale " << k;
+        if (k % 2 == 1) {
+            EXPECT_NEAR(b.x, a.x, 0.5) << "right column, scale " << k;
+            EXPECT_NEAR(b.width, a.width, 0.5) << "right column, scale " << k;
+        } else {
+            EXPECT_GT(b.x, a.x + 5) << "left column, scale " << k << ": room for its tick labels";
+            EXPECT_LT(b.width, a.width - 5) << "left column, scale " << k;
+        }
+    }
+}
+
 TEST_F(LayoutTest, ALaterDefinitionSetsTheRangeAndKeepsTheLayoutsRectangle) {
     g_def_scale_2D(GRID_FIRST, 0, 1, 0, 1, 0, 0, 10, 10);
     g_def_scale_2D(GRID_FIRST + 1, 0, 1, 0, 1, 0, 0, 10, 10);

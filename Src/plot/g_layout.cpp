@@ -4,8 +4,9 @@
 // keeps for what is drawn around it), the fitted scales and their last data
 // extents, and the axis links, all in one struct (G_LAYOUT_STATE LAYOUT).
 // Offers g_layout_grid, g_fit_2D and g_link_axes, and to the other layers
-// the decoration bracket (sketra::G_DECORATION), the home range navigation
-// returns to and the following of links.
+// the decoration bracket (sketra::G_DECORATION), labels shortened with an
+// ellipsis to fit a laid-out plot, the home range navigation returns to and
+// the following of links.
 //
 // Under the hood: a layer above the core, working between frames. The
 // decorations of a laid-out scale (g_axes, g_legend, g_colorbar) open an
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "sketra_internal.h"
@@ -57,6 +59,11 @@ constexpr double FIT_MARGIN = 0.05;
 // A zero-width extent is widened by this fraction of its value (or by 1).
 constexpr double FLAT_WIDENING = 0.1;
 constexpr int FLOAT_DIGITS = 7;
+
+// Labels too long for their plot end in an ellipsis.
+constexpr const char* ELLIPSIS = "\u2026";
+constexpr unsigned UTF8_CONTINUATION_MASK = 0xC0;
+constexpr unsigned UTF8_CONTINUATION_BITS = 0x80;
 
 enum Side { LEFT = 0, TOP = 1, RIGHT = 2, BOTTOM = 3, SIDES = 4 };
 constexpr int AXES = 2;  // x, y
@@ -143,22 +150,23 @@ double room(int id, Side side) {
     return std::max(MIN_MARGIN, std::ceil(kept));
 }
 
-// One edge per cell boundary along one direction: the plots share what is
-// left of the window after every gap equally, so each edge is a fraction of
-// the window's size plus units.
+// The plot edges along one direction: the window is cut into equal cells
+// (EDGE_PADDING at the window's edges, CELL_SPACING between cells), and
+// each plot keeps its own row's or column's gaps inside its cell, so that
+// a long label narrows only the plots of its own column (or row). Each
+// edge is a fraction of the window's size plus units.
 void lay_out_line(int count, const std::vector<double>& before, const std::vector<double>& after,
                   std::vector<sketra::G_EDGE_RECIPE>& starts,
                   std::vector<sketra::G_EDGE_RECIPE>& ends) {
-    double gaps = 2.0 * EDGE_PADDING + (count - 1) * CELL_SPACING;
-    for (int i = 0; i < count; ++i) gaps += before[i] + after[i];
+    // The units every cell gives up for the paddings and spacings.
+    const double shared = (2.0 * EDGE_PADDING + (count - 1) * CELL_SPACING) / count;
     starts.assign(count, {});
     ends.assign(count, {});
-    double units = EDGE_PADDING;
     for (int i = 0; i < count; ++i) {
-        units += before[i];
-        starts[i] = {static_cast<double>(i) / count, units - i * gaps / count};
-        ends[i] = {static_cast<double>(i + 1) / count, units - (i + 1) * gaps / count};
-        units += after[i] + CELL_SPACING;
+        const double cell_start = EDGE_PADDING + i * CELL_SPACING - i * shared;
+        const double cell_end = EDGE_PADDING + i * CELL_SPACING - (i + 1) * shared;
+        starts[i] = {static_cast<double>(i) / count, cell_start + before[i]};
+        ends[i] = {static_cast<double>(i + 1) / count, cell_end - after[i]};
     }
 }
 
@@ -438,6 +446,39 @@ void follow_links_2D(int id, const G_RANGE_2D& range) {
             navigation_show_2D(m, shown);
         }
     }
+}
+
+std::string layout_fit_text(const char* text, double room) {
+    if (text == nullptr) return std::string();
+    std::string whole = text;
+    if (g_current_scale_ptr == nullptr || !in_grid(g_current_scale_id) || whole.empty() ||
+        g_text_measure("%s", text).width <= room)
+        return whole;
+    // The longest start of the text, cut between characters (UTF-8 lead
+    // bytes), that fits with the ellipsis after it.
+    std::vector<size_t> cuts;
+    for (size_t i = 1; i < whole.size(); ++i)
+        if ((static_cast<unsigned char>(whole[i]) & UTF8_CONTINUATION_MASK) !=
+            UTF8_CONTINUATION_BITS)
+            cuts.push_back(i);
+    auto shortened = [&](size_t cut) {
+        std::string s = whole.substr(0, cut);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s + ELLIPSIS;
+    };
+    std::string best = ELLIPSIS;
+    size_t lo = 0, hi = cuts.size();  // cuts[0 .. lo) fit, cuts[hi ..) do not
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        const std::string s = shortened(cuts[mid]);
+        if (g_text_measure("%s", s.c_str()).width <= room) {
+            best = s;
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return best;
 }
 
 void layout_reset() {
