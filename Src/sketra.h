@@ -798,6 +798,11 @@ void g_histogram_2D(const char* label, const double* values, int n, int bins, do
 // range at once (after a g_def_scale_2D of the scale). A 3D scale or an id
 // outside 0..127: one line, nothing changed.
 //
+// A figure with fits or a layout is final from its third frame on (frame
+// 2, counting from 0) while its data stay the same: each frame's end
+// decides the ranges and the room of the frames after it. A program that
+// saves such a figure draws it three times first.
+//
 // g_link_axes(id, other, axis): axis 0 (x), 1 (y) or 2 (both) of scale
 // `other` follows that of `id`: it shows the same range of scale
 // coordinates, and pans, zooms, box zooms, fits and double clicks in either

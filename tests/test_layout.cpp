@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -679,6 +680,59 @@ TEST_F(LayoutTest, AFittedRangeIsWhereTheDataLandOnTheScreen) {
     EXPECT_TRUE(window_pixel_is(left_x, low_y, rgba(0, 0, 1)));
     EXPECT_TRUE(window_pixel_is(right_x, high_y, rgba(0, 0, 1)));
     EXPECT_TRUE(window_pixel_is(left_x - 6, low_y, background()));
+}
+
+// A small dashboard: two laid-out scales, both fitted; an image with limits
+// from its data and its colour bar on the left, two curves and a legend in
+// its best place on the right.
+void dashboard_frame() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    static std::vector<float> field;
+    static std::vector<double> t, s, c;
+    if (field.empty()) {
+        for (int j = 0; j < 20; ++j)
+            for (int i = 0; i < 30; ++i) field.push_back(static_cast<float>(i * j % 37));
+        for (int i = 0; i <= 200; ++i) {
+            t.push_back(0.05 * i);
+            s.push_back(3e9 * std::sin(t.back()));
+            c.push_back(3e9 * std::cos(t.back()));
+        }
+    }
+    g_sel_scale(GRID_FIRST);
+    g_text_size(14.0f);
+    g_image_2D(field.data(), 30, 20, 0.0, 0.0, 3.0, 2.0, G_VIRIDIS, nan, nan);
+    g_axes_2D("x", "y");
+    g_colorbar_2D(GRID_FIRST, "value");
+    g_sel_scale(GRID_FIRST + 1);
+    g_line_color(0, 0, 1, 1);
+    g_lines_2D("sin", t.data(), s.data(), static_cast<int>(t.size()));
+    g_line_color(1, 0, 0, 1);
+    g_lines_2D("cos", t.data(), c.data(), static_cast<int>(t.size()));
+    g_line_color(0, 0, 0, 1);
+    g_axes_2D("time", "signal");
+    g_legend(G_LEGEND_BEST);
+}
+
+TEST_F(LayoutTest, AFittedLaidOutFigureSettlesByItsThirdFrame) {
+    // The decisions of a frame (fitted ranges, the room kept around the
+    // plots) are taken at its end and used by the next one: the figure is
+    // final from frame 2 on, as the documentation tells programs that save
+    // their first frames.
+    for (int k = 0; k < 2; ++k) g_def_scale_2D(GRID_FIRST + k, 0, 1, 0, 1, 0, 0, 10, 10);
+    g_layout_grid(GRID_FIRST, 1, 2);
+    g_fit_2D(GRID_FIRST);
+    g_fit_2D(GRID_FIRST + 1);
+    std::vector<std::vector<Rgba>> frames;
+    for (int f = 0; f <= 10; ++f) {
+        g_cls();
+        dashboard_frame();
+        g_vertex_buffer_flush();
+        frames.push_back(drawable_region(0, 0, sketra_width, sketra_height));
+        g_finish();
+    }
+    EXPECT_TRUE(frames[2] == frames[10]) << "frame 2 differs from frame 10";
+    EXPECT_TRUE(frames[5] == frames[10]) << "frame 5 differs from frame 10";
+    g_line_color(0, 0, 0, 1);
 }
 
 TEST_F(LayoutTest, BadFitsPrintOneLine) {
