@@ -794,7 +794,8 @@ void bind_colormaps(py::module_& m) {
         "Draws a field of shape (ny, nx) (values[j, i] is cell i of row j) over (x0, y0)-(x1, "
         "y1) in a colour map.",
         py::arg("values"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
-        py::arg("map") = static_cast<int>(G_VIRIDIS), py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS);
+        py::arg("map") = static_cast<int>(G_VIRIDIS), py::arg("vmin") = DATA_LIMITS,
+        py::arg("vmax") = DATA_LIMITS);
     def(
         m, "image_table_2D",
         [](const FloatArray& values, double x0, double y0, double x1, double y1,
@@ -942,7 +943,8 @@ void bind_items(py::module_& m) {
         "current marker colour or size).",
         py::arg("x"), py::arg("y"), py::arg("values").none(true) = py::none(),
         py::arg("sizes").none(true) = py::none(), py::arg("map") = static_cast<int>(G_VIRIDIS),
-        py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS, py::arg("label").none(true) = py::none());
+        py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS,
+        py::arg("label").none(true) = py::none());
     def(
         m, "bars_2D",
         [](const DoubleArray& x, const DoubleArray& heights, double width,

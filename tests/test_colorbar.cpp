@@ -276,9 +276,9 @@ TEST_F(Colorbar, ABarBesideAPlotIsAsTallAsItAndShowsItsLastMapping) {
         EXPECT_TRUE(window_pixel_is(column, c.y - 3, background())) << c.what;
         EXPECT_TRUE(window_pixel_is(column, c.y + c.h + 3, background())) << c.what;
         // Labels right of it.
-        EXPECT_GT(count_pixels(px(c.x + c.w + 12 + 16 + 5), px(c.y), px(60), px(c.h),
-                               rgba(0, 0, 0), 60),
-                  10)
+        EXPECT_GT(
+            count_pixels(px(c.x + c.w + 12 + 16 + 5), px(c.y), px(60), px(c.h), rgba(0, 0, 0), 60),
+            10)
             << c.what << ": tick labels right of the bar";
     }
 }
@@ -309,8 +309,8 @@ TEST_F(Colorbar, NaNLimitsOfABarAreThoseOfTheScalesLastMapping) {
     const std::vector<Rgba> given = drawable_region(px(590), px(60), px(200), px(330));
     g_cls();
     draw_ramp(SCALE, G_VIRIDIS);
-    EXPECT_EQ(stdout_of([] { g_colorbar(G_VIRIDIS, NaN_LIMIT, NaN_LIMIT, 600, 100, 31, 256, "u"); }),
-              "");
+    EXPECT_EQ(
+        stdout_of([] { g_colorbar(G_VIRIDIS, NaN_LIMIT, NaN_LIMIT, 600, 100, 31, 256, "u"); }), "");
     g_vertex_buffer_flush();
     EXPECT_TRUE(given == drawable_region(px(590), px(60), px(200), px(330)))
         << "NaN limits draw the bar of the limits 0..100";

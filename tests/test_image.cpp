@@ -512,8 +512,8 @@ TEST_F(Image, NaNLimitsSpanTheFiniteValuesFromTheMapsBottomToItsTop) {
             << c.what << ": 0 is the bottom entry";
         EXPECT_TRUE(window_pixel_is(window_x(4.5), y, rgba(0.993248f, 0.906157f, 0.143936f), 1))
             << c.what << ": 100 is the top entry";
-        EXPECT_TRUE(window_pixel_is(window_x(2.5), y, colour_of(g_colormap(G_VIRIDIS, 50, 0, 100)),
-                                    1))
+        EXPECT_TRUE(
+            window_pixel_is(window_x(2.5), y, colour_of(g_colormap(G_VIRIDIS, 50, 0, 100)), 1))
             << c.what << ": 50 as with limits 0..100";
         EXPECT_TRUE(window_pixel_is(window_x(5.5), y, background())) << c.what << ": NaN left out";
     }
@@ -527,7 +527,8 @@ TEST_F(Image, NaNLimitsOfATableImageAndOfASingleValue) {
     g_image_table_2D(ramp, 3, 1, 0, 0, 3, 1, grey_ramp(), nan, nan);
     const double y = window_y(0.5, false);
     EXPECT_TRUE(window_pixel_is(window_x(0.5), y, rgba(0, 0, 0), 1)) << "-4: entry 0";
-    EXPECT_TRUE(window_pixel_is(window_x(1.5), y, rgba(128 / 255.0f, 128 / 255.0f, 128 / 255.0f), 1))
+    EXPECT_TRUE(
+        window_pixel_is(window_x(1.5), y, rgba(128 / 255.0f, 128 / 255.0f, 128 / 255.0f), 1))
         << "6, the middle: entry 128";
     EXPECT_TRUE(window_pixel_is(window_x(2.5), y, rgba(1, 1, 1), 1)) << "16: entry 255";
     // A field of one value takes the map's middle, without a message.

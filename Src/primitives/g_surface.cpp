@@ -140,8 +140,8 @@ void g_surface_3D(const float* heights, const float* values, int nx, int ny, dou
         g_message(MSG_NOT_3D);
         return;
     }
-    sketra::colormap_data_limits(values != nullptr ? values : heights,
-                                 static_cast<size_t>(nx) * ny, vmin, vmax);
+    sketra::colormap_data_limits(values != nullptr ? values : heights, static_cast<size_t>(nx) * ny,
+                                 vmin, vmax);
     const bool bounds_valid = sketra::colormap_bounds_valid(vmin, vmax);
     if (!bounds_valid) g_message(MSG_BAD_BOUNDS);
     sketra::note_colour_mapping(sketra::colormap_table(map), vmin, vmax);
