@@ -499,13 +499,22 @@ void g_title(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "Call g_sel_scale before g_legend", and the entries are forgotten; so
 // they are after "g_legend: the corner is not one of G_LEGEND_CORNER".
 // G_LEGEND_OUTSIDE_RIGHT puts the frame and entries right of the rectangle,
-// level with its top, on the window's background (a layout leaves room).
+// level with its top, on the window's background (a layout leaves room;
+// without a layout it is moved left as far as it takes to stay inside the
+// window, and one wider than the window says so and is cut at its edge).
+// G_LEGEND_BEST puts the box inside the rectangle where it hides the fewest
+// pixels of what the scale shows when g_legend is called (every pixel
+// unlike the plot's most common colour counts), trying the four corners
+// first (top right, top left, bottom left, bottom right, the first of
+// equals kept) and then places across the plot: a place free of ink is
+// taken whenever there is one.
 enum G_LEGEND_CORNER {
     G_LEGEND_TOP_LEFT = 0,
     G_LEGEND_TOP_RIGHT = 1,
     G_LEGEND_BOTTOM_LEFT = 2,
     G_LEGEND_BOTTOM_RIGHT = 3,
     G_LEGEND_OUTSIDE_RIGHT = 4,
+    G_LEGEND_BEST = 5,  // inside the plot where it hides the least of what was drawn
 };
 
 void g_legend_line(const char* name);
@@ -605,7 +614,25 @@ void g_save_svg(const char* pattern);
 // and, when not null, `label` beyond them along the bar (turned a quarter
 // left beside an upright bar), kept inside the window. Needs a current
 // scale, which stays selected. An unknown map, bounds that are equal or not
-// finite, or a rectangle without area: one line, nothing drawn.
+// finite, or a rectangle without area: one line, nothing drawn. vmin and
+// vmax both NaN take the limits of the last colour-mapped item drawn in the
+// current scale in this frame.
+//
+// Colour limits from the data: vmin and vmax both NaN in g_image_2D,
+// g_image_table_2D, g_surface_3D and g_scatter_map_2D mean the finite
+// minimum and maximum of the values drawn (of the heights for a surface
+// without values); a single value v gives v - 0.5 .. v + 0.5 (its map's
+// middle colour), no finite value 0 .. 1.
+//
+// g_colorbar_2D(id, label): a colour bar right of 2D scale id's rectangle,
+// as tall as it, 16 units wide and 12 units from it, for the last
+// colour-mapped item drawn in the scale in this frame (its map or table
+// and its limits), ticked and labelled as g_colorbar's. A layout leaves
+// room for it; without a layout it is moved left as far as it takes to
+// keep its ink inside the window. Scale id is current while it is drawn;
+// the scale current before is selected again. An id outside 0..127, a
+// scale that is not 2D, or nothing colour-mapped drawn in it this frame:
+// one line, nothing drawn.
 
 enum G_COLORMAP_ID {
     G_VIRIDIS = 0,
@@ -645,6 +672,7 @@ void g_surface_shading(double amount);  // 0..1, G_DEFAULT_SURFACE_SHADING at st
 
 void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
                 const char* label);
+void g_colorbar_2D(int id, const char* label);  // a colour bar for scale id's colour-mapped data
 
 // ======================================================================
 // 16. Messages
@@ -759,31 +787,41 @@ void g_histogram_2D(const char* label, const double* values, int n, int bins, do
 //
 // g_layout_grid(first_id, rows, cols): the 2D scales first_id ..
 // first_id + rows * cols - 1, row by row from the top left, get rectangles
-// that tile the window: every plot as large as the others and as large as
-// possible, the gaps between them just wide enough for what the previous
-// frame drew around each (tick and axis labels, titles, colour bars and
-// legends outside, each drawn while its scale is current); the first frame
+// that tile the window: the window is cut into equal cells, and each plot
+// fills its cell but for its column's left and right gaps and its row's
+// top and bottom gaps, each just wide enough for what the previous frame
+// drew around the plots of that column or row (tick and axis labels,
+// titles, colour bars and legends outside, each drawn while its scale is
+// current), so a long label narrows only its own column; an axis label
+// longer than its plot's side is shortened with an ellipsis; the first frame
 // keeps room estimated from the text size. Room grows at once and shrinks
 // only when the need falls well below it, so plots settle. The rectangles
 // follow the window when its size or density changes (in the frame the
 // change is seen). The scales keep their ranges; g_def_scale_2D of a
 // laid-out scale sets its range and keeps the layout's rectangle; a 3D
-// scale in the grid keeps its own rectangle and leaves its cell empty. A
-// label longer than its whole cell cannot fit: the plot keeps 16 units
-// and the label reaches past the cell. A new grid replaces
+// scale in the grid keeps its own rectangle and leaves its cell empty.
+// Other text longer than its whole cell cannot fit: the plot keeps 16
+// units and the text reaches past the cell. A new grid replaces
 // the old one, whose scales keep their last rectangles. Ids outside 0..127
 // or rows or cols below 1: one line, nothing changed.
 //
 // g_fit_2D(id): from the next frame on, the 2D scale shows the extent of
 // what its primitives and images drew in the frame before, in its own
-// coordinates (not the decorations: axes, grids, legends, the zoom box),
-// widened to the round limits of g_ticks's labelling for the plot's size
-// (whole decades on a log axis) and by 2% of that beyond them; a mirrored
-// axis stays mirrored. A frame without data keeps the range. g_navigate_2D
+// coordinates (not the decorations: axes, grids, legends, the zoom box):
+// the extent of its points and lines and 5% of it beyond each end (of its
+// decades on a log axis; a single value is first widened by a tenth of
+// itself, or by 1 at 0), joined with the rectangles of field images and
+// the bands of filled contours, which it shows exactly; a mirrored axis
+// stays mirrored. A frame without data keeps the range. g_navigate_2D
 // returns to the fitted range on a double click and leaves it while the
 // user has panned or zoomed. Calling it again in a frame shows the fitted
 // range at once (after a g_def_scale_2D of the scale). A 3D scale or an id
 // outside 0..127: one line, nothing changed.
+//
+// A figure with fits or a layout is final from its third frame on (frame
+// 2, counting from 0) while its data stay the same: each frame's end
+// decides the ranges and the room of the frames after it. A program that
+// saves such a figure draws it three times first.
 //
 // g_link_axes(id, other, axis): axis 0 (x), 1 (y) or 2 (both) of scale
 // `other` follows that of `id`: it shows the same range of scale

@@ -420,6 +420,11 @@ extern bool frame_stream_listened;
 // Delivers `command` to every listener, in registration order.
 void frame_stream_send(const G_FRAME_COMMAND& command);
 
+// What the screen shows in the rectangle (x, y, width, height) of drawable
+// pixels, bottom-left origin: RGBA rows bottom-up (the caller draws what is
+// batched first).
+void read_screen(int x, int y, int width, int height, std::vector<uint8_t>& rgba);
+
 // The commands, made and sent: what the drawing modules call (while
 // frame_stream_listened) where they feed the screen.
 void stream_clear(const G_COLOR& color);
@@ -810,6 +815,24 @@ const G_COLOR* colormap_table(int map);
 // The entry g_colormap picks for `value` between valid bounds; -1 for NaN.
 int colormap_index(double value, double vmin, double vmax);
 
+// Colour limits from the data: when vmin and vmax are both NaN they become
+// the finite minimum and maximum of values[0..n-1] (a single value v:
+// v - 0.5 .. v + 0.5, its map's middle; no finite value: 0 .. 1); any
+// other pair is left as given.
+void colormap_data_limits(const float* values, size_t n, double& vmin, double& vmax);
+void colormap_data_limits(const double* values, size_t n, double& vmin, double& vmax);
+bool colormap_limits_from_data(double vmin, double vmax);
+
+// The last colour-mapped item drawn in each scale in the frame now drawn:
+// its table (a map's, or a copy of the caller's) and limits, which colour
+// bars show. note_colour_mapping records it for the current scale.
+struct G_COLOUR_MAPPING {
+    const G_COLOR* table;  // valid until the next note for the scale
+    double vmin, vmax;
+};
+void note_colour_mapping(const G_COLOR* table, double vmin, double vmax);
+bool last_colour_mapping(int id, G_COLOUR_MAPPING& out);
+
 // The largest tile side, in texels, a field image is uploaded in; 0 (the
 // default) uses GL_MAX_TEXTURE_SIZE. Lets tests cross the tile seams with
 // small fields.
@@ -914,6 +937,12 @@ struct G_DATA_EXTENT {
 };
 void watch_data_extent(int id, bool on);
 G_DATA_EXTENT take_data_extent(int id);
+// Filled regions (images, filled contours) keep an extent of their own,
+// which a fit shows exactly: what is drawn between begin and end, and the
+// rectangles noted.
+G_DATA_EXTENT take_exact_data_extent(int id);
+void begin_exact_data();
+void end_exact_data();
 // Adds a rectangle of scale coordinates drawn in the current scale (field
 // images, which are not made of emitted vertices).
 void note_data_rectangle(double x0, double y0, double x1, double y1);
@@ -950,6 +979,12 @@ namespace sketra {
 // current scale: while a layout holds the scale, the ink of its text and the
 // boxes added here are what the layout leaves room for next frame. Costs
 // nothing for scales outside a layout.
+// `text` as an axis label of the current scale may show it along `room`
+// window units: as it is, unless the scale is laid out and the text (in the
+// current text size) is longer; then its longest start that fits with an
+// ellipsis after it. Null gives "".
+std::string layout_fit_text(const char* text, double room);
+
 class G_DECORATION {
 public:
     G_DECORATION();

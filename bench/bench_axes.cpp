@@ -3,7 +3,9 @@
 // and g_legend on both, ends it with g_finish and waits for the GL
 // (glFinish); its floor is the very same frame without those three calls.
 // The budget is an absolute one: the figure may exceed its floor by at most
-// 0.5 ms per frame, so the row shows the difference beside the ratio.
+// 0.5 ms per frame, so the row shows the difference beside the ratio. A
+// second row prices the legends' best place (G_LEGEND_BEST, which reads the
+// plot back from the GPU) against the same frame with legends in a corner.
 #include <cmath>
 
 #include "sketra_internal.h"
@@ -24,7 +26,7 @@ void curve(double phase) {
     }
 }
 
-void plot(int scale, double phase, bool decorated) {
+void plot(int scale, double phase, bool decorated, int corner) {
     g_sel_scale(scale);
     g_line_color(0.1f, 0.3f, 0.8f, 1);
     g_line_width(2);
@@ -36,20 +38,20 @@ void plot(int scale, double phase, bool decorated) {
     g_grid_2D(0);
     g_line_color(0, 0, 0, 1);
     g_axes_2D("time t [s]", "amplitude");
-    g_legend(G_LEGEND_TOP_RIGHT);
+    g_legend(corner);
 }
 
-void frame(bool decorated) {
+void frame(bool decorated, int corner) {
     g_cls();
-    plot(LEFT_PLOT, 0.0, decorated);
-    plot(RIGHT_PLOT, 1.0, decorated);
+    plot(LEFT_PLOT, 0.0, decorated, corner);
+    plot(RIGHT_PLOT, 1.0, decorated, corner);
     g_finish();
     glFinish();
 }
 
-Sample frames(bool decorated) {
-    return time_units(FRAMES_PER_SAMPLE, 1e3, [decorated] {
-        for (int i = 0; i < FRAMES_PER_SAMPLE; ++i) frame(decorated);
+Sample frames(bool decorated, int corner = G_LEGEND_TOP_RIGHT) {
+    return time_units(FRAMES_PER_SAMPLE, 1e3, [decorated, corner] {
+        for (int i = 0; i < FRAMES_PER_SAMPLE; ++i) frame(decorated, corner);
     });
 }
 
@@ -64,10 +66,16 @@ std::vector<Result> axes_suite(int rounds) {
     std::vector<Row> rows = {
         {"frame with two 2D axes, grids and legends", "ms/frame", [] { return frames(true); },
          [] { return frames(false); }, 0.0, "the same frame without axes, grids and legends"},
+        {"the same frame, legends in their best place", "ms/frame",
+         [] { return frames(true, G_LEGEND_BEST); }, [] { return frames(true); }, 0.0,
+         "the same frame, legends in the top right corner"},
     };
     std::vector<Result> results = measure(rows, rounds);
-    for (Result& r : results)
-        r.name += " (+" + std::to_string(r.figure - r.floor).substr(0, 5) + " ms, budget +0.5)";
+    for (size_t k = 0; k < results.size(); ++k) {
+        Result& r = results[k];
+        r.name += " (+" + std::to_string(r.figure - r.floor).substr(0, 5) + " ms" +
+                  (k == 0 ? ", budget +0.5)" : ")");
+    }
     return results;
 }
 

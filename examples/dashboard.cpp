@@ -22,7 +22,6 @@ constexpr int BINS = 24;
 constexpr int SAMPLES = 4000;
 constexpr int SPECTRUM_POINTS = 60;
 constexpr int DISC = 1, SOLID = 0, DASHED = 2;
-constexpr float COLORBAR_GAP = 14, COLORBAR_WIDTH = 14;
 
 void frame_axes(const char* x_label, const char* y_label, const char* title) {
     g_line_color(0, 0, 0, 1);
@@ -105,10 +104,8 @@ int main() {
         g_sel_scale(HEAT);
         g_image_2D(field.data(), FIELD, FIELD, -2, -2, 2, 2, G_VIRIDIS, 0, 1);
         frame_axes("x [mm]", "y [mm]", "Ring");
-        const G_SCREEN& heat = sketra_inner_scale[HEAT].screen;
         g_text_size(13);
-        g_colorbar(G_VIRIDIS, 0, 1, heat.x + heat.width + COLORBAR_GAP, heat.y, COLORBAR_WIDTH,
-                   heat.height, "intensity");
+        g_colorbar_2D(HEAT, "intensity");
 
         // The histogram's bars, binned by the library.
         g_navigate_2D(HISTOGRAM);

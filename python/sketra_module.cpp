@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -814,17 +815,23 @@ void bind_axes(py::module_& m) {
     m.attr("LEGEND_BOTTOM_LEFT") = static_cast<int>(G_LEGEND_BOTTOM_LEFT);
     m.attr("LEGEND_BOTTOM_RIGHT") = static_cast<int>(G_LEGEND_BOTTOM_RIGHT);
     m.attr("LEGEND_OUTSIDE_RIGHT") = static_cast<int>(G_LEGEND_OUTSIDE_RIGHT);
+    m.attr("LEGEND_BEST") = static_cast<int>(G_LEGEND_BEST);
     def(m, "legend_line", &g_legend_line, "A legend entry in the current line style.",
         py::arg("name"));
     def(m, "legend_marker", &g_legend_marker, "A legend entry in the current marker style.",
         py::arg("name"));
     def(m, "legend_area", &g_legend_area, "A legend entry in the current area colour.",
         py::arg("name"));
-    def(m, "legend", &g_legend, "Draws the entries in a corner of the current scale.",
-        py::arg("corner"));
+    def(m, "legend", &g_legend,
+        "Draws the entries in a corner of the current scale (by default where they hide the "
+        "least).",
+        py::arg("corner") = static_cast<int>(G_LEGEND_BEST));
 }
 
 // =================================== colour maps, images, surfaces, colour bars
+
+// vmin and vmax both NaN: the colour limits are the data's finite extent.
+const double DATA_LIMITS = std::numeric_limits<double>::quiet_NaN();
 
 void bind_colormaps(py::module_& m) {
     m.attr("VIRIDIS") = static_cast<int>(G_VIRIDIS);
@@ -850,7 +857,8 @@ void bind_colormaps(py::module_& m) {
         "Draws a field of shape (ny, nx) (values[j, i] is cell i of row j) over (x0, y0)-(x1, "
         "y1) in a colour map.",
         py::arg("values"), py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"),
-        py::arg("map") = static_cast<int>(G_VIRIDIS), py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+        py::arg("map") = static_cast<int>(G_VIRIDIS), py::arg("vmin") = DATA_LIMITS,
+        py::arg("vmax") = DATA_LIMITS);
     def(
         m, "image_table_2D",
         [](const FloatArray& values, double x0, double y0, double x1, double y1,
@@ -865,7 +873,7 @@ void bind_colormaps(py::module_& m) {
         },
         "image_2D with a (256, 4) RGBA float table in place of a map.", py::arg("values"),
         py::arg("x0"), py::arg("y0"), py::arg("x1"), py::arg("y1"), py::arg("table"),
-        py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+        py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS);
     def(
         m, "image_rgba_2D",
         [](const ByteArray& rgba, double x0, double y0, double x1, double y1) {
@@ -904,7 +912,7 @@ void bind_colormaps(py::module_& m) {
         "values of the same shape.",
         py::arg("heights"), py::arg("values").none(true), py::arg("x0"), py::arg("y0"),
         py::arg("x1"), py::arg("y1"), py::arg("map") = static_cast<int>(G_VIRIDIS),
-        py::arg("vmin") = 0.0, py::arg("vmax") = 1.0);
+        py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS);
     m.attr("DEFAULT_SURFACE_SHADING") = G_DEFAULT_SURFACE_SHADING;
     def_free(m, "surface_shading", &g_surface_shading,
              "How much lighting darkens and lights surfaces (0: the map's colours exactly, 1: "
@@ -913,6 +921,10 @@ void bind_colormaps(py::module_& m) {
     def(m, "colorbar", &g_colorbar, "A colour bar in window units, ticked, with a label.",
         py::arg("map"), py::arg("vmin"), py::arg("vmax"), py::arg("x"), py::arg("y"),
         py::arg("width"), py::arg("height"), py::arg("label").none(true) = py::none());
+    def(m, "colorbar_2D", &g_colorbar_2D,
+        "A colour bar right of 2D scale id for the last colour-mapped item drawn in it this "
+        "frame.",
+        py::arg("id"), py::arg("label").none(true) = py::none());
 }
 
 // ============================================================ plot items
@@ -994,7 +1006,8 @@ void bind_items(py::module_& m) {
         "current marker colour or size).",
         py::arg("x"), py::arg("y"), py::arg("values").none(true) = py::none(),
         py::arg("sizes").none(true) = py::none(), py::arg("map") = static_cast<int>(G_VIRIDIS),
-        py::arg("vmin") = 0.0, py::arg("vmax") = 1.0, py::arg("label").none(true) = py::none());
+        py::arg("vmin") = DATA_LIMITS, py::arg("vmax") = DATA_LIMITS,
+        py::arg("label").none(true) = py::none());
     def(
         m, "bars_2D",
         [](const DoubleArray& x, const DoubleArray& heights, double width,

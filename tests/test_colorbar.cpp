@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,122 @@ TEST_F(Colorbar, TheLabelRunsAlongTheBarBeyondTheTickLabelsAndInsideTheWindow) {
             }
         }
         expect_label_ink_in_box(b, c.x, c.y, c.w, c.h, label);
+    }
+}
+
+// ------------------------------------------------------------ beside a plot
+
+constexpr double NaN_LIMIT = std::numeric_limits<double>::quiet_NaN();
+
+// A 0..100 ramp drawn as a field image in scale `id`'s lower left quarter.
+void draw_ramp(int id, int map) {
+    const float ramp[5] = {0.0f, 25.0f, 50.0f, 75.0f, 100.0f};
+    g_sel_scale(id);
+    g_image_2D(ramp, 5, 1, 0.0, 0.0, 0.5, 0.5, map, NaN_LIMIT, NaN_LIMIT);
+}
+
+// The bar's column 12 + 8 units right of the plot: entry k of the map lies
+// at the row (k + 0.5) / 256 of the plot's height from its bottom.
+struct BesideCase {
+    const char* what;
+    double x, y, w, h;
+};
+
+TEST_F(Colorbar, ABarBesideAPlotIsAsTallAsItAndShowsItsLastMapping) {
+    const BesideCase cases[] = {
+        {"a tall plot", 50, 50, 400, 400},
+        {"a low plot lower down", 100, 300, 300, 160},
+    };
+    for (const BesideCase& c : cases) {
+        g_cls();
+        g_def_scale_2D(SCALE, 0, 1, 0, 1, c.x, c.y, c.w, c.h);
+        draw_ramp(SCALE, G_VIRIDIS);
+        draw_ramp(SCALE, G_MAGMA);  // the last one drawn is shown
+        g_sel_scale(4 == SCALE ? 5 : 4);
+        const int before = g_current_scale_id;
+        g_colorbar_2D(SCALE, "u");
+        EXPECT_EQ(g_current_scale_id, before) << c.what << ": the current scale is kept";
+        g_vertex_buffer_flush();
+        const double column = c.x + c.w + 12 + 8;
+        for (int k : {2, 64, 128, 200, 253}) {
+            const double row = c.y + c.h * (1.0 - (k + 0.5) / 256.0);
+            EXPECT_TRUE(window_pixel_is(column, row, entry(G_MAGMA, k), 2))
+                << c.what << ", entry " << k;
+        }
+        // Nothing of the bar above or below the plot.
+        EXPECT_TRUE(window_pixel_is(column, c.y - 3, background())) << c.what;
+        EXPECT_TRUE(window_pixel_is(column, c.y + c.h + 3, background())) << c.what;
+        // Labels right of it.
+        EXPECT_GT(
+            count_pixels(px(c.x + c.w + 12 + 16 + 5), px(c.y), px(60), px(c.h), rgba(0, 0, 0), 60),
+            10)
+            << c.what << ": tick labels right of the bar";
+    }
+}
+
+TEST_F(Colorbar, ABarBesideAPlotAtTheWindowEdgeStaysInsideTheWindow) {
+    g_def_scale_2D(SCALE, 0, 1, 0, 1, 450, 50, 350, 400);  // reaches the window's right edge
+    draw_ramp(SCALE, G_VIRIDIS);
+    g_colorbar_2D(SCALE, "a long label for the bar");
+    g_vertex_buffer_flush();
+    // The bar's colours show, and no ink reaches the window's last columns.
+    EXPECT_GT(count_pixels(px(450), px(50), px(350), px(400), entry(G_VIRIDIS, 250), 2), 10)
+        << "the bar is drawn inside the window";
+    const int right = px(WINDOW_WIDTH) - px(2);
+    for (int y = px(40); y < px(470); ++y) {
+        const Rgba p = drawable_pixel(right, y);
+        if (!color_within(p, background(), 2)) {
+            ADD_FAILURE() << "ink at the window's edge, pixel row " << y << ": " << p;
+            break;
+        }
+    }
+}
+
+TEST_F(Colorbar, NaNLimitsOfABarAreThoseOfTheScalesLastMapping) {
+    draw_ramp(SCALE, G_VIRIDIS);
+    // The same bar twice, once with the ramp's limits given: the same pixels.
+    g_colorbar(G_VIRIDIS, 0.0, 100.0, 600, 100, 31, 256, "u");
+    g_vertex_buffer_flush();
+    const std::vector<Rgba> given = drawable_region(px(590), px(60), px(200), px(330));
+    g_cls();
+    draw_ramp(SCALE, G_VIRIDIS);
+    EXPECT_EQ(
+        stdout_of([] { g_colorbar(G_VIRIDIS, NaN_LIMIT, NaN_LIMIT, 600, 100, 31, 256, "u"); }), "");
+    g_vertex_buffer_flush();
+    EXPECT_TRUE(given == drawable_region(px(590), px(60), px(200), px(330)))
+        << "NaN limits draw the bar of the limits 0..100";
+}
+
+TEST_F(Colorbar, BarsBesidePlotsWithoutAMappingPrintOneLine) {
+    g_def_scale_3D_fix(41, 0, 1, 0, 1, 0, 1, 0, 0, 100, 100);
+    g_def_scale_2D(42, 0, 1, 0, 1, 100, 100, 100, 100);
+    draw_ramp(SCALE, G_VIRIDIS);
+    g_finish();  // the mapping belongs to the frame it was drawn in
+    g_cls();
+    g_sel_scale(SCALE);
+    const struct {
+        std::function<void()> call;
+        const char* said;
+    } cases[] = {
+        {[] { g_colorbar_2D(128, nullptr); },
+         "g_colorbar_2D: the id must lie within 0..127; nothing drawn\n"},
+        {[] { g_colorbar_2D(-1, nullptr); },
+         "g_colorbar_2D: the id must lie within 0..127; nothing drawn\n"},
+        {[] { g_colorbar_2D(41, nullptr); },
+         "g_colorbar_2D: scale 41 is not a 2D scale; nothing drawn\n"},
+        {[] { g_colorbar_2D(42, nullptr); },
+         "g_colorbar_2D: nothing colour-mapped was drawn in scale 42 this frame; nothing drawn\n"},
+        {[] { g_colorbar_2D(SCALE, nullptr); },
+         "g_colorbar_2D: nothing colour-mapped was drawn in scale 3 this frame; nothing drawn\n"},
+        {[] { g_colorbar(G_VIRIDIS, NaN_LIMIT, NaN_LIMIT, 600, 100, 31, 256, nullptr); },
+         "g_colorbar: vmin and vmax must be finite and different; nothing drawn\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(stdout_of(c.call), c.said);
+        g_vertex_buffer_flush();
+        EXPECT_EQ(count_pixels(0, 0, px(WINDOW_WIDTH), px(WINDOW_HEIGHT), background(), 0),
+                  px(WINDOW_WIDTH) * px(WINDOW_HEIGHT))
+            << "nothing drawn after: " << c.said;
     }
 }
 

@@ -3,6 +3,7 @@
 // markers and triangles, tiles with no seam, NaN cells, pictures with alpha,
 // and the calls that draw nothing.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -461,6 +462,84 @@ TEST(ImageWithoutScale, EndsTheProcessWithItsMessage) {
             g_image_2D(values, 1, 1, 0, 0, 1, 1, G_GREY, 0, 1);
         },
         "Call g_sel_scale before g_image_2D\n");
+}
+
+// ------------------------------------------------------------ limits from the data
+
+// A 0..100 ramp in five cells, a NaN cell and NaN limits: the ramp spans the
+// whole map, 0 at its bottom entry and 100 at its top one (viridis' first
+// and last entries as published), 50 where explicit limits 0..100 put it.
+struct DataLimitsCase {
+    const char* what;
+    std::function<void(const float* values, int n)> draw;
+};
+
+const G_COLOR* grey_ramp() {
+    static G_COLOR table[G_COLORMAP_ENTRIES];
+    for (int k = 0; k < G_COLORMAP_ENTRIES; ++k)
+        table[k] = {k / 255.0f, k / 255.0f, k / 255.0f, 1.0f};
+    return table;
+}
+
+TEST_F(Image, NaNLimitsSpanTheFiniteValuesFromTheMapsBottomToItsTop) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const float ramp[6] = {0.0f, 25.0f, 50.0f, 75.0f, 100.0f, NaN};
+    const DataLimitsCase cases[] = {
+        {"g_image_2D",
+         [nan](const float* v, int n) { g_image_2D(v, n, 1, 0, 0, n, 1, G_VIRIDIS, nan, nan); }},
+        {"g_scatter_map_2D",
+         [nan](const float* v, int n) {
+             std::vector<double> x, y, values;
+             for (int i = 0; i < n; ++i) {
+                 x.push_back(i + 0.5);
+                 y.push_back(0.5);
+                 values.push_back(v[i]);
+             }
+             g_marker_type(0);
+             g_marker_size(30);
+             g_scatter_map_2D(nullptr, x.data(), y.data(), values.data(), nullptr, n, G_VIRIDIS,
+                              nan, nan);
+         }},
+    };
+    for (const DataLimitsCase& c : cases) {
+        g_cls();
+        select_scale();
+        const std::string said = stdout_of([&] { c.draw(ramp, 6); });
+        g_vertex_buffer_flush();
+        EXPECT_EQ(said, "") << c.what << ": limits from the data are no misuse";
+        const double y = window_y(0.5, false);
+        EXPECT_TRUE(window_pixel_is(window_x(0.5), y, rgba(0.267004f, 0.004874f, 0.329415f), 1))
+            << c.what << ": 0 is the bottom entry";
+        EXPECT_TRUE(window_pixel_is(window_x(4.5), y, rgba(0.993248f, 0.906157f, 0.143936f), 1))
+            << c.what << ": 100 is the top entry";
+        EXPECT_TRUE(
+            window_pixel_is(window_x(2.5), y, colour_of(g_colormap(G_VIRIDIS, 50, 0, 100)), 1))
+            << c.what << ": 50 as with limits 0..100";
+        EXPECT_TRUE(window_pixel_is(window_x(5.5), y, background())) << c.what << ": NaN left out";
+    }
+    g_marker_size(1);
+}
+
+TEST_F(Image, NaNLimitsOfATableImageAndOfASingleValue) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    select_scale();
+    const float ramp[3] = {-4.0f, 6.0f, 16.0f};
+    g_image_table_2D(ramp, 3, 1, 0, 0, 3, 1, grey_ramp(), nan, nan);
+    const double y = window_y(0.5, false);
+    EXPECT_TRUE(window_pixel_is(window_x(0.5), y, rgba(0, 0, 0), 1)) << "-4: entry 0";
+    EXPECT_TRUE(
+        window_pixel_is(window_x(1.5), y, rgba(128 / 255.0f, 128 / 255.0f, 128 / 255.0f), 1))
+        << "6, the middle: entry 128";
+    EXPECT_TRUE(window_pixel_is(window_x(2.5), y, rgba(1, 1, 1), 1)) << "16: entry 255";
+    // A field of one value takes the map's middle, without a message.
+    const float flat[2] = {7.0f, 7.0f};
+    EXPECT_EQ(stdout_of([&] { g_image_2D(flat, 2, 1, 0, 2, 2, 3, G_GREY, nan, nan); }), "");
+    EXPECT_TRUE(window_pixel_is(window_x(1.0), window_y(2.5, false),
+                                rgba(128 / 255.0f, 128 / 255.0f, 128 / 255.0f), 1));
+    // One NaN limit is a bad bound as before.
+    EXPECT_EQ(stdout_of([&] { g_image_2D(flat, 2, 1, 0, 2, 2, 3, G_GREY, nan, 1.0); }),
+              "g_image_2D: vmin and vmax must be finite and different; the map's middle colour "
+              "is used\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -405,6 +406,52 @@ TEST_F(LayoutTest, ALabelLongerThanItsCellLeavesThePlotStanding) {
     }
 }
 
+TEST_F(LayoutTest, ALongLabelWidensOnlyItsOwnColumn) {
+    // A 2 x 2 grid whose left column may carry long tick labels and a
+    // 47-character y label, longer than the plot is high: the right
+    // column's plots keep the rectangles they have with short labels
+    // everywhere, the left column's plots give up the room the tick labels
+    // take, and no plot gets lower (the long label ends in an ellipsis).
+    const GridCase g = {2, 2};
+    const char* const long_y = "Mean surface temperature anomaly per decade (K)";
+    ASSERT_EQ(std::string(long_y).size(), 47u);
+    auto settle = [&](bool long_label) {
+        define_grid_scales(g, SHORT_LABELS);
+        if (long_label)
+            for (int k : {0, 2})
+                g_def_scale_2D(GRID_FIRST + k, 0, 1, LONG_LABELS.y_0, LONG_LABELS.y_1, 0, 0, 10,
+                               10);
+        g_layout_grid(GRID_FIRST, g.rows, g.cols);
+        auto draw = [&] {
+            for (int k = 0; k < 4; ++k) {
+                g_sel_scale(GRID_FIRST + k);
+                g_text_size(15.0f);
+                g_axes_2D("x", long_label && k % 2 == 0 ? long_y : "y");
+            }
+        };
+        for (int f = 0; f < SETTLE_FRAMES; ++f) finished_frame(draw);
+        std::vector<G_SCREEN> rects;
+        for (int k = 0; k < 4; ++k) rects.push_back(sketra_inner_scale[GRID_FIRST + k].screen);
+        sketra::layout_reset();
+        return rects;
+    };
+    const std::vector<G_SCREEN> short_rects = settle(false);
+    const std::vector<G_SCREEN> long_rects = settle(true);
+    for (int k = 0; k < 4; ++k) {
+        const G_SCREEN& a = short_rects[k];
+        const G_SCREEN& b = long_rects[k];
+        EXPECT_NEAR(b.y, a.y, 0.5) << "scale " << k << ": rows keep their heights";
+        EXPECT_NEAR(b.height, a.height, 0.5) << "scale " << k;
+        if (k % 2 == 1) {
+            EXPECT_NEAR(b.x, a.x, 0.5) << "right column, scale " << k;
+            EXPECT_NEAR(b.width, a.width, 0.5) << "right column, scale " << k;
+        } else {
+            EXPECT_GT(b.x, a.x + 5) << "left column, scale " << k << ": room for its tick labels";
+            EXPECT_LT(b.width, a.width - 5) << "left column, scale " << k;
+        }
+    }
+}
+
 TEST_F(LayoutTest, ALaterDefinitionSetsTheRangeAndKeepsTheLayoutsRectangle) {
     g_def_scale_2D(GRID_FIRST, 0, 1, 0, 1, 0, 0, 10, 10);
     g_def_scale_2D(GRID_FIRST + 1, 0, 1, 0, 1, 0, 0, 10, 10);
@@ -483,14 +530,8 @@ struct FitCase {
     Range expected;
 };
 
-// The nice labellings below are those of the extended Wilkinson method
-// (R's labeling::extended with Q = 1, 5, 2, 2.5, 4, 3 and weights 0.25,
-// 0.2, 0.5, 0.05, m = 5), run once as an oracle:
-//   0.3 .. 9.7   -> 0 2.5 5 7.5 10       -2.2 .. 3.1 -> -2 -1 0 1 2 3
-//   2 .. 7       -> 2 3 4 5 6 7          1 .. 4      -> 1 2 3 4
-//   4.5 .. 5.5   -> 4.5 4.75 ... 5.5     -0.1 .. 0.1 -> -0.1 -0.05 0 0.05 0.1
-// The limits are the labelling's grid values at or beyond the data, and
-// the range reaches 2% of their span beyond them.
+// Worked by hand: the range is the data's extent and 5% of it beyond each
+// end (of its decades on a log axis); an image fills its rectangle exactly.
 const FitCase FIT_CASES[] = {
     {"markers and a polyline",
      false,
@@ -501,8 +542,8 @@ const FitCase FIT_CASES[] = {
          g_move_2D(4.0, 3.1);
          g_plot_2D(5.0, 0.0);
      },
-     // x: 0 .. 10; y: -2 .. 3 steps 1, -2.2 needs -3, 3.1 needs 4.
-     {-0.2, 10.2, -3.14, 4.14}},
+     // x: 0.3 .. 9.7 and 0.47 beyond; y: -2.2 .. 3.1 and 0.265 beyond.
+     {-0.17, 10.17, -2.465, 3.365}},
     {"array items: a line and a scatter",
      false,
      false,
@@ -514,7 +555,7 @@ const FitCase FIT_CASES[] = {
          g_lines_2D(nullptr, lx, ly, 2);
          g_scatter_2D(nullptr, sx, sy, 2);
      },
-     {-0.2, 10.2, -3.14, 4.14}},
+     {-0.17, 10.17, -2.465, 3.365}},
     {"a decimated line of many points",
      false,
      false,
@@ -531,7 +572,7 @@ const FitCase FIT_CASES[] = {
          }
          g_lines_2D(nullptr, x.data(), y.data(), static_cast<int>(x.size()));
      },
-     {-0.2, 10.2, -3.14, 4.14}},
+     {-0.17, 10.17, -2.465, 3.365}},
     {"a mirrored y axis keeps its direction",
      false,
      true,
@@ -540,7 +581,7 @@ const FitCase FIT_CASES[] = {
          g_marker_2D(9.7, -2.2);
          g_marker_2D(4.0, 3.1);
      },
-     {-0.2, 10.2, 4.14, -3.14}},
+     {-0.17, 10.17, 3.365, -2.465}},
     {"a field image",
      false,
      false,
@@ -548,13 +589,13 @@ const FitCase FIT_CASES[] = {
          const float values[4] = {0, 1, 2, 3};
          g_image_2D(values, 2, 2, 2.0, 1.0, 7.0, 4.0, G_VIRIDIS, 0, 3);
      },
-     {1.9, 7.1, 0.94, 4.06}},
+     {2.0, 7.0, 1.0, 4.0}},
     {"a flat x extent is widened by a tenth",
      false,
      false,
      [] { g_triangle_2D(0, 1, 5.0, -0.1, 5.0, 0.1, 5.0, 0.0); },
-     // x: 4.5 .. 5.5 on quarters; y: -0.1 .. 0.1 on twentieths.
-     {4.48, 5.52, -0.104, 0.104}},
+     // x: 5 widened to 4.5 .. 5.5, then 0.05 beyond; y: 0.01 beyond.
+     {4.45, 5.55, -0.11, 0.11}},
     {"log axes take whole decades",
      true,
      false,
@@ -562,11 +603,34 @@ const FitCase FIT_CASES[] = {
          g_marker_2D(3.0, 0.02);
          g_marker_2D(470.0, 0.5);
      },
-     // Decades 0 .. 3 and -2 .. 0, and 2% of them beyond.
-     {std::pow(10.0, -0.06), std::pow(10.0, 3.06), std::pow(10.0, -2.04), std::pow(10.0, 0.04)}},
+     // Decades log 3 = 0.477121 .. log 470 = 2.672098 (0.109749 beyond) and
+     // log 0.02 = -1.698970 .. log 0.5 = -0.301030 (0.069897 beyond).
+     {std::pow(10.0, 0.367372), std::pow(10.0, 2.781847), std::pow(10.0, -1.768867),
+      std::pow(10.0, -0.231133)}},
+    {"an image and markers beyond it: the markers' margin, the image exactly",
+     false,
+     false,
+     [] {
+         const float values[4] = {0, 1, 2, 3};
+         g_image_2D(values, 2, 2, 2.0, 1.0, 7.0, 4.0, G_VIRIDIS, 0, 3);
+         g_marker_2D(3.0, 0.0);
+         g_marker_2D(4.0, 2.0);
+     },
+     // x: the image's 2 .. 7; y: markers 0 .. 2 reach -0.1, the image 4.
+     {2.0, 7.0, -0.1, 4.0}},
+    {"filled contours exactly their bands",
+     false,
+     false,
+     [] {
+         // Samples at the cell centres x 1.5, 2.5, 3.5 and y 11, 13.
+         const float values[6] = {0, 1, 2, 1, 2, 3};
+         const double levels[3] = {0, 1.5, 3};
+         g_contour_filled_2D(values, 3, 2, 1.0, 10.0, 4.0, 14.0, levels, 3, G_VIRIDIS);
+     },
+     {1.5, 3.5, 11.0, 13.0}},
 };
 
-TEST_F(LayoutTest, FittedRangesReachTheNiceLimitsAroundTheData) {
+TEST_F(LayoutTest, FittedRangesReachFivePercentBeyondTheData) {
     for (const FitCase& c : FIT_CASES) {
         if (c.mirrored)
             g_def_scale_2D(FIT_ID, 0, 1, 1, 0, FIT_X, FIT_Y, FIT_W, FIT_H);
@@ -608,14 +672,67 @@ TEST_F(LayoutTest, AFittedRangeIsWhereTheDataLandOnTheScreen) {
     };
     finished_frame(draw);
     frame(draw);
-    // x -0.2 .. 10.2 over 500 units, y -3.14 .. 4.14 over 300 units.
-    const double left_x = FIT_X + (0.3 + 0.2) / 10.4 * FIT_W;
-    const double low_y = FIT_Y + FIT_H - (-2.2 + 3.14) / 7.28 * FIT_H;
-    const double right_x = FIT_X + (9.7 + 0.2) / 10.4 * FIT_W;
-    const double high_y = FIT_Y + FIT_H - (3.1 + 3.14) / 7.28 * FIT_H;
+    // x -0.17 .. 10.17 over 500 units, y -2.465 .. 3.365 over 300 units.
+    const double left_x = FIT_X + (0.3 + 0.17) / 10.34 * FIT_W;
+    const double low_y = FIT_Y + FIT_H - (-2.2 + 2.465) / 5.83 * FIT_H;
+    const double right_x = FIT_X + (9.7 + 0.17) / 10.34 * FIT_W;
+    const double high_y = FIT_Y + FIT_H - (3.1 + 2.465) / 5.83 * FIT_H;
     EXPECT_TRUE(window_pixel_is(left_x, low_y, rgba(0, 0, 1)));
     EXPECT_TRUE(window_pixel_is(right_x, high_y, rgba(0, 0, 1)));
     EXPECT_TRUE(window_pixel_is(left_x - 6, low_y, background()));
+}
+
+// A small dashboard: two laid-out scales, both fitted; an image with limits
+// from its data and its colour bar on the left, two curves and a legend in
+// its best place on the right.
+void dashboard_frame() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    static std::vector<float> field;
+    static std::vector<double> t, s, c;
+    if (field.empty()) {
+        for (int j = 0; j < 20; ++j)
+            for (int i = 0; i < 30; ++i) field.push_back(static_cast<float>(i * j % 37));
+        for (int i = 0; i <= 200; ++i) {
+            t.push_back(0.05 * i);
+            s.push_back(3e9 * std::sin(t.back()));
+            c.push_back(3e9 * std::cos(t.back()));
+        }
+    }
+    g_sel_scale(GRID_FIRST);
+    g_text_size(14.0f);
+    g_image_2D(field.data(), 30, 20, 0.0, 0.0, 3.0, 2.0, G_VIRIDIS, nan, nan);
+    g_axes_2D("x", "y");
+    g_colorbar_2D(GRID_FIRST, "value");
+    g_sel_scale(GRID_FIRST + 1);
+    g_line_color(0, 0, 1, 1);
+    g_lines_2D("sin", t.data(), s.data(), static_cast<int>(t.size()));
+    g_line_color(1, 0, 0, 1);
+    g_lines_2D("cos", t.data(), c.data(), static_cast<int>(t.size()));
+    g_line_color(0, 0, 0, 1);
+    g_axes_2D("time", "signal");
+    g_legend(G_LEGEND_BEST);
+}
+
+TEST_F(LayoutTest, AFittedLaidOutFigureSettlesByItsThirdFrame) {
+    // The decisions of a frame (fitted ranges, the room kept around the
+    // plots) are taken at its end and used by the next one: the figure is
+    // final from frame 2 on, as the documentation tells programs that save
+    // their first frames.
+    for (int k = 0; k < 2; ++k) g_def_scale_2D(GRID_FIRST + k, 0, 1, 0, 1, 0, 0, 10, 10);
+    g_layout_grid(GRID_FIRST, 1, 2);
+    g_fit_2D(GRID_FIRST);
+    g_fit_2D(GRID_FIRST + 1);
+    std::vector<std::vector<Rgba>> frames;
+    for (int f = 0; f <= 10; ++f) {
+        g_cls();
+        dashboard_frame();
+        g_vertex_buffer_flush();
+        frames.push_back(drawable_region(0, 0, sketra_width, sketra_height));
+        g_finish();
+    }
+    EXPECT_TRUE(frames[2] == frames[10]) << "frame 2 differs from frame 10";
+    EXPECT_TRUE(frames[5] == frames[10]) << "frame 5 differs from frame 10";
+    g_line_color(0, 0, 0, 1);
 }
 
 TEST_F(LayoutTest, BadFitsPrintOneLine) {
@@ -737,11 +854,10 @@ TEST_F(LayoutTest, FitsOfLinkedScalesCoverAllTheirData) {
     navigate_all();
     finished_frame(draw);
     navigate_all();
-    // The follower's 300 x 400 rectangle asks for 3 x ticks: R's
-    // extended(0.3, 9.7, m = 3) is 0 5 10, so x 0 .. 10 either way.
-    expect_range(shown(FOLLOWER), {-0.2, 10.2, shown(FOLLOWER).y_0, shown(FOLLOWER).y_1},
+    // x 0.3 .. 9.7 and 0.47 beyond.
+    expect_range(shown(FOLLOWER), {-0.17, 10.17, shown(FOLLOWER).y_0, shown(FOLLOWER).y_1},
                  "the fitted follower");
-    expect_range(shown(LEAD), {-0.2, 10.2, 0, 1}, "a fit of the follower moves the lead");
+    expect_range(shown(LEAD), {-0.17, 10.17, 0, 1}, "a fit of the follower moves the lead");
 }
 
 TEST_F(LayoutTest, NavigationTakesOverAFitAndADoubleClickReturnsToIt) {
@@ -757,7 +873,7 @@ TEST_F(LayoutTest, NavigationTakesOverAFitAndADoubleClickReturnsToIt) {
     };
     finished_frame(draw(0));
     finished_frame(draw(0));
-    const Range fitted = {-0.2, 10.2, -3.14, 4.14};
+    const Range fitted = {-0.17, 10.17, -2.465, 3.365};
     expect_range(shown(FIT_ID), fitted, "fitted");
 
     // A wheel step zooms about the middle; the data moving on does not
@@ -768,12 +884,12 @@ TEST_F(LayoutTest, NavigationTakesOverAFitAndADoubleClickReturnsToIt) {
     g_poll_events();
     finished_frame(draw(20));
     const Range zoomed = shown(FIT_ID);
-    EXPECT_NEAR(zoomed.x_1 - zoomed.x_0, 10.4 / G_NAVIGATE_ZOOM_STEP, 1e-3) << str(zoomed);
+    EXPECT_NEAR(zoomed.x_1 - zoomed.x_0, 10.34 / G_NAVIGATE_ZOOM_STEP, 1e-3) << str(zoomed);
     finished_frame(draw(20));
     expect_range(shown(FIT_ID), zoomed, "zoomed, while the data moved on");
 
     // A double click shows the range fitted to the data of now:
-    // 20.3 .. 29.7 lies on the grid 20 .. 30.
+    // 20.3 .. 29.7 and 0.47 beyond.
     for (int clicks : {1, 2}) {
         push_mouse_button(SDL_BUTTON_LEFT, true, sdl(mx), sdl(my), clicks);
         g_poll_events();
@@ -782,7 +898,7 @@ TEST_F(LayoutTest, NavigationTakesOverAFitAndADoubleClickReturnsToIt) {
         g_poll_events();
         finished_frame(draw(20));
     }
-    expect_range(shown(FIT_ID), {19.8, 30.2, -3.14, 4.14}, "after a double click");
+    expect_range(shown(FIT_ID), {19.83, 30.17, -2.465, 3.365}, "after a double click");
 }
 
 TEST_F(LayoutTest, BadLinksPrintOneLine) {

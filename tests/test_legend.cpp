@@ -2,6 +2,7 @@
 // in the chosen corner whatever the plot layer drew before them (axes,
 // grid, title, colour bar, clipping off), and drawing after a layer call
 // lands at its pixels and stays clipped to the rectangle.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -244,4 +245,109 @@ TEST_F(Legend, ACornerOutOfRangeIsRefusedAndForgetsTheEntries) {
         EXPECT_EQ(count_pixels(rect_px, rect_py, rect_pw, rect_ph, background(), 0),
                   rect_pw * rect_ph);
     }
+}
+
+// ---------------------------------------------------------------- the best place
+
+namespace {
+
+const Rgba BLUE = {0, 0, 255, 255};
+
+// How many pixels of the plot's rectangle show the data's blue.
+int blue_pixels() {
+    return count_pixels(static_cast<int>(RECT_X * g_screen_scale_factor),
+                        static_cast<int>(RECT_Y * g_screen_scale_factor),
+                        static_cast<int>(RECT_W * g_screen_scale_factor),
+                        static_cast<int>(RECT_H * g_screen_scale_factor), BLUE, 60);
+}
+
+struct BestCase {
+    const char* name;
+    bool y_down;
+    std::function<void()> data;  // in blue, t 0..10, y -1..1
+    std::vector<int> covering;   // the fixed corners that hide some of it
+};
+
+std::vector<BestCase> best_cases() {
+    // Square markers 80 units wide in all four corners: every fixed corner
+    // hides some; the middle of the left edge is free.
+    auto corners = [] {
+        g_marker_type(0);
+        g_marker_size(80);
+        g_marker_color(0, 0, 1, 1);
+        for (double t : {0.5, 9.5})
+            for (double y : {-0.85, 0.85}) g_marker_2D(t, y);
+    };
+    // The simplest line plot: sine and cosine over a period, 3 units wide.
+    auto waves = [] {
+        g_line_color(0, 0, 1, 1);
+        g_line_width(3);
+        std::vector<double> t, s, c;
+        for (int i = 0; i <= 400; ++i) {
+            t.push_back(10.0 * i / 400);
+            s.push_back(0.9 * std::sin(2 * M_PI * t.back() / 10));
+            c.push_back(0.9 * std::cos(2 * M_PI * t.back() / 10));
+        }
+        g_lines_2D(nullptr, t.data(), s.data(), static_cast<int>(t.size()));
+        g_lines_2D(nullptr, t.data(), c.data(), static_cast<int>(t.size()));
+    };
+    const std::vector<int> all = {G_LEGEND_TOP_LEFT, G_LEGEND_TOP_RIGHT, G_LEGEND_BOTTOM_LEFT,
+                                  G_LEGEND_BOTTOM_RIGHT};
+    // The cosine starts and ends high: on the screen's top right (y up) or
+    // bottom right (y down).
+    return {{"markers in every corner", false, corners, all},
+            {"markers in every corner, y down", true, corners, all},
+            {"sine and cosine", false, waves, {G_LEGEND_TOP_RIGHT}},
+            {"sine and cosine, y down", true, waves, {G_LEGEND_BOTTOM_RIGHT}}};
+}
+
+}  // namespace
+
+TEST_F(Legend, TheBestPlaceHidesNoDataWhereTheCornersWould) {
+    for (const BestCase& c : best_cases()) {
+        std::vector<int> tried = c.covering;
+        tried.push_back(G_LEGEND_BEST);
+        for (int corner : tried) {
+            g_def_scale_2D(PLOT, 0, 10, c.y_down ? 1 : -1, c.y_down ? -1 : 1, RECT_X, RECT_Y,
+                           RECT_W, RECT_H);
+            g_cls();
+            g_sel_scale(PLOT);
+            g_text_size(14);
+            c.data();
+            g_line_color(1, 0, 0, 1);  // samples apart from the data
+            g_legend_line("first entry");
+            g_legend_line("second entry");
+            g_vertex_buffer_flush();
+            const int before = blue_pixels();
+            g_legend(corner);
+            g_vertex_buffer_flush();
+            const int after = blue_pixels();
+            ASSERT_GT(before, 1000) << c.name;
+            if (corner == G_LEGEND_BEST)
+                EXPECT_EQ(after, before) << c.name << ": the best place hides no data pixel";
+            else
+                EXPECT_LT(after, before) << c.name << ": corner " << corner << " hides data";
+        }
+    }
+    g_marker_size(1);
+    g_marker_color(1, 0, 0, 1);
+}
+
+TEST_F(Legend, AnOutsideLegendWithoutALayoutStaysInsideTheWindow) {
+    // The plot reaches the window's right edge: right of it there is no room.
+    g_def_scale_2D(PLOT, 0, 10, -1, 1, 400, RECT_Y, 400, RECT_H);
+    g_cls();
+    g_sel_scale(PLOT);
+    g_text_size(14);
+    g_legend_line("a line with a name");
+    EXPECT_EQ(stdout_of([] { g_legend(G_LEGEND_OUTSIDE_RIGHT); }), "");
+    g_vertex_buffer_flush();
+    // The frame's black shows inside the window, and not in its last column.
+    const int edge = static_cast<int>(WINDOW_WIDTH * g_screen_scale_factor) - 1;
+    EXPECT_GT(count_pixels(0, 0, edge, sketra_height, BLACK, 60), 20);
+    EXPECT_EQ(count_pixels(edge, 0, 1, sketra_height, BLACK, 60), 0);
+    // Wider than the window: said, and cut at the edge.
+    g_legend_line(std::string(120, 'w').c_str());
+    EXPECT_EQ(stdout_of([] { g_legend(G_LEGEND_OUTSIDE_RIGHT); }),
+              "g_legend: the legend is wider than the window; it is cut at the window's edge\n");
 }

@@ -116,6 +116,31 @@ TEST_F(Surface, AParaboloidsNormalsComeFromCentralDifferences) {
     EXPECT_EQ(mid->color.a, 1.0f);
 }
 
+TEST_F(Surface, NaNLimitsSpanTheHeightsOrTheValues) {
+    select_3d_scale();
+    g_vertex_buffer_flush();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Heights -3 .. 5 through grey: the lowest corner black, the highest
+    // white, 1 (the middle) entry 128.
+    const float z[4] = {-3.0f, 1.0f, 1.0f, 5.0f};
+    g_surface_3D(z, nullptr, 2, 2, 0, 0, 1, 1, G_GREY, nan, nan);
+    std::vector<G_VERTEX> vs = queued_vertices();
+    ASSERT_EQ(vs.size(), 6u);
+    ASSERT_TRUE(vertex_at(vs, 0, 0) && vertex_at(vs, 1, 0) && vertex_at(vs, 1, 1));
+    EXPECT_EQ(vertex_at(vs, 0, 0)->color.r, 0.0f);
+    EXPECT_NEAR(vertex_at(vs, 1, 0)->color.r, 128.0 / 255.0, 1e-6);
+    EXPECT_EQ(vertex_at(vs, 1, 1)->color.r, 1.0f);
+    g_vertex_buffer_flush();
+    // A second field colours by its own finite extent, its NaN left out.
+    const float flat[4] = {0, 0, 0, 0};
+    const float v[4] = {10.0f, 20.0f, std::numeric_limits<float>::quiet_NaN(), 30.0f};
+    g_surface_3D(flat, v, 2, 2, 0, 0, 1, 1, G_GREY, nan, nan);
+    vs = queued_vertices();
+    ASSERT_TRUE(vertex_at(vs, 0, 0) && vertex_at(vs, 1, 1));
+    EXPECT_EQ(vertex_at(vs, 0, 0)->color.r, 0.0f);
+    EXPECT_EQ(vertex_at(vs, 1, 1)->color.r, 1.0f);
+}
+
 TEST_F(Surface, ASecondFieldColoursTheCornersAndAlphaIsKept) {
     select_3d_scale();
     g_vertex_buffer_flush();

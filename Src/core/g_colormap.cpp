@@ -1,17 +1,21 @@
 // g_colormap: colour maps as plain look-ups.
 //
-// Owns nothing but constant data: the eight 256-entry tables live in
-// g_colormap_tables (written by scripts/colormap_tables). Offers g_colormap,
-// the public look-up, and sketra::colormap_index / colormap_table, which the
-// field images, surfaces and colour bars share so that a cell on the GPU and
-// a call on the CPU pick the same entry. Calls only the message sink
-// (g_message) and no GL.
+// Owns the constant tables (the eight 256-entry maps live in
+// g_colormap_tables, written by scripts/colormap_tables) and, per scale, the
+// last colour mapping drawn in the frame (G_COLORMAP_STATE COLORMAP), which
+// colour bars show. Offers g_colormap, the public look-up, and
+// sketra::colormap_index / colormap_table, which the field images, surfaces
+// and colour bars share so that a cell on the GPU and a call on the CPU pick
+// the same entry, and the colour limits taken from the data (NaN limits).
+// Calls only the message sink (g_message) and no GL.
 //
 // A value v between vmin and vmax picks entry floor(256 (v - vmin) / (vmax -
 // vmin)), clamped to 0..255: vmin gives entry 0, vmax entry 255, values
 // beyond either bound the end entry on their side; vmin > vmax runs the map
 // backwards. A NaN value has no colour: (0, 0, 0, 0).
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "sketra_internal.h"
 
@@ -24,9 +28,74 @@ const char* const MSG_BAD_MAP = "g_colormap: the map must be one of G_VIRIDIS ..
 const char* const MSG_BAD_BOUNDS =
     "g_colormap: vmin and vmax must be finite and different; the map's middle colour is used";
 
+// Limits taken from data of a single value reach this far on each side.
+constexpr double FLAT_LIMITS_HALF_WIDTH = 0.5;
+
+// One scale's last colour mapping.
+struct Mapping {
+    int64_t frame = -1;  // g_frame_number when noted; -1: never
+    std::vector<G_COLOR> table;
+    double vmin = 0.0, vmax = 1.0;
+};
+
+struct G_COLORMAP_STATE {
+    Mapping last[G_SCALE_COUNT];
+};
+
+G_COLORMAP_STATE COLORMAP;
+
+template <typename T>
+void data_limits(const T* values, size_t n, double& vmin, double& vmax) {
+    if (!sketra::colormap_limits_from_data(vmin, vmax)) return;
+    bool any = false;
+    double lo = 0.0, hi = 1.0;
+    for (size_t k = 0; values != nullptr && k < n; ++k) {
+        const double v = values[k];
+        if (!std::isfinite(v)) continue;
+        lo = any ? std::min(lo, v) : v;
+        hi = any ? std::max(hi, v) : v;
+        any = true;
+    }
+    if (any && lo == hi) {
+        lo -= FLAT_LIMITS_HALF_WIDTH;
+        hi += FLAT_LIMITS_HALF_WIDTH;
+    }
+    vmin = lo;
+    vmax = hi;
+}
+
 }  // namespace
 
 namespace sketra {
+
+bool colormap_limits_from_data(double vmin, double vmax) {
+    return std::isnan(vmin) && std::isnan(vmax);
+}
+
+void colormap_data_limits(const float* values, size_t n, double& vmin, double& vmax) {
+    data_limits(values, n, vmin, vmax);
+}
+
+void colormap_data_limits(const double* values, size_t n, double& vmin, double& vmax) {
+    data_limits(values, n, vmin, vmax);
+}
+
+void note_colour_mapping(const G_COLOR* table, double vmin, double vmax) {
+    if (g_current_scale_ptr == nullptr || table == nullptr) return;
+    Mapping& m = COLORMAP.last[g_current_scale_id];
+    m.frame = g_frame_number;
+    m.table.assign(table, table + G_COLORMAP_ENTRIES);
+    m.vmin = vmin;
+    m.vmax = vmax;
+}
+
+bool last_colour_mapping(int id, G_COLOUR_MAPPING& out) {
+    if (id < 0 || id >= G_SCALE_COUNT) return false;
+    const Mapping& m = COLORMAP.last[id];
+    if (m.frame != g_frame_number) return false;
+    out = {m.table.data(), m.vmin, m.vmax};
+    return true;
+}
 
 bool colormap_valid(int map) { return map >= 0 && map < G_COLORMAP_COUNT; }
 

@@ -5,11 +5,14 @@
 // (stream_*): the modules that draw
 // (g_vertex_buffer, g_triangle_buffer, g_scale, g_light, g_cls_finish,
 // g_text, g_image) issue them here; the layers that want them (the vector
-// figure's recorder) register. Calls nothing else.
+// figure's recorder) register; and read_screen, what the screen shows so
+// far (the legend's choice of place). Calls nothing else but GL.
 //
 // Under the hood: a short list walked in registration order; the flag is
 // kept equal to "the list is not empty" so that issuing modules test one
 // byte before they make a command.
+#include <algorithm>
+
 #include "sketra_internal.h"
 
 namespace sketra {
@@ -49,6 +52,19 @@ void frame_stream_send(const G_FRAME_COMMAND& command) {
     // A listener may leave the stream while it takes a command: walk a copy.
     const auto now = FRAME_STREAM.listeners;
     for (G_FRAME_LISTENER listener : now) listener(command);
+}
+
+// What the screen shows in a rectangle of drawable pixels: the back buffer
+// as read (one sample per pixel where it is multisampled, enough to tell
+// ink from background).
+void read_screen(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
+    rgba.assign(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 0);
+    if (rgba.empty()) return;
+    GLint alignment = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
 }
 
 }  // namespace sketra

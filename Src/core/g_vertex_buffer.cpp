@@ -85,7 +85,11 @@ struct G_VERTEX_BUFFER_STATE {
     bool watching = false;
     bool watched[G_SCALE_COUNT];                   // which scales are watched
     sketra::G_DATA_EXTENT extents[G_SCALE_COUNT];  // each scale's extent so far
-    int extent_pauses = 0;                         // pause_data_extent calls not yet resumed
+    // What filled regions drew (images, filled contours): a fit shows them
+    // exactly, without the margin it leaves around points and lines.
+    sketra::G_DATA_EXTENT exact_extents[G_SCALE_COUNT];
+    int extent_pauses = 0;  // pause_data_extent calls not yet resumed
+    int exact_depth = 0;    // begin_exact_data calls not yet ended
     // A stippled polyline's segment coordinates, kept for its stream command.
     std::vector<float> polyline_phases;
 };
@@ -97,7 +101,9 @@ void grow_extent(const G_VECTOR& p) {
         sketra::window_camera_active || VERTEX_BUFFER.extent_pauses > 0)
         return;
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    sketra::G_DATA_EXTENT& e = VERTEX_BUFFER.extents[g_current_scale_id];
+    sketra::G_DATA_EXTENT& e = VERTEX_BUFFER.exact_depth > 0
+                                   ? VERTEX_BUFFER.exact_extents[g_current_scale_id]
+                                   : VERTEX_BUFFER.extents[g_current_scale_id];
     if (!e.any) {
         e = {true, p.x, p.x, p.y, p.y};
         return;
@@ -468,6 +474,7 @@ void watch_data_extent(int id, bool on) {
     g_check_scale_id(id);
     VERTEX_BUFFER.watched[id] = on;
     VERTEX_BUFFER.extents[id].any = false;
+    VERTEX_BUFFER.exact_extents[id].any = false;
     VERTEX_BUFFER.watching = false;
     for (bool w : VERTEX_BUFFER.watched) VERTEX_BUFFER.watching = VERTEX_BUFFER.watching || w;
 }
@@ -479,10 +486,24 @@ G_DATA_EXTENT take_data_extent(int id) {
     return e;
 }
 
+G_DATA_EXTENT take_exact_data_extent(int id) {
+    g_check_scale_id(id);
+    const G_DATA_EXTENT e = VERTEX_BUFFER.exact_extents[id];
+    VERTEX_BUFFER.exact_extents[id].any = false;
+    return e;
+}
+
+void begin_exact_data() { ++VERTEX_BUFFER.exact_depth; }
+void end_exact_data() {
+    if (VERTEX_BUFFER.exact_depth > 0) --VERTEX_BUFFER.exact_depth;
+}
+
 void note_data_rectangle(double x0, double y0, double x1, double y1) {
     if (!VERTEX_BUFFER.watching || g_current_scale_ptr == nullptr) return;
+    begin_exact_data();
     for (double x : {x0, x1})
         for (double y : {y0, y1}) grow_extent({static_cast<float>(x), static_cast<float>(y), 0.0f});
+    end_exact_data();
 }
 
 void pause_data_extent() { ++VERTEX_BUFFER.extent_pauses; }

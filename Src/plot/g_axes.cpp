@@ -631,11 +631,14 @@ void g_axes_2D(const char* x_label, const char* y_label) {
     sketra::begin_text_batch();
     draw_axis_labels(layout.x);
     draw_axis_labels(layout.y);
-    const AxisTitles t = place_axis_titles(layout, x_label, y_label);
-    if (t.has_x) g_text_standard(t.x_pen[0], t.x_pen[1], "%s", x_label);
+    // In a layout a label longer than its plot is shortened, not given room.
+    const std::string x_fit = sketra::layout_fit_text(x_label, r.width);
+    const std::string y_fit = sketra::layout_fit_text(y_label, r.height);
+    const AxisTitles t = place_axis_titles(layout, x_fit.c_str(), y_fit.c_str());
+    if (t.has_x) g_text_standard(t.x_pen[0], t.x_pen[1], "%s", x_fit.c_str());
     if (t.has_y) {
         g_text_angle(90.0f);
-        g_text_standard(t.y_pen[0], t.y_pen[1], "%s", y_label);
+        g_text_standard(t.y_pen[0], t.y_pen[1], "%s", y_fit.c_str());
     }
     sketra::end_text_batch();
 }

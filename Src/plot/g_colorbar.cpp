@@ -1,6 +1,8 @@
 // g_colorbar: a colour map shown as a bar beside the plots.
 //
-// Keeps no state. Offers g_colorbar, drawn in window units: the bar's fill
+// Keeps no state. Offers g_colorbar, drawn in window units, and
+// g_colorbar_2D, the bar right of a 2D plot for the last colour-mapped item
+// drawn in it this frame (g_colormap keeps its table and limits): the bar's fill
 // (one entry per step, through the field-image module), a frame and ticks
 // through the pen in the current line colour, and tick labels and the
 // optional label through the text module in the current text colour and
@@ -26,6 +28,16 @@ const char* const MSG_BAD_RECTANGLE =
     "g_colorbar: the bar needs a finite position and a positive width and height; nothing drawn";
 const char* const MSG_BAD_BOUNDS =
     "g_colorbar: vmin and vmax must be finite and different; nothing drawn";
+
+const char* const MSG_BAD_ID_2D = "g_colorbar_2D: the id must lie within 0..127; nothing drawn";
+const char* const MSG_NOT_2D = "g_colorbar_2D: scale %d is not a 2D scale; nothing drawn\n";
+const char* const MSG_NOTHING_MAPPED =
+    "g_colorbar_2D: nothing colour-mapped was drawn in scale %d this frame; nothing drawn\n";
+
+// The bar g_colorbar_2D puts right of a plot, window units.
+constexpr double COLORBAR_2D_GAP = 12.0;    // plot frame to bar
+constexpr double COLORBAR_2D_WIDTH = 16.0;  // the bar itself
+constexpr double COLORBAR_2D_EDGE = 4.0;    // ink to the window's edge
 
 constexpr int TICK_COUNT = 5;        // ticks asked of g_ticks
 constexpr int MAX_TICKS = 16;        // room for what g_ticks returns
@@ -192,25 +204,9 @@ void segment(double xa, double ya, double xb, double yb) {
     g_plot_3D(xb, yb, 0.0);
 }
 
-}  // namespace
-
-void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
-                const char* label) {
-    if (!sketra::colormap_valid(map)) {
-        g_message(MSG_BAD_MAP);
-        return;
-    }
-    if (!rectangle_valid(x, y, width, height)) {
-        g_message(MSG_BAD_RECTANGLE);
-        return;
-    }
-    if (!sketra::colormap_bounds_valid(vmin, vmax)) {
-        g_message(MSG_BAD_BOUNDS);
-        return;
-    }
-    if (g_current_scale_ptr == nullptr) {
-        g_fail_without_scale("g_colorbar");
-    }
+// The bar through `table`; the arguments have been checked.
+void draw_bar(const G_COLOR* table, double vmin, double vmax, double x, double y, double width,
+              double height, const char* label) {
     const float angle = g_current_text_angle;
     g_text_angle(0.0f);
     const Layout layout = make_layout(vmin, vmax, x, y, width, height, label);
@@ -229,11 +225,11 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
         steps[k] = static_cast<float>((k + 0.5) / G_COLORMAP_ENTRIES);
     const float z = g_take_2d_depth();
     if (vertical)
-        sketra::image_draw_table(steps, 1, G_COLORMAP_ENTRIES, x, y + height, x + width, y,
-                                 sketra::colormap_table(map), 0.0, 1.0, z);
+        sketra::image_draw_table(steps, 1, G_COLORMAP_ENTRIES, x, y + height, x + width, y, table,
+                                 0.0, 1.0, z);
     else
-        sketra::image_draw_table(steps, G_COLORMAP_ENTRIES, 1, x, y + height, x + width, y,
-                                 sketra::colormap_table(map), 0.0, 1.0, z);
+        sketra::image_draw_table(steps, G_COLORMAP_ENTRIES, 1, x, y + height, x + width, y, table,
+                                 0.0, 1.0, z);
 
     // Frame and ticks, on the right of a vertical bar, below a horizontal one.
     segment(x, y, x + width, y);
@@ -258,6 +254,78 @@ void g_colorbar(int map, double vmin, double vmax, double x, double y, double wi
     }
     sketra::end_text_batch();
     g_text_angle(angle);
+}
+
+// How far right of x = `x` the ink of an upright bar there reaches.
+double bar_reach(double vmin, double vmax, double x, double y, double height, const char* label) {
+    const Layout l = make_layout(vmin, vmax, x, y, COLORBAR_2D_WIDTH, height, label);
+    double right = x + COLORBAR_2D_WIDTH + TICK_LENGTH;
+    for (const Placed& p : l.labels) right = std::max(right, static_cast<double>(p.box.right));
+    if (l.has_power) right = std::max(right, static_cast<double>(l.power.box.right));
+    if (l.has_label) right = std::max(right, static_cast<double>(l.label.box.right));
+    return right - x;
+}
+
+}  // namespace
+
+void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
+                const char* label) {
+    if (!sketra::colormap_valid(map)) {
+        g_message(MSG_BAD_MAP);
+        return;
+    }
+    if (!rectangle_valid(x, y, width, height)) {
+        g_message(MSG_BAD_RECTANGLE);
+        return;
+    }
+    // NaN limits: those of the last colour-mapped item of the current scale.
+    sketra::G_COLOUR_MAPPING last;
+    if (sketra::colormap_limits_from_data(vmin, vmax) && g_current_scale_ptr != nullptr &&
+        sketra::last_colour_mapping(g_current_scale_id, last)) {
+        vmin = last.vmin;
+        vmax = last.vmax;
+    }
+    if (!sketra::colormap_bounds_valid(vmin, vmax)) {
+        g_message(MSG_BAD_BOUNDS);
+        return;
+    }
+    if (g_current_scale_ptr == nullptr) {
+        g_fail_without_scale("g_colorbar");
+    }
+    draw_bar(sketra::colormap_table(map), vmin, vmax, x, y, width, height, label);
+}
+
+void g_colorbar_2D(int id, const char* label) {
+    if (id < 0 || id >= G_SCALE_COUNT) {
+        g_message(MSG_BAD_ID_2D);
+        return;
+    }
+    if (g_scale_definition_count(id) == 0 || sketra_inner_scale[id].is_3D) {
+        g_message_f(MSG_NOT_2D, id);
+        return;
+    }
+    sketra::G_COLOUR_MAPPING last;
+    if (!sketra::last_colour_mapping(id, last)) {
+        g_message_f(MSG_NOTHING_MAPPED, id);
+        return;
+    }
+    if (!sketra::colormap_bounds_valid(last.vmin, last.vmax)) {
+        g_message(MSG_BAD_BOUNDS);
+        return;
+    }
+    const int previous = g_current_scale_ptr != nullptr ? g_current_scale_id : -1;
+    if (previous != id) g_sel_scale(id);
+    const G_SCREEN& s = sketra_inner_scale[id].screen;
+    double x = s.x + s.width + COLORBAR_2D_GAP;
+    // Without a layout the bar and its labels stay inside the window,
+    // closer to the plot (over its edge at worst) when the window ends first.
+    if (!sketra::has_screen_recipe(id)) {
+        const double reach = bar_reach(last.vmin, last.vmax, x, s.y, s.height, label);
+        const double over = x + reach + COLORBAR_2D_EDGE - sketra::window_units_width();
+        if (over > 0.0) x = std::max(0.0, x - over);
+    }
+    draw_bar(last.table, last.vmin, last.vmax, x, s.y, COLORBAR_2D_WIDTH, s.height, label);
+    if (previous >= 0 && previous != id) g_sel_scale(previous);
 }
 
 namespace sketra {

@@ -1148,6 +1148,7 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
     const G_COLOR saved = g_current_area_color;
     g_begin_triangles();
     std::vector<G_VECTOR> mapped;
+    sketra::begin_exact_data();  // the bands fill their field: a fit shows it exactly
     sketra::contour_band_pieces(
         values, nx, ny, x0, y0, x1, y1, sorted, [&](int band, const G_POINT_2D* points, int count) {
             mapped.clear();
@@ -1160,5 +1161,6 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
             for (int k = 1; k + 1 < count; ++k)
                 g_emit_triangle(mapped[0], mapped[k], mapped[k + 1]);
         });
+    sketra::end_exact_data();
     g_current_area_color = saved;
 }

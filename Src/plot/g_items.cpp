@@ -463,8 +463,10 @@ void g_scatter_map_2D(const char* label, const double* x, const double* y, const
             g_colormap(map, 0.0, vmin, vmax);
             return;
         }
+        sketra::colormap_data_limits(values, static_cast<size_t>(n), vmin, vmax);
         bounds_valid = sketra::colormap_bounds_valid(vmin, vmax);
         if (!bounds_valid && n > 0) g_colormap(map, 0.0, vmin, vmax);
+        sketra::note_colour_mapping(sketra::colormap_table(map), vmin, vmax);
     }
     {
         G_MARKERS markers(values != nullptr, sizes != nullptr);

@@ -4,8 +4,9 @@
 // keeps for what is drawn around it), the fitted scales and their last data
 // extents, and the axis links, all in one struct (G_LAYOUT_STATE LAYOUT).
 // Offers g_layout_grid, g_fit_2D and g_link_axes, and to the other layers
-// the decoration bracket (sketra::G_DECORATION), the home range navigation
-// returns to and the following of links.
+// the decoration bracket (sketra::G_DECORATION), labels shortened with an
+// ellipsis to fit a laid-out plot, the home range navigation returns to and
+// the following of links.
 //
 // Under the hood: a layer above the core, working between frames. The
 // decorations of a laid-out scale (g_axes, g_legend, g_colorbar) open an
@@ -15,13 +16,14 @@
 // recipes, edges that are a fraction of the window plus units, which the
 // core (g_scale) places again whenever the drawable changes. The core keeps
 // each fitted scale's data extent (g_vertex_buffer, g_image); the frame's
-// end takes it, widens it to g_ticks's nice limits (g_ticks, at the tick
-// count g_axes asks for) and shows the result through g_navigate, which
+// end takes it, adds the margin around points and lines (filled regions
+// are shown exactly) and shows the result through g_navigate, which
 // returns to it on a double click and moves linked scales together.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "sketra_internal.h"
@@ -49,17 +51,19 @@ constexpr double MIN_PLOT_UNITS = 16.0;
 constexpr double SHRINK_SLACK = 0.75;
 constexpr double MIN_SHRINK_SLACK = 4.0;
 
-// A fitted range reaches this fraction of its nice span beyond the nice
-// limits, so that data on a limit stay clear of the frame.
-constexpr double FIT_MARGIN = 0.02;
-constexpr int TICK_ROOM = 64;  // room for what g_ticks returns
+// A fitted range reaches this fraction of the data's extent beyond it on
+// each side (of its decades on a log axis), so that markers on the extremes
+// stay clear of the frame; filled regions (images, filled contours) are
+// shown exactly.
+constexpr double FIT_MARGIN = 0.05;
 // A zero-width extent is widened by this fraction of its value (or by 1).
 constexpr double FLAT_WIDENING = 0.1;
-// Grid positions are rounded by this fraction of a step, and by a few
-// single-precision roundings of the data's magnitude.
-constexpr double STEP_TOLERANCE = 1e-9;
-constexpr double FLOAT_ROUNDING = 4.0 * 1.1920929e-7;
 constexpr int FLOAT_DIGITS = 7;
+
+// Labels too long for their plot end in an ellipsis.
+constexpr const char* ELLIPSIS = "\u2026";
+constexpr unsigned UTF8_CONTINUATION_MASK = 0xC0;
+constexpr unsigned UTF8_CONTINUATION_BITS = 0x80;
 
 enum Side { LEFT = 0, TOP = 1, RIGHT = 2, BOTTOM = 3, SIDES = 4 };
 constexpr int AXES = 2;  // x, y
@@ -96,8 +100,10 @@ struct G_LAYOUT_STATE {
     Grid grid;                        // the grid of g_layout_grid (inactive without one)
     Room rooms[G_SCALE_COUNT];        // per scale, the room kept around its plot
     bool fitted[G_SCALE_COUNT] = {};  // per scale, whether g_fit_2D fits it
-    // Per scale, the last extent with data.
+    // Per scale, the last extents with data: of points and lines, and of
+    // filled regions.
     sketra::G_DATA_EXTENT fit_extent[G_SCALE_COUNT] = {};
+    sketra::G_DATA_EXTENT fit_exact[G_SCALE_COUNT] = {};
     int follow[AXES][G_SCALE_COUNT] = {};  // the scale each axis follows, or -1
     bool linked[G_SCALE_COUNT] = {};       // follows or is followed on some axis
     bool links_ready = false;              // `follow` has been set to UNLINK throughout
@@ -144,22 +150,23 @@ double room(int id, Side side) {
     return std::max(MIN_MARGIN, std::ceil(kept));
 }
 
-// One edge per cell boundary along one direction: the plots share what is
-// left of the window after every gap equally, so each edge is a fraction of
-// the window's size plus units.
+// The plot edges along one direction: the window is cut into equal cells
+// (EDGE_PADDING at the window's edges, CELL_SPACING between cells), and
+// each plot keeps its own row's or column's gaps inside its cell, so that
+// a long label narrows only the plots of its own column (or row). Each
+// edge is a fraction of the window's size plus units.
 void lay_out_line(int count, const std::vector<double>& before, const std::vector<double>& after,
                   std::vector<sketra::G_EDGE_RECIPE>& starts,
                   std::vector<sketra::G_EDGE_RECIPE>& ends) {
-    double gaps = 2.0 * EDGE_PADDING + (count - 1) * CELL_SPACING;
-    for (int i = 0; i < count; ++i) gaps += before[i] + after[i];
+    // The units every cell gives up for the paddings and spacings.
+    const double shared = (2.0 * EDGE_PADDING + (count - 1) * CELL_SPACING) / count;
     starts.assign(count, {});
     ends.assign(count, {});
-    double units = EDGE_PADDING;
     for (int i = 0; i < count; ++i) {
-        units += before[i];
-        starts[i] = {static_cast<double>(i) / count, units - i * gaps / count};
-        ends[i] = {static_cast<double>(i + 1) / count, units - (i + 1) * gaps / count};
-        units += after[i] + CELL_SPACING;
+        const double cell_start = EDGE_PADDING + i * CELL_SPACING - i * shared;
+        const double cell_end = EDGE_PADDING + i * CELL_SPACING - (i + 1) * shared;
+        starts[i] = {static_cast<double>(i) / count, cell_start + before[i]};
+        ends[i] = {static_cast<double>(i + 1) / count, cell_end - after[i]};
     }
 }
 
@@ -245,12 +252,6 @@ void note_decoration(int id, const sketra::G_INK_BOX& box) {
 
 // ---------------------------------------------------------------- fitting
 
-// The tick count g_axes_2D asks of g_ticks for a scale's axis.
-int tick_count(int id, int axis) {
-    const G_SCREEN& s = sketra_inner_scale[id].screen;
-    return sketra::axis_tick_count(static_cast<float>(axis == 0 ? s.width : s.height), axis == 1);
-}
-
 // The shortest decimal that a float holds as `v` (7 significant digits).
 double float_decimal(double v) {
     char text[32];
@@ -258,38 +259,43 @@ double float_decimal(double v) {
     return std::strtod(text, nullptr);
 }
 
-// [lo, hi] widened to the grid of g_ticks's labelling (whole decades on a
-// log axis), plus the margin. False when nothing sensible comes out.
-bool nice_limits(double lo, double hi, bool log, int count, double* out_lo, double* out_hi) {
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
-    // The extent comes from single-precision vertices: -0.1 arrives as
-    // -0.100000001, which g_ticks would label as a range just past -0.1.
-    lo = float_decimal(lo);
-    hi = float_decimal(hi);
-    if (lo == hi) {
-        const double widening = lo != 0.0 ? std::fabs(lo) * FLAT_WIDENING : 1.0;
-        lo -= widening;
-        hi += widening;
+// One axis of a fit, in scale coordinates (decades on a log axis): the
+// extent of points and lines [lo, hi] (when `points`) plus the margin,
+// joined with the extent of filled regions [exact_lo, exact_hi] (when
+// `exact`) as it is. False when nothing sensible comes out.
+bool fit_limits(bool points, double lo, double hi, bool exact, double exact_lo, double exact_hi,
+                double* out_lo, double* out_hi) {
+    if (!points && !exact) return false;
+    double fit_lo = 0.0, fit_hi = 0.0;
+    if (points) {
+        if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
+        // The extent comes from single-precision vertices: -0.1 arrives as
+        // -0.100000001; the margin is taken from the value the data meant.
+        lo = float_decimal(lo);
+        hi = float_decimal(hi);
+        if (lo == hi && !exact) {
+            const double widening = lo != 0.0 ? std::fabs(lo) * FLAT_WIDENING : 1.0;
+            lo -= widening;
+            hi += widening;
+        }
+        const double margin = FIT_MARGIN * (hi - lo);
+        fit_lo = lo - margin;
+        fit_hi = hi + margin;
     }
-    double nice_lo, nice_hi;
-    if (log) {
-        nice_lo = std::floor(lo);
-        nice_hi = std::ceil(hi);
-        if (nice_hi == nice_lo) nice_hi += 1.0;
-    } else {
-        double ticks[TICK_ROOM];
-        const int n = g_ticks(lo, hi, count, ticks, TICK_ROOM);
-        if (n < 2) return false;
-        const double step = ticks[1] - ticks[0];
-        if (!(step > 0.0)) return false;
-        const double slack =
-            FLOAT_ROUNDING * std::max(std::fabs(lo), std::fabs(hi)) / step + STEP_TOLERANCE;
-        nice_lo = ticks[0] + std::floor((lo - ticks[0]) / step + slack) * step;
-        nice_hi = ticks[0] + std::ceil((hi - ticks[0]) / step - slack) * step;
+    if (exact) {
+        if (!std::isfinite(exact_lo) || !std::isfinite(exact_hi)) return false;
+        exact_lo = float_decimal(exact_lo);
+        exact_hi = float_decimal(exact_hi);
+        fit_lo = points ? std::min(fit_lo, exact_lo) : exact_lo;
+        fit_hi = points ? std::max(fit_hi, exact_hi) : exact_hi;
+        if (fit_lo == fit_hi) {
+            const double widening = fit_lo != 0.0 ? std::fabs(fit_lo) * FLAT_WIDENING : 1.0;
+            fit_lo -= widening;
+            fit_hi += widening;
+        }
     }
-    const double margin = FIT_MARGIN * (nice_hi - nice_lo);
-    *out_lo = nice_lo - margin;
-    *out_hi = nice_hi + margin;
+    *out_lo = fit_lo;
+    *out_hi = fit_hi;
     return std::isfinite(*out_lo) && std::isfinite(*out_hi) && *out_hi > *out_lo;
 }
 
@@ -350,7 +356,11 @@ void frame_end() {
     for (int id = 0; id < G_SCALE_COUNT; ++id) {
         if (!LAYOUT.fitted[id]) continue;
         const sketra::G_DATA_EXTENT e = sketra::take_data_extent(id);
-        if (e.any) LAYOUT.fit_extent[id] = e;
+        const sketra::G_DATA_EXTENT x = sketra::take_exact_data_extent(id);
+        if (e.any || x.any) {
+            LAYOUT.fit_extent[id] = e;
+            LAYOUT.fit_exact[id] = x;
+        }
     }
     ensure_links();
     for (int id = 0; id < G_SCALE_COUNT; ++id) {
@@ -392,30 +402,32 @@ G_RANGE_2D home_range_2D(int id) {
     if (!involved(id)) return home;
     for (int axis = 0; axis < AXES; ++axis) {
         const std::vector<int> group = linked_group(id, axis);
-        // Fitted members: the nice limits of all their data together.
-        bool any = false;
-        double lo = 0.0, hi = 0.0;
-        for (int m : group) {
-            if (!LAYOUT.fitted[m] || !LAYOUT.fit_extent[m].any) continue;
-            const double m_lo = axis == 0 ? LAYOUT.fit_extent[m].x_min : LAYOUT.fit_extent[m].y_min;
-            const double m_hi = axis == 0 ? LAYOUT.fit_extent[m].x_max : LAYOUT.fit_extent[m].y_max;
-            lo = any ? std::min(lo, m_lo) : m_lo;
-            hi = any ? std::max(hi, m_hi) : m_hi;
+        // Fitted members: all their data together.
+        bool points = false, exact = false;
+        double lo = 0.0, hi = 0.0, exact_lo = 0.0, exact_hi = 0.0;
+        auto join = [axis](const sketra::G_DATA_EXTENT& e, bool& any, double& l, double& h) {
+            if (!e.any) return;
+            const double e_lo = axis == 0 ? e.x_min : e.y_min;
+            const double e_hi = axis == 0 ? e.x_max : e.y_max;
+            l = any ? std::min(l, e_lo) : e_lo;
+            h = any ? std::max(h, e_hi) : e_hi;
             any = true;
+        };
+        for (int m : group) {
+            if (!LAYOUT.fitted[m]) continue;
+            join(LAYOUT.fit_extent[m], points, lo, hi);
+            join(LAYOUT.fit_exact[m], exact, exact_lo, exact_hi);
         }
         double a, b;
         const int root = group_root(group, axis);
         get_axis(usable_2D(root) ? g_defined_range_2D(root) : home, axis, &a, &b);
-        if (any) {
-            double nice_lo, nice_hi;
-            if (nice_limits(lo, hi, g_log_axis(id, axis) != 0, tick_count(id, axis), &nice_lo,
-                            &nice_hi)) {
-                // The defined direction stays: a mirrored axis stays mirrored.
-                double d_a, d_b;
-                get_axis(home, axis, &d_a, &d_b);
-                a = d_a <= d_b ? nice_lo : nice_hi;
-                b = d_a <= d_b ? nice_hi : nice_lo;
-            }
+        double fit_lo, fit_hi;
+        if (fit_limits(points, lo, hi, exact, exact_lo, exact_hi, &fit_lo, &fit_hi)) {
+            // The defined direction stays: a mirrored axis stays mirrored.
+            double d_a, d_b;
+            get_axis(home, axis, &d_a, &d_b);
+            a = d_a <= d_b ? fit_lo : fit_hi;
+            b = d_a <= d_b ? fit_hi : fit_lo;
         }
         set_axis(home, axis, a, b);
     }
@@ -436,6 +448,39 @@ void follow_links_2D(int id, const G_RANGE_2D& range) {
     }
 }
 
+std::string layout_fit_text(const char* text, double room) {
+    if (text == nullptr) return std::string();
+    std::string whole = text;
+    if (g_current_scale_ptr == nullptr || !in_grid(g_current_scale_id) || whole.empty() ||
+        g_text_measure("%s", text).width <= room)
+        return whole;
+    // The longest start of the text, cut between characters (UTF-8 lead
+    // bytes), that fits with the ellipsis after it.
+    std::vector<size_t> cuts;
+    for (size_t i = 1; i < whole.size(); ++i)
+        if ((static_cast<unsigned char>(whole[i]) & UTF8_CONTINUATION_MASK) !=
+            UTF8_CONTINUATION_BITS)
+            cuts.push_back(i);
+    auto shortened = [&](size_t cut) {
+        std::string s = whole.substr(0, cut);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s + ELLIPSIS;
+    };
+    std::string best = ELLIPSIS;
+    size_t lo = 0, hi = cuts.size();  // cuts[0 .. lo) fit, cuts[hi ..) do not
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        const std::string s = shortened(cuts[mid]);
+        if (g_text_measure("%s", s.c_str()).width <= room) {
+            best = s;
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return best;
+}
+
 void layout_reset() {
     for (int id = 0; id < G_SCALE_COUNT; ++id) {
         if (in_grid(id)) clear_screen_recipe(id);
@@ -443,6 +488,7 @@ void layout_reset() {
         if (LAYOUT.fitted[id]) watch_data_extent(id, false);
         LAYOUT.fitted[id] = false;
         LAYOUT.fit_extent[id] = {};
+        LAYOUT.fit_exact[id] = {};
     }
     LAYOUT.grid = Grid{};
     LAYOUT.links_ready = false;

@@ -7,12 +7,18 @@
 // (the plot items' entries: bars, error bars, stems) and g_legend, which
 // draws the entries (a sample of each style and its name) in a white box
 // framed in thin black, sized to its text, in one corner of the current
-// scale's rectangle, and then forgets them. A layer above the core: it
+// scale's rectangle or, for G_LEGEND_BEST, where it covers the least of
+// what the plot shows so far (read back through g_frame_stream), and then
+// forgets them. A layer above the core: it
 // measures and draws text with g_text, draws through the pen, g_marker_s
 // and g_triangle_2D_s with a camera in window units, as g_axes does, and
 // selects the current scale again (g_scale).
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sketra_internal.h"
@@ -54,13 +60,28 @@ constexpr const char* MSG_NO_SCALE = "Call g_sel_scale before g_legend";
 constexpr const char* MSG_BAD_CORNER = "g_legend: the corner is not one of G_LEGEND_CORNER";
 // The last corner of G_LEGEND_CORNER: the best place, which follows the
 // outside one.
-constexpr int LAST_CORNER = 5;
+constexpr int LAST_CORNER = G_LEGEND_BEST;
 static_assert(G_LEGEND_OUTSIDE_RIGHT < LAST_CORNER, "a corner lies beyond the last one");
+constexpr const char* MSG_WIDER_THAN_WINDOW =
+    "g_legend: the legend is wider than the window; it is cut at the window's edge";
+
+constexpr float WINDOW_EDGE = 4.0f;  // an outside legend's ink to the window's edge
+// The best place: a pixel differing from the plot's own background by more
+// than this in a channel is ink; places are tried this many steps apart
+// across the room the box leaves.
+constexpr int INK_TOLERANCE = 8;
+constexpr int BEST_STEPS = 12;
+constexpr int BACKGROUND_SAMPLE_STRIDE = 7;
 
 // The module's mutable state.
 struct G_LEGEND_STATE {
     std::vector<Entry> entries;  // added since the last g_legend
     bool in_scale = false;       // the box being drawn is in the scale's own coordinates
+    // The place G_LEGEND_BEST chose: the box's top-left corner, window units.
+    bool best_place = false;
+    float best_x = 0.0f, best_y = 0.0f;
+    std::vector<uint8_t> pixels;  // the plot as read for the choice
+    std::vector<int> ink_sums;    // summed-area table of its ink
 };
 G_LEGEND_STATE LEGEND;
 
@@ -128,6 +149,98 @@ void marker_sample(const Entry& e, float x, float y) {
     g_marker_s(at(x, y));
 }
 
+// The colour most of the rectangle shows: the plot's own background.
+uint32_t background_of(const std::vector<uint8_t>& pixels) {
+    std::unordered_map<uint32_t, int> counts;
+    uint32_t best = 0;
+    int most = 0;
+    for (size_t k = 0; k + 4 <= pixels.size(); k += 4 * BACKGROUND_SAMPLE_STRIDE) {
+        uint32_t c;
+        std::memcpy(&c, &pixels[k], sizeof c);
+        const int n = ++counts[c];
+        if (n > most) {
+            most = n;
+            best = c;
+        }
+    }
+    return best;
+}
+
+// G_LEGEND_BEST: reads what the plot shows so far and puts the box where it
+// covers the fewest ink pixels, trying the four corners first (top right,
+// top left, bottom left, bottom right) and then places across the plot, so
+// that a tie keeps the earlier. Returns the corner whose margins the place
+// takes when one of the corners won, else notes the place in LEGEND.
+int best_corner(const G_SCREEN& r, float width, float height) {
+    const double f = g_screen_scale_factor;
+    const int px0 = std::max(0, static_cast<int>(std::floor(r.x * f)));
+    const int px1 = std::min(sketra_width, static_cast<int>(std::ceil((r.x + r.width) * f)));
+    const int top = std::max(0, static_cast<int>(std::floor(r.y * f)));
+    const int bottom = std::min(sketra_height, static_cast<int>(std::ceil((r.y + r.height) * f)));
+    const int w = px1 - px0, h = bottom - top;
+    const float free_x = static_cast<float>(r.width) - 2 * MARGIN - width;
+    const float free_y = static_cast<float>(r.height) - 2 * MARGIN - height;
+    if (w <= 0 || h <= 0 || free_x < 0.0f || free_y < 0.0f) return G_LEGEND_TOP_RIGHT;
+    g_vertex_buffer_flush();
+    sketra::read_screen(px0, sketra_height - bottom, w, h, LEGEND.pixels);
+    const uint32_t background = background_of(LEGEND.pixels);
+    uint8_t back[4];
+    std::memcpy(back, &background, sizeof back);
+    // Summed-area table of the ink, rows top-down, one extra row and column.
+    std::vector<int>& sums = LEGEND.ink_sums;
+    sums.assign(static_cast<size_t>(w + 1) * (h + 1), 0);
+    for (int j = 0; j < h; ++j) {
+        const uint8_t* row = &LEGEND.pixels[static_cast<size_t>(h - 1 - j) * w * 4];
+        int run = 0;
+        for (int i = 0; i < w; ++i) {
+            const uint8_t* p = row + 4 * i;
+            bool ink = false;
+            for (int c = 0; c < 3; ++c) ink = ink || std::abs(p[c] - back[c]) > INK_TOLERANCE;
+            run += ink ? 1 : 0;
+            sums[static_cast<size_t>(j + 1) * (w + 1) + i + 1] =
+                sums[static_cast<size_t>(j) * (w + 1) + i + 1] + run;
+        }
+    }
+    auto ink_at = [&](float x, float y) {
+        const int i0 = std::clamp(static_cast<int>(std::floor(x * f)) - px0, 0, w);
+        const int i1 = std::clamp(static_cast<int>(std::ceil((x + width) * f)) - px0, 0, w);
+        const int j0 = std::clamp(static_cast<int>(std::floor(y * f)) - top, 0, h);
+        const int j1 = std::clamp(static_cast<int>(std::ceil((y + height) * f)) - top, 0, h);
+        auto s = [&](int i, int j) { return sums[static_cast<size_t>(j) * (w + 1) + i]; };
+        return s(i1, j1) - s(i0, j1) - s(i1, j0) + s(i0, j0);
+    };
+    const float left = static_cast<float>(r.x) + MARGIN, upper = static_cast<float>(r.y) + MARGIN;
+    const struct {
+        int corner;
+        float x, y;
+    } corners[] = {{G_LEGEND_TOP_RIGHT, left + free_x, upper},
+                   {G_LEGEND_TOP_LEFT, left, upper},
+                   {G_LEGEND_BOTTOM_LEFT, left, upper + free_y},
+                   {G_LEGEND_BOTTOM_RIGHT, left + free_x, upper + free_y}};
+    int best = G_LEGEND_TOP_RIGHT;
+    int least = ink_at(corners[0].x, corners[0].y);
+    for (const auto& c : corners) {
+        const int ink = ink_at(c.x, c.y);
+        if (ink < least) {
+            least = ink;
+            best = c.corner;
+        }
+    }
+    for (int v = 0; v <= BEST_STEPS && least > 0; ++v)
+        for (int u = 0; u <= BEST_STEPS && least > 0; ++u) {
+            const float x = left + free_x * u / BEST_STEPS, y = upper + free_y * v / BEST_STEPS;
+            const int ink = ink_at(x, y);
+            if (ink < least) {
+                least = ink;
+                best = G_LEGEND_BEST;
+                LEGEND.best_x = x;
+                LEGEND.best_y = y;
+            }
+        }
+    LEGEND.best_place = best == G_LEGEND_BEST;
+    return best;
+}
+
 }  // namespace
 
 namespace sketra {
@@ -189,6 +302,7 @@ void g_legend(int corner) {
     const float height =
         2 * PADDING + LEGEND.entries.size() * row + (LEGEND.entries.size() - 1) * ROW_GAP;
     const G_SCREEN r = g_current_scale_ptr->screen;
+    if (corner == G_LEGEND_BEST) corner = best_corner(r, width, height);
     const bool right = corner == G_LEGEND_TOP_RIGHT || corner == G_LEGEND_BOTTOM_RIGHT;
     const bool bottom = corner == G_LEGEND_BOTTOM_LEFT || corner == G_LEGEND_BOTTOM_RIGHT;
     const bool outside = corner == G_LEGEND_OUTSIDE_RIGHT;
@@ -200,7 +314,18 @@ void g_legend(int corner) {
     if (outside) {
         x0 = static_cast<float>(r.x + r.width) + MARGIN;
         y0 = static_cast<float>(r.y);
+        // Without a layout to make room it is moved left into the window.
+        const float window_width = static_cast<float>(sketra::window_units_width());
+        if (!sketra::has_screen_recipe(g_current_scale_id) &&
+            x0 + width + WINDOW_EDGE > window_width) {
+            if (width + 2 * WINDOW_EDGE > window_width) g_message(MSG_WIDER_THAN_WINDOW);
+            x0 = std::max(WINDOW_EDGE, window_width - WINDOW_EDGE - width);
+        }
+    } else if (LEGEND.best_place) {
+        x0 = LEGEND.best_x;
+        y0 = LEGEND.best_y;
     }
+    LEGEND.best_place = false;
     sketra::G_DECORATION decoration;  // what a layout leaves room for
     if (outside) decoration.add(x0, y0, x0 + width, y0 + height);
     sketra::pause_data_extent();  // the box and samples are not data to fit

@@ -562,6 +562,7 @@ void g_image_2D(const float* values, int nx, int ny, double x0, double y0, doubl
         return;
     }
     if (!check_image(caller, values, nx, ny, x0, y0, x1, y1)) return;
+    sketra::colormap_data_limits(values, static_cast<size_t>(nx) * ny, vmin, vmax);
     check_bounds(caller, vmin, vmax);
     if (must_wait()) {
         wait_with_values(values, nx, ny, x0, y0, x1, y1, sketra::colormap_table(map), true, vmin,
@@ -572,6 +573,7 @@ void g_image_2D(const float* values, int nx, int ny, double x0, double y0, doubl
                     z);
     }
     sketra::note_data_rectangle(x0, y0, x1, y1);
+    sketra::note_colour_mapping(sketra::colormap_table(map), vmin, vmax);
     if (sketra::frame_stream_listened)
         send_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1,
                    sketra::colormap_table(map), vmin, vmax);
@@ -581,6 +583,7 @@ void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0,
                       double y1, const G_COLOR* table, double vmin, double vmax) {
     const char* const caller = "g_image_table_2D";
     if (!check_image(caller, table == nullptr ? nullptr : values, nx, ny, x0, y0, x1, y1)) return;
+    sketra::colormap_data_limits(values, static_cast<size_t>(nx) * ny, vmin, vmax);
     check_bounds(caller, vmin, vmax);
     if (must_wait()) {
         wait_with_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax);
@@ -589,6 +592,7 @@ void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0,
         draw_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax, z);
     }
     sketra::note_data_rectangle(x0, y0, x1, y1);
+    sketra::note_colour_mapping(table, vmin, vmax);
     if (sketra::frame_stream_listened)
         send_field(G_FIELD_KIND::VALUES, values, nx, ny, x0, y0, x1, y1, table, vmin, vmax);
 }

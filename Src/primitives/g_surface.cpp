@@ -140,8 +140,11 @@ void g_surface_3D(const float* heights, const float* values, int nx, int ny, dou
         g_message(MSG_NOT_3D);
         return;
     }
+    sketra::colormap_data_limits(values != nullptr ? values : heights, static_cast<size_t>(nx) * ny,
+                                 vmin, vmax);
     const bool bounds_valid = sketra::colormap_bounds_valid(vmin, vmax);
     if (!bounds_valid) g_message(MSG_BAD_BOUNDS);
+    sketra::note_colour_mapping(sketra::colormap_table(map), vmin, vmax);
     const G_GRID grid = {heights, nx, ny, x0, y0, (x1 - x0) / (nx - 1), (y1 - y0) / (ny - 1)};
     const G_PAINT paint = {values,       sketra::colormap_table(map), vmin, vmax,
                            bounds_valid, g_current_area_color.a};

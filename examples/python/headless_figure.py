@@ -31,6 +31,6 @@ sketra.grid_2D(0)
 sketra.line_color(0, 0, 0, 1)
 sketra.axes_2D("x", "y")
 sketra.title("Two waves")
-sketra.legend(sketra.LEGEND_TOP_RIGHT)
+sketra.legend()  # placed where it hides the least of the curves
 sketra.finish()
 print(f"wrote {png} and {svg}")

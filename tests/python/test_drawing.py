@@ -120,6 +120,34 @@ def test_a_field_image_shows_each_cell_in_its_map_colour(frame):
     assert near(at(pixels, 250, 50), WHITE)
 
 
+def test_a_field_image_takes_its_colour_limits_from_its_data_by_default(frame):
+    # A 0..100 ramp: 0 in the map's first entry, 100 in its last (viridis'
+    # published end colours), not almost everything in the top colour.
+    field = np.array([[0.0, 50.0, 100.0]], dtype=np.float32)
+    sketra.image_2D(field, 0, 0, 300, 100)
+    pixels = present()
+    assert near(at(pixels, 50, 50), rgba(0.267004, 0.004874, 0.329415))
+    assert near(at(pixels, 250, 50), rgba(0.993248, 0.906157, 0.143936))
+    middle = tuple(round(255 * c) for c in sketra.colormap(sketra.VIRIDIS, 50, 0, 100))
+    assert near(at(pixels, 150, 50), middle)
+
+
+def test_a_colour_bar_beside_a_plot_shows_its_last_image(frame):
+    sketra.def_scale_2D(6, 0, 1, 0, 1, 20, 20, 200, 260)
+    sketra.sel_scale(6)
+    sketra.image_2D(np.array([[0.0, 100.0]], dtype=np.float32), 0, 0, 1, 1)
+    sketra.colorbar_2D(6, "u")
+    pixels = present()
+    # The bar 12 units right of the plot, as tall as it (window rows 20..279):
+    # window row r shows entry floor(256 (280 - r - 0.5) / 260), 252 at row
+    # 23 and 3 at row 276.
+    def entry(k):
+        return tuple(round(255 * c) for c in sketra.colormap(sketra.VIRIDIS, (k + 0.5) / 256, 0, 1))
+
+    assert near(at(pixels, 240, HEIGHT - 1 - 23), entry(252))
+    assert near(at(pixels, 240, HEIGHT - 1 - 276), entry(3))
+
+
 def test_an_rgba_picture_and_a_colour_table(frame):
     picture = np.zeros((1, 2, 4), dtype=np.uint8)
     picture[0, 0] = (255, 0, 0, 255)

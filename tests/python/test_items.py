@@ -175,9 +175,8 @@ def test_a_fitted_scale_shows_its_items_data_from_the_next_frame(frame):
         sketra.scatter_2D(np.array([0.3, 9.7]), np.array([1.0, -2.2]))
         sketra.lines_2D(np.array([4.0, 5.0]), np.array([3.1, 0.0]))
         sketra.finish()
-    # The data's nice limits (0 .. 10 and -3 .. 4), 2 % of their span beyond:
-    # data x 0 lands 2 % of 200 units (4) right of the rectangle's left edge.
+    # The data's extent (0.3 .. 9.7 and -2.2 .. 3.1) and 5 % of it beyond.
     left, bottom = sketra.window_to_data_2D(5, 200, 300)
     right, top = sketra.window_to_data_2D(5, 400, 0)
-    assert left == pytest.approx(-0.2, abs=1e-3) and right == pytest.approx(10.2, abs=1e-3)
-    assert bottom == pytest.approx(-3.14, abs=1e-3) and top == pytest.approx(4.14, abs=1e-3)
+    assert left == pytest.approx(-0.17, abs=1e-3) and right == pytest.approx(10.17, abs=1e-3)
+    assert bottom == pytest.approx(-2.465, abs=1e-3) and top == pytest.approx(3.365, abs=1e-3)
