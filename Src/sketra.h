@@ -269,6 +269,29 @@ void g_text_angle(float degrees);
 G_TEXT_EXTENT g_text_measure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args);
 
+// Fonts, fallback and math.
+//
+// g_text_font_core and the presets take a font file or, for a string
+// without a slash that names no file, a family name or fontconfig pattern
+// ("DejaVu Serif", "Noto Sans Mono:bold"). Without the default font file
+// the default face is fontconfig's sans-serif (Noto Sans CJK where
+// installed, else DejaVu Sans). A character the current face lacks is drawn
+// from the face fontconfig names for it, at the same size and baseline.
+// Text is shaped with HarfBuzz: kerning, ligatures and combining marks as
+// the font defines them, in what is drawn, measured and exported alike.
+//
+// g_text_math(flag): non-zero makes every later text call read $...$ as
+// math (superscripts ^ and subscripts _ with braces, \frac{}{}, \sqrt{},
+// Greek letters \alpha ... \Omega, operators and symbols such as \nabla
+// \partial \cdot \times \pm \infty \leq \approx \propto \sum \int, \mathrm{}
+// \mathbf{}, spaces \, \; \quad, accents \hat{} \bar{} \dot{} \vec{}); \$
+// is a dollar. Unpaired dollars or braces leave the text as it stands;
+// unknown commands are drawn as they stand; each fault is reported once per
+// text. 0 (the start-up value) draws text as it stands. The plot layer's
+// labels (axis labels, titles, legend entries, colour bar labels,
+// annotations) always read math.
+void g_text_math(int flag);  // non-zero: the text calls read $...$ as math; 0: drawn as it stands
+
 // ======================================================================
 // 11. Saving frames, recording movies and running without a display
 // ======================================================================
