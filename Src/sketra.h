@@ -435,7 +435,8 @@ void g_navigate_3D(int id);
 // largest magnitude's, used when a value reaches 1e5 or the ticks lie less
 // than 1e-4 apart) and the fewest decimals that show every mantissa
 // exactly. g_tick_label(value, format, label, size) writes one label
-// (never "-0"). Both need no window.
+// (never "-0"), negative values with the minus sign U+2212 ("\xE2\x88\x92",
+// three bytes) where the buffer holds it. Both need no window.
 
 struct G_TICK_FORMAT {
     int decimals;  // digits after the point of every label

@@ -728,6 +728,11 @@ constexpr int AXIS_MAX_TARGET_TICKS = 12;
 // is widened to the ticks of the same count.
 int axis_tick_count(float length, bool vertical);
 
+// Writes the minus sign U+2212 for each hyphen-minus of the formatted
+// number in `text` (a buffer of `size` bytes), as far as the buffer holds
+// the longer text: how the plot layer's numbers show their sign.
+void use_minus_sign(char* text, size_t size);
+
 }  // namespace sketra
 
 // ======================================================================

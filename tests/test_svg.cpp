@@ -600,10 +600,12 @@ TEST_F(SvgFigures, ColourBarFillIsInTheFigure) {
 }
 
 // Turned text enters the figure as the font's outlines turned about each
-// glyph's pen, where the screen draws it: compared in the label's
+// glyph's pen, where the screen draws it (math too: its rules as filled
+// paths, its fallback characters in their own face): compared in the label's
 // neighbourhood, a square around the pen as wide as the label is long.
 struct TurnedTextCase {
     const char* name;
+    const char* text;  // drawn with math read (g_text_math)
     float degrees;
     // The least share of inked pixels that agree: at right angles the
     // screen's glyph bitmaps land on whole pixels; at other angles they are
@@ -636,6 +638,10 @@ Ink ink_of(const Picture& p) {
 
 std::ostream& operator<<(std::ostream& os, const TurnedTextCase& c) { return os << c.name; }
 
+constexpr const char* LABEL = "Turned label Wy 90";
+constexpr const char* MATH_LABEL =
+    "$\\frac{\\partial u}{\\partial t} = D_u \\nabla^2 u$ W m\u207B\u00B2";
+
 class SvgTurnedText : public SvgFigures, public ::testing::WithParamInterface<TurnedTextCase> {
 protected:
     void TearDown() override {
@@ -653,7 +659,9 @@ TEST_P(SvgTurnedText, OutlinesLieWhereTheScreenDrawsTheGlyphs) {
         g_text_size(24);
         g_text_color(0.1f, 0.2f, 0.6f, 1);
         g_text_angle(c.degrees);
-        g_text_standard(PEN_X, PEN_Y, "Turned label Wy 90");
+        g_text_math(1);
+        g_text_standard(PEN_X, PEN_Y, "%s", c.text);
+        g_text_math(0);
         g_text_angle(0);
     };
     Picture screen, figure;
@@ -691,9 +699,14 @@ TEST_P(SvgTurnedText, OutlinesLieWhereTheScreenDrawsTheGlyphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Svg, SvgTurnedText,
-                         ::testing::Values(TurnedTextCase{"Up90", 90.0f, 0.9},
-                                           TurnedTextCase{"Down90", -90.0f, 0.9},
-                                           TurnedTextCase{"Slanted30", 30.0f, 0.0}),
+                         ::testing::Values(TurnedTextCase{"Up90", LABEL, 90.0f, 0.9},
+                                           TurnedTextCase{"Down90", LABEL, -90.0f, 0.9},
+                                           TurnedTextCase{"Slanted30", LABEL, 30.0f, 0.0},
+                                           // Math: scripts at their own
+                                           // sizes, a fraction's bar, a
+                                           // character from a fallback face.
+                                           TurnedTextCase{"MathUpright", MATH_LABEL, 0.0f, 0.9},
+                                           TurnedTextCase{"MathUp90", MATH_LABEL, 90.0f, 0.9}),
                          [](const ::testing::TestParamInfo<TurnedTextCase>& info) {
                              return info.param.name;
                          });

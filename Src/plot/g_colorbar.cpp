@@ -192,6 +192,7 @@ void segment(double xa, double ya, double xb, double yb) {
 
 void g_colorbar(int map, double vmin, double vmax, double x, double y, double width, double height,
                 const char* label) {
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     if (!sketra::colormap_valid(map)) {
         g_message(MSG_BAD_MAP);
         return;
@@ -258,6 +259,7 @@ namespace sketra {
 
 bool colorbar_layout(double vmin, double vmax, double x, double y, double width, double height,
                      const char* label, G_COLORBAR_LAYOUT& out) {
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     out = {};
     if (!rectangle_valid(x, y, width, height) || !colormap_bounds_valid(vmin, vmax)) return false;
     const Layout l = make_layout(vmin, vmax, x, y, width, height, label);

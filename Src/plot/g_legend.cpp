@@ -150,6 +150,7 @@ void g_legend_marker(const char* name) { sketra::legend_add(Kind::MARKER, name);
 void g_legend_area(const char* name) { sketra::legend_add(Kind::AREA, name); }
 
 void g_legend(int corner) {
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     if (g_current_scale_ptr == nullptr) {
         g_message(MSG_NO_SCALE);
         LEGEND.entries.clear();
