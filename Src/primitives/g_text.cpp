@@ -40,6 +40,7 @@
 #include <hb.h>
 
 #include <pwd.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -336,6 +337,8 @@ void release_face() {
 // message and leaves no face when FreeType cannot load it.
 void load_current_face(const char* path, int index) {
     release_face();
+    // A new font: a size failure with it is reported again.
+    TEXT.size_failure_reported = false;
     FT_Error error = FT_New_Face(TEXT.library, path, index, &TEXT.face);
     if (error != 0) {
         g_error_f("Unable to load font'%s'.\nError: %d\n", path, error);
@@ -343,7 +346,20 @@ void load_current_face(const char* path, int index) {
         return;
     }
     TEXT.current_font = font_number(path, index);
-    TEXT.size_failure_reported = false;
+}
+
+// Whether `name` is written as a font file's name: with a slash or ending
+// in a font file's extension.
+bool names_a_file(const char* name) {
+    if (std::strchr(name, '/') != nullptr) return true;
+    static constexpr const char* EXTENSIONS[] = {".ttf", ".otf", ".ttc", ".otc",
+                                                 ".pfa", ".pfb", ".woff", ".woff2"};
+    const size_t length = std::strlen(name);
+    for (const char* e : EXTENSIONS) {
+        const size_t n = std::strlen(e);
+        if (length >= n && strcasecmp(name + length - n, e) == 0) return true;
+    }
+    return false;
 }
 
 // A face fontconfig named, loaded once and kept; null if it will not load.
@@ -1162,12 +1178,13 @@ void g_text_init() {
     g_current_text_size = DEFAULT_TEXT_SIZE;
 }
 
-// A path names a file; a string without a slash that names no file is a
-// family name or fontconfig pattern ("DejaVu Serif", "Noto Sans Mono:bold").
+// A path names a file; a string without a slash or a font file's extension
+// that names no file is a family name or fontconfig pattern ("DejaVu Serif",
+// "Noto Sans Mono:bold"), so that a mistyped file name is still reported.
 void g_text_font_core(const char* path) {
     if (path == nullptr) return;
     struct stat info;
-    if (std::strchr(path, '/') == nullptr && stat(path, &info) != 0) {
+    if (!names_a_file(path) && stat(path, &info) != 0) {
         const sketra::G_FONT_MATCH match = sketra::font_match(path);
         if (match.found) {
             load_current_face(match.file.c_str(), match.index);
