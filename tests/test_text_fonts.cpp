@@ -149,6 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A name written as a font file is a file, never a family: a missing one is
+// reported as a file that cannot be loaded, and no face is current.
+TEST_F(TextFonts, MissingFileWithoutASlashIsReported) {
+    ::testing::internal::CaptureStderr();
+    g_text_font_core("NoSuchFont.otf");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Unable to load font'NoSuchFont.otf'.\nError: 1\n");
+    EXPECT_EQ(g_text_measure("H").width, 0.0f);
+}
+
 // A preset names its font by family too.
 TEST_F(TextFonts, PresetTakesAFamilyName) {
     g_text_font_core(dejavu("DejaVuSerif.ttf").c_str());

@@ -320,6 +320,8 @@ void forget_record(FT_Face face) {
     TEXT.records.erase(found);
 }
 
+void forget_layouts();
+
 // Forgets the current face, releasing it unless it is kept.
 void release_face() {
     if (TEXT.face != nullptr && !TEXT.face_is_kept) {
@@ -331,6 +333,7 @@ void release_face() {
     TEXT.face_is_kept = false;
     TEXT.current_font = NO_FONT;
     TEXT.fallback_for.clear();
+    forget_layouts();
 }
 
 // Makes face `index` of the file at `path` current; prints the load
@@ -857,8 +860,8 @@ bool math_is_read() { return TEXT.math || TEXT.label_math > 0; }
 
 // Lays out a formatted text at `pixels`: as math when math is read and its
 // dollars and braces pair up, else as it stands, up to its first invalid
-// UTF-8 (reported when `report_invalid`).
-G_TEXT_BOX layout_text(const char* text, int pixels, bool report_invalid) {
+// UTF-8 (`invalid` is then set).
+G_TEXT_BOX compute_layout(const char* text, int pixels, bool& invalid) {
     G_TEXT_BOX box;
     if (text[0] == '\0') return box;
     if (math_is_read() && std::strchr(text, '$') != nullptr &&
@@ -868,13 +871,54 @@ G_TEXT_BOX layout_text(const char* text, int pixels, bool report_invalid) {
     for (const char* next = text; *next != '\0';) {
         const G_UTF8_CHAR ch = g_utf8_decode(next);
         if (ch.length == 0) {
-            if (report_invalid) print_invalid_text();
+            invalid = true;
             break;
         }
         codes.push_back(ch.code);
         next += ch.length;
     }
     return shape_run(codes.data(), codes.size(), pixels, G_TEXT_STYLE::REGULAR);
+}
+
+// Texts drawn every frame (tick labels, legends, a simulator's lines) are
+// shaped once: their layouts are kept by text, em, face and math reading
+// until the current face changes, up to MAX_KEPT_LAYOUTS at a time.
+constexpr size_t MAX_KEPT_LAYOUTS = 1024;
+
+struct G_KEPT_LAYOUT {
+    G_TEXT_BOX box;
+    bool invalid;
+};
+
+struct G_LAYOUT_CACHE {
+    std::unordered_map<std::string, G_KEPT_LAYOUT> kept;
+};
+G_LAYOUT_CACHE LAYOUTS;
+
+void forget_layouts() { LAYOUTS.kept.clear(); }
+
+// The layout of `text` at `pixels`, with "Invalid text." printed when it
+// holds invalid UTF-8 and `report_invalid`.
+G_TEXT_BOX layout_text(const char* text, int pixels, bool report_invalid) {
+    bool invalid = false;
+    if (!LAYOUT.keep || TEXT.face == nullptr) {
+        G_TEXT_BOX box = compute_layout(text, pixels, invalid);
+        if (invalid && report_invalid) print_invalid_text();
+        return box;
+    }
+    std::string key(text);
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(&pixels), sizeof pixels);
+    key.append(reinterpret_cast<const char*>(&TEXT.face), sizeof TEXT.face);
+    key.push_back(math_is_read() ? 'm' : 'p');
+    auto found = LAYOUTS.kept.find(key);
+    if (found == LAYOUTS.kept.end()) {
+        G_TEXT_BOX box = compute_layout(text, pixels, invalid);
+        if (LAYOUTS.kept.size() >= MAX_KEPT_LAYOUTS) LAYOUTS.kept.clear();
+        found = LAYOUTS.kept.emplace(std::move(key), G_KEPT_LAYOUT{std::move(box), invalid}).first;
+    }
+    if (found->second.invalid && report_invalid) print_invalid_text();
+    return found->second.box;
 }
 
 void bind_text_state() {
