@@ -274,8 +274,13 @@ struct BadMathCase {
     const char* behaviour;
     const char* text;
     const char* as_it_stands;  // drawn like this without math; null: not compared
+    // The same pixels; else (pieces shaped apart, which the font may kern
+    // apart) the same width within a pixel or two.
+    bool exact;
     const char* message;
 };
+
+void PrintTo(const BadMathCase& c, std::ostream* os) { *os << c.behaviour; }
 
 class BadMath : public MathText, public ::testing::WithParamInterface<BadMathCase> {};
 
@@ -291,8 +296,12 @@ TEST_P(BadMath, DrawnAsItStandsWithOneMessage) {
     }
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message) << c.behaviour;
     if (c.as_it_stands != nullptr) {
+        const float width = measure(c.text).width;
         g_text_math(0);
-        EXPECT_TRUE(same(first, drawn_pixels(c.as_it_stands))) << c.behaviour;
+        if (c.exact)
+            EXPECT_TRUE(same(first, drawn_pixels(c.as_it_stands))) << c.behaviour;
+        else
+            EXPECT_NEAR(width, measure(c.as_it_stands).width, 2.0f) << c.behaviour;
         g_text_math(1);
     }
     // The last character is drawn: ink reaches the measured end.
@@ -304,15 +313,15 @@ TEST_P(BadMath, DrawnAsItStandsWithOneMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadMath,
     ::testing::Values(
-        BadMathCase{"unbalanced braces", "$x^{2$ m", "$x^{2$ m",
+        BadMathCase{"unbalanced braces", "$x^{2$ m", "$x^{2$ m", true,
                     "Math text with unbalanced braces, drawn as it stands: $x^{2$ m\n"},
-        BadMathCase{"closing brace first", "$x}{$ m", "$x}{$ m",
+        BadMathCase{"closing brace first", "$x}{$ m", "$x}{$ m", true,
                     "Math text with unbalanced braces, drawn as it stands: $x}{$ m\n"},
-        BadMathCase{"dollar alone", "costs $5 each", "costs $5 each",
+        BadMathCase{"dollar alone", "costs $5 each", "costs $5 each", true,
                     "Math text with an unpaired '$', drawn as it stands: costs $5 each\n"},
-        BadMathCase{"unknown command", "$\\foo x$ m", "\\foox m",
+        BadMathCase{"unknown command", "$\\foo x$ m", "\\foox m", false,
                     "Unknown math command '\\foo', drawn as it stands: $\\foo x$ m\n"},
-        BadMathCase{"invalid UTF-8 inside math", "$x\xFFy$ m", nullptr,
+        BadMathCase{"invalid UTF-8 inside math", "$x\xFFy$ m", nullptr, false,
                     "Invalid UTF-8 in math text, drawn as U+FFFD: $x\xFFy$ m\n"}),
     [](const ::testing::TestParamInfo<BadMathCase>& info) {
         std::string name;

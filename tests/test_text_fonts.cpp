@@ -4,6 +4,7 @@
 // size. The DejaVu files come from Debian's fonts-dejavu-core; what a
 // family name must give is compared, pixel for pixel, with the file
 // itself loaded by path.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -86,13 +87,15 @@ protected:
 // has ink where it is drawn, and over ten frames of text the only message
 // is the one saying the file could not be loaded.
 TEST(TextDefaultFace, WithoutTheDefaultFileTextIsDrawnWithOneMessageOverTenFrames) {
-    char home[] = "/tmp/sketra-home-without-font-XXXXXX";
-    ASSERT_NE(mkdtemp(home), nullptr);
-    const std::string expected = "Unable to load font'" + std::string(home) + FONT_RELATIVE_PATH +
+    // The same directory in the death test's child, which runs this body
+    // again: under the process's private HOME, which the child shares.
+    const std::string home = private_home() + "/home-without-font";
+    mkdir(home.c_str(), 0700);
+    const std::string expected = "Unable to load font'" + home + FONT_RELATIVE_PATH +
                                  "'.\nError: 1\n";
     EXPECT_EXIT_STDOUT(
         {
-            setenv("HOME", home, 1);
+            setenv("HOME", home.c_str(), 1);
             start_library();
             int frames_with_ink = 0;
             for (int frame = 0; frame < 10; ++frame) {
@@ -109,7 +112,7 @@ TEST(TextDefaultFace, WithoutTheDefaultFileTextIsDrawnWithOneMessageOverTenFrame
             std::exit(frames_with_ink == 10 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), exactly(expected));
-    rmdir(home);
+    rmdir(home.c_str());
 }
 
 // ------------------------------------------------------------ family names

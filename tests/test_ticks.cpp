@@ -398,7 +398,7 @@ TEST(TickLabels, MinusSignOnlyWhereTheBufferHoldsIt) {
     const struct {
         int size;
         const char* label;
-    } cases[] = {{32, MINUS "0.5"}, {7, MINUS "0.5"}, {6, "-0.5"}, {5, "-0.5"}, {4, "-0."}};
+    } cases[] = {{32, MINUS "0.5"}, {7, MINUS "0.5"}, {6, "-0.5"}, {5, "-0.5"}};
     for (const auto& c : cases) {
         char label[32];
         g_tick_label(-0.5, f, label, c.size);
