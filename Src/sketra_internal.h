@@ -575,7 +575,7 @@ void end_text_batch();
 
 void g_text_init();
 
-// One character decoded from UTF-8 text: its code point and its length in
+// One character decoded from UTF-8 text (g_utf8): its code point and its length in
 // bytes, or length 0 when the text holds no valid character there (a lead
 // byte 0x80..0xBF or 0xF0..0xFF, or a sequence cut short by the text's end).
 struct G_UTF8_CHAR {

@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr int PLOT = 0;  // scale id
+constexpr int PLOT = 0;                                // scale id
 constexpr double LAMBDA_MIN = 100, LAMBDA_MAX = 2500;  // nm
 constexpr double LOG_MIN = -3.5, LOG_MAX = 1.5;        // log10 of the radiance
 
 constexpr double H = 6.62607015e-34;  // J s
 constexpr double C = 2.99792458e8;    // m / s
-constexpr double K = 1.380649e-23;   // J / K
+constexpr double K = 1.380649e-23;    // J / K
 
 constexpr int STEPS = 300;
 constexpr double TEMPERATURES[] = {3000, 4500, 5800};

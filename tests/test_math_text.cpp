@@ -157,12 +157,11 @@ struct SymbolCase {
 };
 
 TEST_F(MathText, CommandsDrawTheCharactersTheyName) {
-    const SymbolCase cases[] = {{"$\\alpha$", "\u03B1"},   {"$\\beta$", "\u03B2"},
-                                {"$\\lambda$", "\u03BB"},  {"$\\Omega$", "\u03A9"},
-                                {"$\\nabla$", "\u2207"},   {"$\\partial$", "\u2202"},
-                                {"$\\infty$", "\u221E"},   {"$\\degree$", "\u00B0"},
-                                {"$\\sum$", "\u2211"},     {"$\\int$", "\u222B"},
-                                {"$\\langle$", "\u27E8"},  {"$\\propto$", "\u221D"}};
+    const SymbolCase cases[] = {
+        {"$\\alpha$", "\u03B1"}, {"$\\beta$", "\u03B2"},   {"$\\lambda$", "\u03BB"},
+        {"$\\Omega$", "\u03A9"}, {"$\\nabla$", "\u2207"},  {"$\\partial$", "\u2202"},
+        {"$\\infty$", "\u221E"}, {"$\\degree$", "\u00B0"}, {"$\\sum$", "\u2211"},
+        {"$\\int$", "\u222B"},   {"$\\langle$", "\u27E8"}, {"$\\propto$", "\u221D"}};
     for (const SymbolCase& c : cases) {
         SCOPED_TRACE(c.command);
         const G_TEXT_EXTENT named = measure(c.command);

@@ -117,10 +117,11 @@ private:
             const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
             for (unsigned k = 0; k < count; ++k) {
                 const hb_position_t nominal = hb_font_get_glyph_h_advance(font, info[k].codepoint);
-                glyphs.push_back({info[k].codepoint,
-                                  static_cast<int>(std::lround((pos[k].x_advance - nominal) / 64.0)),
-                                  static_cast<int>(std::lround(pos[k].x_offset / 64.0)),
-                                  -static_cast<int>(std::lround(pos[k].y_offset / 64.0))});
+                glyphs.push_back(
+                    {info[k].codepoint,
+                     static_cast<int>(std::lround((pos[k].x_advance - nominal) / 64.0)),
+                     static_cast<int>(std::lround(pos[k].x_offset / 64.0)),
+                     -static_cast<int>(std::lround(pos[k].y_offset / 64.0))});
             }
         } else {
             const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);

@@ -91,8 +91,8 @@ TEST(TextDefaultFace, WithoutTheDefaultFileTextIsDrawnWithOneMessageOverTenFrame
     // again: under the process's private HOME, which the child shares.
     const std::string home = private_home() + "/home-without-font";
     mkdir(home.c_str(), 0700);
-    const std::string expected = "Unable to load font'" + home + FONT_RELATIVE_PATH +
-                                 "'.\nError: 1\n";
+    const std::string expected =
+        "Unable to load font'" + home + FONT_RELATIVE_PATH + "'.\nError: 1\n";
     EXPECT_EXIT_STDOUT(
         {
             setenv("HOME", home.c_str(), 1);
@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TextFamilyNames,
     ::testing::Values(FamilyCase{"serif family", "DejaVu Serif", "DejaVuSerif.ttf"},
                       FamilyCase{"monospaced family", "DejaVu Sans Mono", "DejaVuSansMono.ttf"},
-                      FamilyCase{"pattern with a weight", "DejaVu Sans:bold", "DejaVuSans-Bold.ttf"}),
+                      FamilyCase{"pattern with a weight", "DejaVu Sans:bold",
+                                 "DejaVuSans-Bold.ttf"}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) {
         std::string name;
         for (const char* p = info.param.behaviour; *p != '\0'; ++p)
@@ -218,8 +219,7 @@ TEST_F(TextFonts, UnitWithFallbackCharactersIsMeasuredWhole) {
     EXPECT_GT(g_text_measure("\u207B").width, 0.0f);
     g_text_standard(40, 120, "W m\u207B\u00B2 Hz\u207B\u00B9");
     const Ink ink = ink_in(30, 60, 500, 80);
-    EXPECT_GT(ink.right, 40 + static_cast<int>(g_text_measure("W m\u207B\u00B2 Hz").width))
-        << ink;
+    EXPECT_GT(ink.right, 40 + static_cast<int>(g_text_measure("W m\u207B\u00B2 Hz").width)) << ink;
 }
 
 // ------------------------------------------------------------ shaping

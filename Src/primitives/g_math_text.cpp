@@ -35,17 +35,17 @@ constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
 constexpr uint32_t RADICAL_SIGN = 0x221A;
 
 // Sizes relative to the em of the text around.
-constexpr double SCRIPT_SHRINK = 0.7;        // each script level
-constexpr double SMALLEST_SCRIPT = 0.5;      // scripts never get smaller
-constexpr double SUPERSCRIPT_RAISE = 0.42;   // least raise of a superscript
-constexpr double SUBSCRIPT_DROP = 0.2;       // least drop of a subscript
-constexpr double SCRIPT_GAP = 0.05;          // after scripts
-constexpr double RULE_THICKNESS = 0.05;      // fraction and radical bars
-constexpr double RULE_GAP = 0.1;             // between a bar and the ink
-constexpr double FRACTION_PAD = 0.1;         // the bar beyond the wider part
-constexpr double BINARY_SPACE = 4.0 / 18.0;  // around + - \times ...
+constexpr double SCRIPT_SHRINK = 0.7;          // each script level
+constexpr double SMALLEST_SCRIPT = 0.5;        // scripts never get smaller
+constexpr double SUPERSCRIPT_RAISE = 0.42;     // least raise of a superscript
+constexpr double SUBSCRIPT_DROP = 0.2;         // least drop of a subscript
+constexpr double SCRIPT_GAP = 0.05;            // after scripts
+constexpr double RULE_THICKNESS = 0.05;        // fraction and radical bars
+constexpr double RULE_GAP = 0.1;               // between a bar and the ink
+constexpr double FRACTION_PAD = 0.1;           // the bar beyond the wider part
+constexpr double BINARY_SPACE = 4.0 / 18.0;    // around + - \times ...
 constexpr double RELATION_SPACE = 5.0 / 18.0;  // around = < \leq ...
-constexpr double LARGEST_RADICAL = 4.0;      // ems
+constexpr double LARGEST_RADICAL = 4.0;        // ems
 
 // Texts reported so far; bounded, so a stream of distinct faulty texts
 // cannot grow it without end.
@@ -382,7 +382,8 @@ private:
         ++p;
         const std::string name = command_name(p, end);
         if (name.size() == 1 && std::strchr(ESCAPED, name[0]) != nullptr)
-            return shaped(static_cast<uint32_t>(static_cast<unsigned char>(name[0])), pixels, style);
+            return shaped(static_cast<uint32_t>(static_cast<unsigned char>(name[0])), pixels,
+                          style);
         for (const G_SYMBOL& s : SYMBOLS) {
             if (name == s.name) {
                 kind = s.kind;

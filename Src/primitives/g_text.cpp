@@ -1,44 +1,53 @@
 // g_text: formatted text drawn glyph by glyph with FreeType.
 //
 // Owns the FreeType library, the current face and the faces of preset fonts
-// (kept by path, so g_sel_text reads no file twice), the glyph texture, its
-// sampler and the full-viewport quad (g_texture, g_sampler, g_quad_vao), the
-// current text colour and size and the 128 text presets (sketra_g_def_text).
-// The state private to this file (FreeType, the faces and font numbers, the
-// glyph atlas, the turned-text program, the text batch and the ink record)
-// lives in one struct, G_TEXT_STATE TEXT.
-// Offers g_text_init, fonts, text attributes and presets, and text placed in
-// window units (g_text_standard) or at virtual points (g_text_*_virtual).
-// While a layer keeps an ink record (open_ink_record), each text call adds
-// the box its ink covers, so a layout can leave room for it.
+// (kept by path, so g_sel_text reads no file twice), the faces fontconfig
+// names for fallback and bold (g_font), the HarfBuzz fonts and buffer, the
+// glyph texture, its sampler and the full-viewport quad (g_texture,
+// g_sampler, g_quad_vao), the current text colour and size, the math
+// switch and the 128 text presets (sketra_g_def_text). The state private to
+// this file (FreeType, the faces and font numbers, the glyph atlas and the
+// large glyphs, the kept layouts, the turned-text program, the text batch
+// and the ink record) lives in G_TEXT_STATE TEXT and two small structs.
+// Offers g_text_init, fonts (files, family names), text attributes and
+// presets, g_text_math, and text placed in window units (g_text_standard)
+// or at virtual points (g_text_*_virtual). While a layer keeps an ink
+// record (open_ink_record), each text call adds the box its ink covers, so
+// a layout can leave room for it.
 //
-// Under the hood: each glyph is rendered by FreeType to an 8-bit coverage
-// bitmap, which is tinted with the text colour over the glyph's pixel
-// rectangle. Rendered glyphs are kept in a glyph atlas, one texture keyed by
-// font file, pixel size and code point, and a text call draws all its
-// glyphs from it with one draw call (the atlas program, private to this
-// module): every pixel gets the very texel, colour and depth it would get
-// from the glyph's own bitmap in a viewport of its own. Glyphs too large for
-// the atlas are drawn that way, one viewport each: the viewport is pointed
-// at the glyph's rectangle, the bitmap is uploaded into g_texture and one
-// quad is drawn with the text program (g_shader_program). A text call first
-// flushes the vertex batches (g_vertex_buffer) and afterwards selects the
-// current scale again (g_scale), restoring its viewport.
+// Under the hood: a text is first laid out: decoded (g_utf8), split into
+// runs by the face that holds each character (the current face, else the
+// one fontconfig names for it), and each run shaped by HarfBuzz, which
+// picks the glyphs (ligatures, marks) and adds the font's kerning to
+// FreeType's hinted advances; with math read, g_math_text arranges such
+// runs into scripts, fractions and roots, with rules. The layout is kept
+// for texts drawn again. Each glyph is rendered by FreeType once to an
+// 8-bit coverage bitmap and kept: in a glyph atlas, one texture keyed by
+// font, pixel size and glyph, from which a text call draws all its glyphs
+// with one draw call (the atlas program, private to this module), every
+// pixel getting the very texel, colour and depth it would get from the
+// glyph's own bitmap in a viewport of its own; glyphs too large for the
+// atlas are kept in memory (bounded) and drawn that way, one viewport
+// each: the viewport is pointed at the glyph's rectangle, the bitmap is
+// uploaded into g_texture and one quad is drawn with the text program
+// (g_shader_program). A text call first flushes the vertex batches
+// (g_vertex_buffer) and afterwards selects the current scale again
+// (g_scale), restoring its viewport.
 //
 // Text may be turned by the text angle (g_text_angle): its glyphs then come
 // from the same atlas but are drawn as turned quads by a second private
-// program that carries atlas texel coordinates per corner. g_text_measure
-// gives a text's extent from the same glyphs without drawing.
+// program that carries atlas texel coordinates per corner; rules are such
+// quads over a solid row of the atlas. g_text_measure gives a text's
+// extent from the same layout without drawing.
 //
-// Sections: module state, fonts and glyphs, the glyph atlas, drawing, turned
-// text and measuring, the public calls.
+// Sections: module state, fonts, the glyph atlas, shaping and layout,
+// turned text, rules and measuring, the public calls.
 #include <ft2build.h>
 
 #include "sketra_internal.h"
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
-
 #include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -355,7 +364,7 @@ void load_current_face(const char* path, int index) {
 // in a font file's extension.
 bool names_a_file(const char* name) {
     if (std::strchr(name, '/') != nullptr) return true;
-    static constexpr const char* EXTENSIONS[] = {".ttf", ".otf", ".ttc", ".otc",
+    static constexpr const char* EXTENSIONS[] = {".ttf", ".otf", ".ttc",  ".otc",
                                                  ".pfa", ".pfb", ".woff", ".woff2"};
     const size_t length = std::strlen(name);
     for (const char* e : EXTENSIONS) {
@@ -799,7 +808,8 @@ void shape_in_face(G_TEXT_FACE& face, const uint32_t* codes, size_t n, size_t fr
         // Without a size the face's glyphs are taken one per code point.
         unsigned count = 0;
         hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-        for (unsigned k = 0; k < count; ++k) info[k].codepoint = FT_Get_Char_Index(face.face, info[k].codepoint);
+        for (unsigned k = 0; k < count; ++k)
+            info[k].codepoint = FT_Get_Char_Index(face.face, info[k].codepoint);
     }
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -818,9 +828,10 @@ void shape_in_face(G_TEXT_FACE& face, const uint32_t* codes, size_t n, size_t fr
         const long advance = kept != nullptr ? kept->advance_x : rendered.advance_x;
         long kern = 0, dx = 0, dy = 0;
         if (position != nullptr) {
-            kern = std::lround(static_cast<double>(position[k].x_advance -
-                                                   hb_font_get_glyph_h_advance(face.shaper, index)) /
-                               FT_UNITS_PER_PIXEL);
+            kern =
+                std::lround(static_cast<double>(position[k].x_advance -
+                                                hb_font_get_glyph_h_advance(face.shaper, index)) /
+                            FT_UNITS_PER_PIXEL);
             dx = std::lround(static_cast<double>(position[k].x_offset) / FT_UNITS_PER_PIXEL);
             dy = -std::lround(static_cast<double>(position[k].y_offset) / FT_UNITS_PER_PIXEL);
         }
@@ -1086,7 +1097,7 @@ void draw_turned_text(const G_TEXT_BOX& box, double px, double py) {
         const G_ATLAS_GLYPH* kept = nullptr;
         G_GLYPH rendered;
         if (find_glyph(*g.face, g.glyph, g.pixels, LAYOUT.keep, kept, rendered) !=
-                G_GLYPH_SOURCE::ATLAS)
+            G_GLYPH_SOURCE::ATLAS)
             continue;
         if (kept->width > 0 && kept->rows > 0) {
             const double x0 = static_cast<double>(g.x + kept->left);
@@ -1167,23 +1178,6 @@ void g_set_atlas_vertex_attributes() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(G_ATLAS_VERTEX), nullptr);
     glVertexAttribIPointer(1, 4, GL_INT, sizeof(G_ATLAS_VERTEX),
                            reinterpret_cast<const void*>(offsetof(G_ATLAS_VERTEX, glyph)));
-}
-
-G_UTF8_CHAR g_utf8_decode(const char* text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    const unsigned b0 = bytes[0];
-    if (b0 < 0x80) return {b0, 1};
-    // Continuation bytes are not checked, except that a NUL ends the text:
-    // a sequence cut short is never read past its terminator.
-    if (b0 >= 0xC0 && b0 <= 0xDF) {
-        if (bytes[1] == 0) return {0, 0};
-        return {(b0 & 0x1Fu) << 6 | (bytes[1] & 0x3Fu), 2};
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (bytes[1] == 0 || bytes[2] == 0) return {0, 0};
-        return {(b0 & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu), 3};
-    }
-    return {0, 0};
 }
 
 void g_text_init() {
