@@ -178,6 +178,16 @@ TEST_F(MathText, CommandsDrawTheCharactersTheyName) {
     }
 }
 
+// Function names are their letters, upright, with a thin space after.
+TEST_F(MathText, FunctionNames) {
+    for (const char* name : {"log", "sin", "exp", "max"}) {
+        SCOPED_TRACE(name);
+        const std::string command = std::string("$\\") + name + "$";
+        EXPECT_NEAR(measure(command).width, measure(name).width + SIZE * 3 / 18, 1.0f);
+        EXPECT_EQ(measure(command).ascent, measure(name).ascent);
+    }
+}
+
 // A hyphen in math is the minus sign; binary operators are spaced, signs
 // are not.
 TEST_F(MathText, MinusAndOperators) {

@@ -170,6 +170,13 @@ struct G_SPACE {
 constexpr G_SPACE SPACES[] = {{",", 3.0 / 18.0}, {";", 5.0 / 18.0}, {":", 4.0 / 18.0},
                               {" ", 1.0 / 3.0},  {"quad", 1.0},     {"qquad", 2.0}};
 
+// Function names, written upright and followed by a thin space.
+constexpr const char* OPERATOR_NAMES[] = {
+    "log",  "ln",   "lg",   "exp",    "sin",    "cos",    "tan", "cot", "sec", "csc",
+    "sinh", "cosh", "tanh", "arcsin", "arccos", "arctan", "max", "min", "sup", "inf",
+    "lim",  "det",  "dim",  "ker",    "deg",    "arg",    "gcd", "Pr"};
+constexpr double OPERATOR_SPACE = 3.0 / 18.0;
+
 // Characters a backslash makes literal.
 constexpr const char* ESCAPED = "$%#&_{}\\";
 
@@ -394,6 +401,14 @@ private:
             if (name == s.name) {
                 G_TEXT_BOX b;
                 b.width = static_cast<int>(std::lround(pixels * s.ems));
+                return b;
+            }
+        }
+        for (const char* op : OPERATOR_NAMES) {
+            if (name == op) {
+                G_TEXT_BOX b =
+                    shaped(std::vector<uint32_t>(name.begin(), name.end()), pixels, style);
+                append_space(b, static_cast<int>(std::lround(pixels * OPERATOR_SPACE)));
                 return b;
             }
         }
