@@ -134,8 +134,10 @@ TEST_F(MathText, GroupedAndNestedScripts) {
     EXPECT_EQ(measure("$x^{2}$").width, measure("$x^2$").width);
     const G_TEXT_EXTENT nested = measure("$e^{x^2}$");
     EXPECT_GT(nested.ascent, measure("$e^{x}$").ascent) << "the inner script rises further";
-    // Without braces only the first character is raised.
-    EXPECT_LT(measure("$x^23$").ascent + 0.0f, measure("$x^{23}$").ascent + 1.0f);
+    // Without braces only the first character is raised: the rest stays on
+    // the line at its full size.
+    EXPECT_NEAR(measure("$x^23$").width, measure("$x^2$").width + measure("3").width, 1.0f);
+    EXPECT_NEAR(measure("$u^2)$").width, measure("$u^2$").width + measure(")").width, 1.0f);
 }
 
 TEST_F(MathText, SubscriptDropsBelowTheBaseline) {

@@ -342,8 +342,17 @@ private:
             p = close < end ? close + 1 : end;
             return b;
         }
-        G_ATOM_CLASS kind;
-        return atom(p, end, pixels, level, style, keep_spaces, kind);
+        if (*p == '\\') {
+            G_ATOM_CLASS kind;
+            return command(p, end, pixels, level, style, kind);
+        }
+        // One character: x^23 raises the 2 alone.
+        uint32_t code = MINUS_SIGN;
+        if (*p == '-')
+            ++p;
+        else
+            code = next_code(p, end);
+        return shaped(code, pixels, style);
     }
 
     // One atom: a group, a command, or a run of ordinary characters.
