@@ -288,8 +288,8 @@ G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args);
 // is a dollar. Unpaired dollars or braces leave the text as it stands;
 // unknown commands are drawn as they stand; each fault is reported once per
 // text. 0 (the start-up value) draws text as it stands. The plot layer's
-// labels (axis labels, titles, legend entries, colour bar labels,
-// annotations) always read math.
+// labels (axis labels, titles, legend entries, colour bar labels) always
+// read math.
 void g_text_math(int flag);  // non-zero: the text calls read $...$ as math; 0: drawn as it stands
 
 // ======================================================================
