@@ -37,7 +37,9 @@ struct G_FONT_STATE {
     FcConfig* config = nullptr;  // null when fontconfig cannot start
     std::unordered_map<uint32_t, sketra::G_FONT_MATCH> for_code;
 };
-G_FONT_STATE FONT;
+// Never destroyed: fontconfig's configuration lives as long as the faces
+// found through it.
+G_FONT_STATE& FONT = *new G_FONT_STATE;
 
 FcConfig* config() {
     if (!FONT.tried) {

@@ -287,7 +287,10 @@ struct G_TEXT_STATE {
     sketra::G_INK_BOX ink_record = {false, 0.0f, 0.0f, 0.0f, 0.0f};
     int ink_depth = 0;
 };
-G_TEXT_STATE TEXT;
+// NOTE: made once and never destroyed, like the faces and HarfBuzz fonts it
+// holds: destroyed at exit, its maps would drop the last pointers to them
+// while the process still ends, and a leak checker would report them.
+G_TEXT_STATE& TEXT = *new G_TEXT_STATE;
 
 // ---------------------------------------------------------------- fonts
 
@@ -904,7 +907,7 @@ struct G_KEPT_LAYOUT {
 struct G_LAYOUT_CACHE {
     std::unordered_map<std::string, G_KEPT_LAYOUT> kept;
 };
-G_LAYOUT_CACHE LAYOUTS;
+G_LAYOUT_CACHE& LAYOUTS = *new G_LAYOUT_CACHE;  // never destroyed, as TEXT
 
 void forget_layouts() { LAYOUTS.kept.clear(); }
 
