@@ -272,6 +272,29 @@ void g_text_angle(float degrees);
 G_TEXT_EXTENT g_text_measure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args);
 
+// Fonts, fallback and math.
+//
+// g_text_font_core and the presets take a font file or, for a string
+// without a slash that names no file, a family name or fontconfig pattern
+// ("DejaVu Serif", "Noto Sans Mono:bold"). Without the default font file
+// the default face is fontconfig's sans-serif (Noto Sans CJK where
+// installed, else DejaVu Sans). A character the current face lacks is drawn
+// from the face fontconfig names for it, at the same size and baseline.
+// Text is shaped with HarfBuzz: kerning, ligatures and combining marks as
+// the font defines them, in what is drawn, measured and exported alike.
+//
+// g_text_math(flag): non-zero makes every later text call read $...$ as
+// math (superscripts ^ and subscripts _ with braces, \frac{}{}, \sqrt{},
+// Greek letters \alpha ... \Omega, operators and symbols such as \nabla
+// \partial \cdot \times \pm \infty \leq \approx \propto \sum \int, \mathrm{}
+// \mathbf{}, spaces \, \; \quad, accents \hat{} \bar{} \dot{} \vec{}); \$
+// is a dollar. Unpaired dollars or braces leave the text as it stands;
+// unknown commands are drawn as they stand; each fault is reported once per
+// text. 0 (the start-up value) draws text as it stands. The plot layer's
+// labels (axis labels, titles, legend entries, colour bar labels) always
+// read math.
+void g_text_math(int flag);  // non-zero: the text calls read $...$ as math; 0: drawn as it stands
+
 // ======================================================================
 // 11. Saving frames, recording movies and running without a display
 // ======================================================================
@@ -418,10 +441,11 @@ void g_navigate_3D(int id);
 // largest magnitude's, used when a value reaches 1e5 or the ticks lie less
 // than 1e-4 apart) and the fewest decimals that show every mantissa
 // exactly. g_tick_label(value, format, label, size) writes one label
-// (never "-0"); a format with decimals outside 0..15 or an exponent outside
-// -324..308 prints one line and the nearest such format is used. Both need
-// no window. g_ticks takes any finite bounds, also ones farther apart than
-// a double holds.
+// (never "-0"), negative values with the minus sign U+2212 ("\xE2\x88\x92",
+// three bytes) where the buffer holds it; a format with decimals outside
+// 0..15 or an exponent outside -324..308 prints one line and the nearest
+// such format is used. Both need no window. g_ticks takes any finite
+// bounds, also ones farther apart than a double holds.
 
 struct G_TICK_FORMAT {
     int decimals;  // digits after the point of every label

@@ -365,9 +365,12 @@ enum class G_COMMAND_KIND : uint8_t {
               // its midpoint (n - 1 values), else every segment has 0
     AREAS,    // n / 3 unlit triangles (points 3k..3k+2) in `color`
     LIT,      // one lit triangle: `vertices` (3), normals and colours in them
-    GLYPH,    // the glyph of `code` in `face` at its current size, its pen at
-              // drawable pixel (x, y) from the top-left corner, its baseline
-              // turned by `degrees` counterclockwise, in `color`
+    GLYPH,    // glyph `glyph` (standing for character `code`) of `face` at
+              // its current size, its pen at drawable pixel (x, y) from the
+              // top-left corner, its baseline turned by `degrees`
+              // counterclockwise, in `color`; with a null `face`, a filled
+              // rule of text (a fraction bar): the rectangle x0..x1 along
+              // the baseline and y0..y1 down from it, in drawable pixels
     IMAGE,    // `width` x `height` RGBA texels (rows top-down) over the
               // rectangle (x0, y0)-(x1, y1) of the view: first column at x0,
               // first row at y1
@@ -403,6 +406,7 @@ struct G_FRAME_COMMAND {
     // GLYPH
     FT_FaceRec_* face;
     uint32_t code;
+    uint32_t glyph;
     double x, y, degrees;
     // IMAGE
     double x0, y0, x1, y1;
@@ -436,8 +440,10 @@ void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_C
                 float size, int32_t style, const G_COLOR* colors, const float* sizes,
                 const float* phases);
 void stream_lit(const G_VERTEX* vertices);
-void stream_glyph(FT_FaceRec_* face, uint32_t code, double x, double y, double degrees,
-                  const G_COLOR& color);
+void stream_glyph(FT_FaceRec_* face, uint32_t code, uint32_t glyph, double x, double y,
+                  double degrees, const G_COLOR& color);
+void stream_rule(double x, double y, double x0, double y0, double x1, double y1, double degrees,
+                 const G_COLOR& color);
 void stream_image(double x0, double y0, double x1, double y1, int width, int height,
                   const uint8_t* rgba);
 
@@ -577,7 +583,7 @@ void end_text_batch();
 
 void g_text_init();
 
-// One character decoded from UTF-8 text: its code point and its length in
+// One character decoded from UTF-8 text (g_utf8): its code point and its length in
 // bytes, or length 0 when the text holds no valid character there (a lead
 // byte 0x80..0xBF or 0xF0..0xFF, or a sequence cut short by the text's end).
 struct G_UTF8_CHAR {
@@ -585,6 +591,75 @@ struct G_UTF8_CHAR {
     int length;
 };
 G_UTF8_CHAR g_utf8_decode(const char* text);
+
+namespace sketra {
+// Fonts found through fontconfig (g_font): a file and its face index, or
+// found = false.
+struct G_FONT_MATCH {
+    bool found = false;
+    std::string file;
+    int index = 0;
+};
+// The best face for a family name or fontconfig pattern ("DejaVu Serif",
+// "Noto Sans Mono:bold").
+G_FONT_MATCH font_match(const char* name);
+// The sans-serif face text falls back on when the default file is missing:
+// Noto Sans CJK where installed, else DejaVu Sans, else fontconfig's choice.
+G_FONT_MATCH font_default_match();
+// The bold face of `family` (the regular one where there is no bold).
+G_FONT_MATCH font_bold_match(const char* family);
+// The best face that holds code point `code`; found = false when none does.
+G_FONT_MATCH font_for_code(uint32_t code);
+
+// Laid-out text (g_text shapes runs, g_math_text arranges them): glyphs of
+// loaded faces (G_TEXT_FACE belongs to g_text) at pen offsets in drawable
+// pixels from the start of the baseline, x right and y down, each at an em
+// of its own, and filled rules (fraction bars, radical bars). The box's ink
+// bounds are in pixels, x right and y up from the pen; `ink` is false when
+// nothing has ink.
+struct G_TEXT_FACE;
+struct G_TEXT_GLYPH {
+    G_TEXT_FACE* face;
+    uint32_t code;   // the character it stands for (the first of a ligature)
+    uint32_t glyph;  // glyph index in the face
+    int32_t pixels;  // em in drawable pixels
+    int32_t x, y;
+};
+struct G_TEXT_RULE {
+    int32_t x0, y0, x1, y1;  // along the baseline and down from it, x0 < x1, y0 < y1
+};
+struct G_TEXT_BOX {
+    std::vector<G_TEXT_GLYPH> glyphs;
+    std::vector<G_TEXT_RULE> rules;
+    int32_t width = 0;  // where the pen ends
+    bool ink = false;
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+};
+enum class G_TEXT_STYLE { REGULAR, BOLD };
+// Shapes `n` code points as one run at an em of `pixels` in `style` (the
+// current face with its fallbacks, kerned): what g_text offers the math
+// layout.
+using G_TEXT_SHAPER = G_TEXT_BOX (*)(const uint32_t* codes, size_t n, int pixels,
+                                     G_TEXT_STYLE style);
+// Lays out `text` reading $...$ as math (g_math_text), with `\$` a dollar
+// outside math. False when the text's dollars or braces do not pair up: it
+// is then to be drawn as it stands. Unpaired dollars or braces, unknown
+// commands and invalid UTF-8 are reported once per text.
+bool math_layout(const char* text, int pixels, G_TEXT_SHAPER shape, G_TEXT_BOX& out);
+
+// While one of these lives, every text call reads $...$ as math whatever
+// g_text_math says: how the plot layer draws and measures its labels.
+class G_LABEL_MATH {
+public:
+    G_LABEL_MATH();
+    ~G_LABEL_MATH();
+    G_LABEL_MATH(const G_LABEL_MATH&) = delete;
+    G_LABEL_MATH& operator=(const G_LABEL_MATH&) = delete;
+};
+// FreeType renderings of glyphs made so far: how the glyph caches are seen
+// at work.
+uint64_t text_glyph_renderings();
+}  // namespace sketra
 
 // The program that draws text from the glyph atlas: each quad carries its
 // glyph's atlas origin and bitmap placement (uniforms `drawable`, `atlas`,
@@ -664,6 +739,11 @@ constexpr int AXIS_MAX_TARGET_TICKS = 12;
 // window units long (upright when `vertical`); a fitted range (g_layout)
 // is widened to the ticks of the same count.
 int axis_tick_count(float length, bool vertical);
+
+// Writes the minus sign U+2212 for each hyphen-minus of the formatted
+// number in `text` (a buffer of `size` bytes), as far as the buffer holds
+// the longer text: how the plot layer's numbers show their sign.
+void use_minus_sign(char* text, size_t size);
 
 }  // namespace sketra
 

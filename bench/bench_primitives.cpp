@@ -4,8 +4,16 @@
 // memory and draws them with one upload and one draw per batch, with the
 // same programs, or draws the same text from a prebuilt glyph atlas. The
 // floor's vertices are the library's own: written once by the same calls
-// and taken from the batch before they are drawn.
+// and taken from the batch before they are drawn. Text at the largest em
+// is drawn again from the glyphs kept at its first drawing; its floor
+// uploads bitmaps FreeType rendered beforehand, one viewport and quad per
+// glyph.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "gl_floor.h"
@@ -233,6 +241,92 @@ Row text_row() {
             "prebuilt glyph atlas, 1 draw per line"};
 }
 
+// Text at an em of 4096 pixels, most of it beyond the window.
+constexpr float LARGE_TEXT_SIZE = 4096.0f;
+constexpr const char* LARGE_TEXT = "Wa";
+constexpr double LARGE_PEN_X = -200.0, LARGE_PEN_Y = 2600.0;
+
+// The large text's glyphs, rendered once, drawn the plain way.
+class LargeGlyphs {
+public:
+    LargeGlyphs() {
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        const std::string path = default_font_path();
+        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+            std::fprintf(stderr, "bench: cannot load %s\n", path.c_str());
+            std::exit(1);
+        }
+        const int pixels = static_cast<int>(LARGE_TEXT_SIZE * g_screen_scale_factor);
+        FT_Set_Char_Size(face, 0, pixels * 64, 0, 0);
+        int px = static_cast<int>(LARGE_PEN_X * g_screen_scale_factor);
+        const int py = static_cast<int>(LARGE_PEN_Y * g_screen_scale_factor);
+        for (const char* c = LARGE_TEXT; *c != '\0'; ++c) {
+            if (FT_Load_Char(face, static_cast<unsigned char>(*c), FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot slot = face->glyph;
+            Glyph g;
+            g.width = static_cast<int>(slot->bitmap.width);
+            g.rows = static_cast<int>(slot->bitmap.rows);
+            g.x = px + slot->bitmap_left;
+            g.y = sketra_height - py + slot->bitmap_top - g.rows;
+            g.bitmap.assign(slot->bitmap.buffer,
+                            slot->bitmap.buffer + static_cast<size_t>(g.width) * g.rows);
+            glyphs_.push_back(std::move(g));
+            px += static_cast<int>(slot->advance.x / 64);
+        }
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+
+    void draw() const {
+        g_use_program(g_texture_program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g_texture);
+        glBindSampler(0, g_sampler);
+        glBindVertexArray(g_quad_vao);
+        glUniform1i(g_texture_sampler_location, 0);
+        glUniform4f(g_texture_color_location, 0, 0, 0, 1);
+        for (const Glyph& g : glyphs_) {
+            glViewport(g.x, g.y, g.width, g.rows);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, g.width, g.rows, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         g.bitmap.data());
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        glBindVertexArray(0);
+    }
+
+private:
+    struct Glyph {
+        int x, y, width, rows;
+        std::vector<unsigned char> bitmap;
+    };
+    std::vector<Glyph> glyphs_;
+};
+
+Row large_text_row() {
+    static LargeGlyphs glyphs;
+    return {"text at an em of 4096 pixels, drawn again",
+            "ms/text",
+            [] {
+                return time_units(1, 1e3, [] {
+                    g_sel_scale(PLANE_SCALE);
+                    g_text_size(LARGE_TEXT_SIZE);
+                    g_text_color(0, 0, 0, 1);
+                    g_text_standard(LARGE_PEN_X, LARGE_PEN_Y, "%s", LARGE_TEXT);
+                    glFinish();
+                });
+            },
+            [] {
+                return time_units(1, 1e3, [] {
+                    g_sel_scale(PLANE_SCALE);
+                    glyphs.draw();
+                    glFinish();
+                });
+            },
+            1.5,
+            "bitmaps rendered beforehand, 1 upload + 1 quad per glyph"};
+}
+
 }  // namespace
 
 std::vector<Result> primitives_suite(int rounds) {
@@ -242,6 +336,7 @@ std::vector<Result> primitives_suite(int rounds) {
     static const Captured captured = capture(geometry);
     std::vector<Row> rows = primitive_rows(geometry, captured);
     rows.push_back(text_row());
+    rows.push_back(large_text_row());
     return measure(rows, rounds);
 }
 

@@ -743,6 +743,9 @@ void bind_text(py::module_& m) {
         m, "text_measure",
         [](const std::string& text) { return g_text_measure(AS_IS, c_text(text)); },
         "The TEXT_EXTENT of text in the current font and size (window units).", py::arg("text"));
+    def(m, "text_math", &g_text_math,
+        "Non-zero: later text reads $...$ as math; 0 (the default): drawn as it stands.",
+        py::arg("flag"));
 }
 
 // ============================================== capture and vector figures

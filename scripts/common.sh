@@ -11,7 +11,7 @@ SKETRA_FONT_RELATIVE_PATH=Library/Fonts/NotoSansCJKjp-Regular.otf
 # a virtual display.
 SKETRA_BUILD_PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libfreetype-dev libepoxy-dev libpng-dev
+  libsdl2-dev libfreetype-dev libepoxy-dev libpng-dev libfontconfig-dev libharfbuzz-dev
 )
 SKETRA_DISPLAY_PACKAGES=(libgl1-mesa-dri libegl1 xvfb x11-utils fonts-noto-cjk)
 SKETRA_PACKAGES=("${SKETRA_BUILD_PACKAGES[@]}" "${SKETRA_DISPLAY_PACKAGES[@]}")

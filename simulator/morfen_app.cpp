@@ -84,6 +84,7 @@ MorfenFrame MorfenApp::frame() const {
     frame.image = options_.view == MorfenView::image;
     frame.contour = contour_;
     frame.contour_level = options_.contour_level;
+    frame.math = options_.math;
     frame.step = step_;
     frame.a = k_.a;
     frame.b = k_.b;

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: morfen_simulator [--size N] [--params a,b,c,d] [--diffusion Du,Dv] [--dt DT] "
     "[--seed S] [--steps-per-frame K] [--frames F] [--png PATTERN] [--movie FILE] [--headless] "
-    "[--view triangles|image] [--contour LEVEL] [--help]";
+    "[--view triangles|image] [--contour LEVEL] [--math] [--help]";
 
 constexpr const char* HELP =
     "The Morfen Simulator: u_t = Du lap u + d (u (1 - u u) - v),\n"
@@ -45,6 +45,9 @@ constexpr const char* HELP =
     "                        or as one smoothed image in the same colours, which\n"
     "                        keeps large grids interactive\n"
     "  --contour LEVEL       draw the contour u = LEVEL (the fronts) over the field\n"
+    "  --math                show the equations as math: \xE2\x88\x82u/\xE2\x88\x82t = "
+    "D_u \xE2\x88\x87\xC2\xB2u + f(u, v)\n"
+    "                        and the like, instead of their plain-text forms\n"
     "  --help                show this text\n"
     "\n"
     "Keys while it runs:\n"
@@ -153,11 +156,14 @@ MorfenParse morfen_parse_options(int argc, const char* const* argv, MorfenOption
             option = option.substr(0, equals);
             has_value = true;
         }
-        const bool flag = option == "--help" || option == "--headless";
+        const bool flag = option == "--help" || option == "--headless" || option == "--math";
         if (flag) {
             if (has_value) return bad(error, option + " takes no value");
             if (option == "--help") return MorfenParse::help;
-            o->headless = true;
+            if (option == "--math")
+                o->math = true;
+            else
+                o->headless = true;
             continue;
         }
         static const char* const valued[] = {

@@ -23,6 +23,7 @@ struct MorfenOptions {
     MorfenView view = MorfenView::triangles;
     bool contour = false;  // draw the contour u = contour_level (key C toggles it)
     double contour_level = 0.0;
+    bool math = false;  // the equations as math (--math)
 };
 
 enum class MorfenParse { run, help, bad };

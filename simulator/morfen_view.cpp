@@ -38,6 +38,14 @@ constexpr const char* OWNER_TEXT = "Morfen Simulator - the SKETRA developers";
 
 static_assert(MORFEN_GRID == G_COLOR_MAP_GRID, "the colour map's default is the model's field");
 
+// The equations with --math.
+constexpr const char* MATH_EQUATIONS[] = {
+    "$\\partial u/\\partial t = D_u \\nabla^2 u + f(u, v)$",
+    "$\\partial v/\\partial t = D_v \\nabla^2 v + g(u, v)$",
+    "$f(u, v) = d\\,(u\\,(1 - u^2) - v)$",
+    "$g(u, v) = a\\,(u - c) - b\\,v$",
+};
+
 double text_line(int line) { return TEXT_FIRST_BASELINE + line * TEXT_LINE_PITCH; }
 
 // The image view's table: the triangles' ramp (red t, green 0, blue 1 - t)
@@ -115,11 +123,22 @@ void morfen_draw_frame(const MorfenFrame& frame) {
     g_cls();
     g_text_size(TEXT_SIZE);
     g_text_color(0, 0, 0, 1);
-    g_text_standard(TEXT_X, text_line(0), "u_t = Du∇・∇u + f(u,v)");
-    g_text_standard(TEXT_X, text_line(1), "v_t = Dv∇・∇v + g(u,v)");
-    g_text_standard(TEXT_X, text_line(2), " ");
-    g_text_standard(TEXT_X, text_line(3), "f(u,v)=d ( u(1 - u*u) - v )");
-    g_text_standard(TEXT_X, text_line(4), "g(u,v)=a ( u - c ) - b v");
+    if (frame.math) {
+        // The same model as the plain lines, as it is written on paper.
+        g_text_math(1);
+        g_text_standard(TEXT_X, text_line(0), "%s", MATH_EQUATIONS[0]);
+        g_text_standard(TEXT_X, text_line(1), "%s", MATH_EQUATIONS[1]);
+        g_text_standard(TEXT_X, text_line(2), " ");
+        g_text_standard(TEXT_X, text_line(3), "%s", MATH_EQUATIONS[2]);
+        g_text_standard(TEXT_X, text_line(4), "%s", MATH_EQUATIONS[3]);
+        g_text_math(0);
+    } else {
+        g_text_standard(TEXT_X, text_line(0), "u_t = Du∇・∇u + f(u,v)");
+        g_text_standard(TEXT_X, text_line(1), "v_t = Dv∇・∇v + g(u,v)");
+        g_text_standard(TEXT_X, text_line(2), " ");
+        g_text_standard(TEXT_X, text_line(3), "f(u,v)=d ( u(1 - u*u) - v )");
+        g_text_standard(TEXT_X, text_line(4), "g(u,v)=a ( u - c ) - b v");
+    }
     g_text_standard(TEXT_X, text_line(5), " ");
     g_text_standard(TEXT_X, text_line(6), "a = %f", frame.a);
     g_text_standard(TEXT_X, text_line(7), "b = %f", frame.b);

@@ -20,6 +20,8 @@ struct MorfenFrame {
     // Draw the contour u = contour_level over the field (g_contour_2D).
     bool contour = false;
     double contour_level = 0.0;
+    // Write the equations as math (g_text_math) instead of plain text.
+    bool math = false;
 };
 
 // The plot area, scale 0: virtual -50..50 in both directions on the

@@ -100,11 +100,22 @@ int decimals_of(const std::string& text) {
     return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
 }
 
-// "x10^k" (with the multiplication sign) for the common power 10^k.
+// The minus sign U+2212 that negative numbers are written with.
+constexpr const char* MINUS_SIGN = "\xE2\x88\x92";
+
+// "x10^k" (with the multiplication sign) for the common power 10^k; a
+// negative k with the minus sign.
 std::string power_text(int k) {
     return "\xC3\x97"
            "10^" +
-           std::to_string(k);
+           (k < 0 ? MINUS_SIGN + std::to_string(-k) : std::to_string(k));
+}
+
+// A label's value, its minus sign read as a hyphen.
+double value_of(const std::string& label) {
+    std::string ascii = label;
+    for (size_t at; (at = ascii.find(MINUS_SIGN)) != std::string::npos;) ascii.replace(at, 3, "-");
+    return std::strtod(ascii.c_str(), nullptr);
 }
 
 TEST_F(Colorbar, TickLabelsShareOneFormatAndTheCommonPowerIsWrittenOnce) {
@@ -143,7 +154,8 @@ TEST_F(Colorbar, TickLabelsShareOneFormatAndTheCommonPowerIsWrittenOnce) {
                 EXPECT_EQ(t.find_first_of("eE"), std::string::npos);
                 EXPECT_EQ(decimals_of(t), decimals);
                 // The label shows its value exactly, in units of the power.
-                const double shown = std::strtod(t.c_str(), nullptr) * std::pow(10.0, c.exponent);
+                EXPECT_EQ(t.find('-'), std::string::npos) << "a hyphen for the minus sign";
+                const double shown = value_of(t) * std::pow(10.0, c.exponent);
                 EXPECT_NEAR(shown, layout.values[k], step * 1e-6);
                 if (decimals > 0 && t.back() != '0') some_last_digit_needed = true;
             }

@@ -125,7 +125,11 @@ TEST_F(LogAxesTest, AxesTickWholeDecadesLabelledAsPowers) {
     EXPECT_EQ(layout.y_values, (std::vector<double>{-1, 0, 1}));
     for (size_t i = 0; i < layout.x_ticks.size(); ++i)
         EXPECT_NEAR(layout.x_ticks[i], window_x(std::pow(10.0, layout.x_values[i])), 0.01);
-    std::vector<std::string> expected = {"10^0", "10^1", "10^2", "10^3", "10^-1", "10^0", "10^1"};
+    // A negative power with the minus sign U+2212.
+    const std::string minus_one =
+        "10^\xE2\x88\x92"
+        "1";
+    std::vector<std::string> expected = {"10^0", "10^1", "10^2", "10^3", minus_one, "10^0", "10^1"};
     EXPECT_EQ(layout.texts, expected);
 }
 

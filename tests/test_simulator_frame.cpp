@@ -136,6 +136,43 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Ownership", 0, 368, 594, "Morfen Simulator - the SKETRA developers"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
+// With --math the four equation lines are written as math (their texts as
+// the help and README give them); every other line stays as it was.
+TEST_F(SimulatorFrame, MathFrameWritesTheEquationsAsMath) {
+    const Field u = uniform_field(0.0);
+    MorfenFrame frame;
+    frame.u = u.data();
+    frame.grid = MORFEN_GRID;
+    frame.a = 3, frame.b = 2, frame.c = 0, frame.d = 1;
+    frame.math = true;
+    const struct {
+        double y;
+        const char* math;
+    } lines[] = {{40, "$\\partial u/\\partial t = D_u \\nabla^2 u + f(u, v)$"},
+                 {70, "$\\partial v/\\partial t = D_v \\nabla^2 v + g(u, v)$"},
+                 {130, "$f(u, v) = d\\,(u\\,(1 - u^2) - v)$"},
+                 {160, "$g(u, v) = a\\,(u - c) - b\\,v$"},
+                 {220, "a = 3.000000"}};
+    morfen_draw_frame(frame);
+    g_vertex_buffer_flush();
+    std::vector<std::vector<Rgba>> drawn;
+    for (const auto& line : lines)
+        drawn.push_back(Band{606, static_cast<int>(line.y) - 22, 194, 30}.read());
+    EXPECT_GT(g_text_measure("$x$").width, g_text_measure("x").width + 2.0f)
+        << "math is off again after the frame";
+    for (size_t k = 0; k < sizeof lines / sizeof lines[0]; ++k) {
+        const Band band{606, static_cast<int>(lines[k].y) - 22, 194, 30};
+        g_cls();
+        g_text_size(16);
+        g_text_color(0, 0, 0, 1);
+        g_text_math(1);
+        g_text_standard(610, lines[k].y, "%s", lines[k].math);
+        g_text_math(0);
+        EXPECT_TRUE(same_pixels(drawn[k], band.read(), band)) << lines[k].math;
+        EXPECT_GT(count_dark(drawn[k]), 20) << lines[k].math;
+    }
+}
+
 // -------------------------------------------------------------- the plot
 
 TEST_F(SimulatorFrame, FramesThePlotInBlackAndFillsItWithTheField) {

@@ -21,7 +21,7 @@ using morfen_test::read_file;
 constexpr const char* USAGE_LINE =
     "usage: morfen_simulator [--size N] [--params a,b,c,d] [--diffusion Du,Dv] [--dt DT] "
     "[--seed S] [--steps-per-frame K] [--frames F] [--png PATTERN] [--movie FILE] [--headless] "
-    "[--view triangles|image] [--contour LEVEL] [--help]";
+    "[--view triangles|image] [--contour LEVEL] [--math] [--help]";
 
 // ------------------------------------------------------------ the parser
 
@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Headless", {"--headless"}, MorfenParse::run, ""},
         ParseCase{
             "HeadlessWithValue", {"--headless=1"}, MorfenParse::bad, "--headless takes no value"},
+        ParseCase{"Math", {"--math"}, MorfenParse::run, ""},
+        ParseCase{"MathWithValue", {"--math=yes"}, MorfenParse::bad, "--math takes no value"},
         ParseCase{"ViewTriangles", {"--view", "triangles"}, MorfenParse::run, ""},
         ParseCase{"ViewImage", {"--view", "image"}, MorfenParse::run, ""},
         ParseCase{"ViewUnknown",
@@ -161,7 +163,8 @@ TEST(SimulatorOptionsValues, ReachTheOptions) {
                           "a%d.png",
                           "--movie",
                           "m.mp4",
-                          "--headless"};
+                          "--headless",
+                          "--math"};
     MorfenOptions o;
     std::string error;
     ASSERT_EQ(morfen_parse_options(sizeof argv / sizeof argv[0], argv, &o, &error),
@@ -181,6 +184,7 @@ TEST(SimulatorOptionsValues, ReachTheOptions) {
     EXPECT_EQ(o.png_pattern, "a%d.png");
     EXPECT_EQ(o.movie, "m.mp4");
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.math);
     // Du dt and Dv dt: 0.01 and 0.04 as products of the given doubles.
     const morfen::Coefficients k = morfen_coefficients(o);
     EXPECT_EQ(k.u_diffusion, 2.0 * 0.005);
@@ -281,7 +285,7 @@ TEST(SimulatorProgram, HelpListsEveryOption) {
     for (const char* option :
          {"--size N", "--params a,b,c,d", "--diffusion Du,Dv", "--dt DT", "--seed S",
           "--steps-per-frame K", "--frames F", "--png PATTERN", "--movie FILE", "--headless",
-          "--view triangles|image", "--contour LEVEL", "Space", "Escape", "C  "})
+          "--view triangles|image", "--contour LEVEL", "--math", "Space", "Escape", "C  "})
         EXPECT_NE(o.out.find(std::string("  ") + option), std::string::npos)
             << option << " missing from:\n"
             << o.out;

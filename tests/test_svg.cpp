@@ -701,10 +701,12 @@ TEST_F(SvgFigures, ColourBarFillIsInTheFigure) {
 }
 
 // Turned text enters the figure as the font's outlines turned about each
-// glyph's pen, where the screen draws it: compared in the label's
+// glyph's pen, where the screen draws it (math too: its rules as filled
+// paths, its fallback characters in their own face): compared in the label's
 // neighbourhood, a square around the pen as wide as the label is long.
 struct TurnedTextCase {
     const char* name;
+    const char* text;  // drawn with math read (g_text_math)
     float degrees;
     double pen_x, pen_y;  // window units
     // The least share of inked pixels that agree: at right angles the
@@ -738,6 +740,10 @@ Ink ink_of(const Picture& p) {
 
 std::ostream& operator<<(std::ostream& os, const TurnedTextCase& c) { return os << c.name; }
 
+constexpr const char* LABEL = "Turned label Wy 90";
+constexpr const char* MATH_LABEL =
+    "$\\frac{\\partial u}{\\partial t} = D_u \\nabla^2 u$ W m\u207B\u00B2";
+
 class SvgTurnedText : public SvgFigures, public ::testing::WithParamInterface<TurnedTextCase> {
 protected:
     void TearDown() override {
@@ -756,7 +762,9 @@ TEST_P(SvgTurnedText, OutlinesLieWhereTheScreenDrawsTheGlyphs) {
         g_text_size(24);
         g_text_color(0.1f, 0.2f, 0.6f, 1);
         g_text_angle(c.degrees);
-        g_text_standard(PEN_X, PEN_Y, "Turned label Wy 90");
+        g_text_math(1);
+        g_text_standard(PEN_X, PEN_Y, "%s", c.text);
+        g_text_math(0);
         g_text_angle(0);
     };
     Picture screen, figure;
@@ -795,14 +803,18 @@ TEST_P(SvgTurnedText, OutlinesLieWhereTheScreenDrawsTheGlyphs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Svg, SvgTurnedText,
-    ::testing::Values(TurnedTextCase{"Up90", 90.0f, 400, 300, 0.9},
-                      TurnedTextCase{"Down90", -90.0f, 400, 300, 0.9},
-                      TurnedTextCase{"Slanted30", 30.0f, 400, 300, 0.0},
+    ::testing::Values(TurnedTextCase{"Up90", LABEL, 90.0f, 400, 300, 0.9},
+                      TurnedTextCase{"Down90", LABEL, -90.0f, 400, 300, 0.9},
+                      TurnedTextCase{"Slanted30", LABEL, 30.0f, 400, 300, 0.0},
                       // A pen between pixels: the screen's bitmap
                       // still lands on whole pixels.
-                      TurnedTextCase{"Up90BetweenPixels", 90.0f, 400.37, 300.62, 0.9},
-                      TurnedTextCase{"Down90BetweenPixels", -90.0f, 399.6, 300.3, 0.9},
-                      TurnedTextCase{"HalfTurnBetweenPixels", 180.0f, 400.45, 299.55, 0.9}),
+                      TurnedTextCase{"Up90BetweenPixels", LABEL, 90.0f, 400.37, 300.62, 0.9},
+                      TurnedTextCase{"Down90BetweenPixels", LABEL, -90.0f, 399.6, 300.3, 0.9},
+                      TurnedTextCase{"HalfTurnBetweenPixels", LABEL, 180.0f, 400.45, 299.55, 0.9},
+                      // Math: scripts at their own sizes, a fraction's bar,
+                      // a character from a fallback face.
+                      TurnedTextCase{"MathUpright", MATH_LABEL, 0.0f, 400, 300, 0.9},
+                      TurnedTextCase{"MathUp90", MATH_LABEL, 90.0f, 400, 300, 0.9}),
     [](const ::testing::TestParamInfo<TurnedTextCase>& info) { return info.param.name; });
 
 // Unsmoothed lines on whole window coordinates, whose sides run through

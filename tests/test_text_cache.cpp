@@ -8,6 +8,8 @@
 // cache starting again in the middle of a line.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <cctype>
 #include <cstdio>
@@ -38,7 +40,9 @@ struct Text {
 };
 
 // Draws text the way the library did before it kept glyphs: one FreeType
-// rendering, one viewport, one texture upload and one quad per glyph.
+// rendering, one viewport, one texture upload and one quad per glyph, of
+// the glyphs HarfBuzz shapes the text into (kerned pairs closer by the
+// font's kerning, rounded to whole pixels).
 class PlainText {
 public:
     PlainText() {
@@ -70,20 +74,18 @@ public:
         const double s = g_screen_scale_factor;
         int px = static_cast<int>(t.x * s);
         int py = static_cast<int>(t.y * s);
-        for (const char* next = t.text.c_str(); *next != '\0';) {
-            const G_UTF8_CHAR ch = g_utf8_decode(next);
-            if (ch.length == 0) break;
-            next += ch.length;
-            if (FT_Load_Char(face, ch.code, FT_LOAD_RENDER) != 0) continue;
-            const FT_GlyphSlot g = face->glyph;
-            const int w = static_cast<int>(g->bitmap.width);
-            const int h = static_cast<int>(g->bitmap.rows);
-            glViewport(px + g->bitmap_left, sketra_height - py + g->bitmap_top - h, w, h);
+        for (const Shaped& g : shaped(face, t.text, error == 0)) {
+            if (FT_Load_Glyph(face, g.index, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot slot = face->glyph;
+            const int w = static_cast<int>(slot->bitmap.width);
+            const int h = static_cast<int>(slot->bitmap.rows);
+            const int gx = px + g.dx, gy = py + g.dy;
+            glViewport(gx + slot->bitmap_left, sketra_height - gy + slot->bitmap_top - h, w, h);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, w, h, 0, GL_RED, GL_UNSIGNED_BYTE,
-                         g->bitmap.buffer);
+                         slot->bitmap.buffer);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-            px += static_cast<int>(g->advance.x / 64);
-            py += static_cast<int>(g->advance.y / 64);
+            px += static_cast<int>(slot->advance.x / 64) + g.kern;
+            py += static_cast<int>(slot->advance.y / 64);
         }
         glBindTexture(GL_TEXTURE_2D, 0);
         glBindVertexArray(0);
@@ -92,6 +94,45 @@ public:
     }
 
 private:
+    // A glyph as the font's shaping gives it: its index, what its
+    // positioning adds to its nominal advance (kerning) and its offset, in
+    // whole pixels.
+    struct Shaped {
+        unsigned index;
+        int kern, dx, dy;
+    };
+
+    // The glyphs of `text` shaped by HarfBuzz at the face's size, or one
+    // per character, unkerned, when the face could not take the size.
+    static std::vector<Shaped> shaped(FT_Face face, const std::string& text, bool sized) {
+        std::vector<Shaped> glyphs;
+        hb_font_t* font = hb_ft_font_create_referenced(face);
+        hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_add_utf8(buffer, text.c_str(), -1, 0, -1);
+        hb_buffer_guess_segment_properties(buffer);
+        unsigned count = 0;
+        if (sized) {
+            hb_shape(font, buffer, nullptr, 0);
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+            for (unsigned k = 0; k < count; ++k) {
+                const hb_position_t nominal = hb_font_get_glyph_h_advance(font, info[k].codepoint);
+                glyphs.push_back(
+                    {info[k].codepoint,
+                     static_cast<int>(std::lround((pos[k].x_advance - nominal) / 64.0)),
+                     static_cast<int>(std::lround(pos[k].x_offset / 64.0)),
+                     -static_cast<int>(std::lround(pos[k].y_offset / 64.0))});
+            }
+        } else {
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+            for (unsigned k = 0; k < count; ++k)
+                glyphs.push_back({FT_Get_Char_Index(face, info[k].codepoint), 0, 0, 0});
+        }
+        hb_buffer_destroy(buffer);
+        hb_font_destroy(font);
+        return glyphs;
+    }
+
     FT_Face face_for(const std::string& path) {
         auto found = faces_.find(path);
         if (found != faces_.end()) return found->second;

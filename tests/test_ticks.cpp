@@ -350,6 +350,16 @@ TEST(Ticks, HugeCountsEndQuickly) {
 
 // ---------------------------------------------------------------- labels
 
+// Negative labels carry the minus sign U+2212, not the hyphen.
+#define MINUS "\xE2\x88\x92"
+
+// A label as a number: its minus sign read as a hyphen.
+double label_value(const std::string& label) {
+    std::string ascii = label;
+    for (size_t at; (at = ascii.find(MINUS)) != std::string::npos;) ascii.replace(at, 3, "-");
+    return std::strtod(ascii.c_str(), nullptr);
+}
+
 struct LabelCase {
     const char* name;
     std::vector<double> ticks;
@@ -361,7 +371,10 @@ TEST(TickLabels, ShareTheFewestDecimalsAndOnePowerOfTen) {
     const LabelCase cases[] = {
         {"whole numbers", {0, 25, 50, 75, 100}, 0, {"0", "25", "50", "75", "100"}},
         {"quarters", {0, 0.25, 0.5, 0.75, 1}, 0, {"0.00", "0.25", "0.50", "0.75", "1.00"}},
-        {"tenths", {-0.6, -0.4, -0.2, 0, 0.2}, 0, {"-0.6", "-0.4", "-0.2", "0.0", "0.2"}},
+        {"tenths",
+         {-0.6, -0.4, -0.2, 0, 0.2},
+         0,
+         {MINUS "0.6", MINUS "0.4", MINUS "0.2", "0.0", "0.2"}},
         {"halves", {1, 1.5, 2}, 0, {"1.0", "1.5", "2.0"}},
         {"negative zero", {-0.0, 1, 2}, 0, {"0", "1", "2"}},
         {"large values", {0, 1e6, 2e6, 3e6}, 6, {"0", "1", "2", "3"}},
@@ -373,7 +386,7 @@ TEST(TickLabels, ShareTheFewestDecimalsAndOnePowerOfTen) {
         {"tiny step", {0, 2e-5, 4e-5, 6e-5}, -5, {"0", "2", "4", "6"}},
         {"tiny step near one", {1, 1.00005, 1.0001}, 0, {"1.00000", "1.00005", "1.00010"}},
         {"small values, ordinary step", {0, 0.0025, 0.005}, 0, {"0.0000", "0.0025", "0.0050"}},
-        {"negative large", {-2e7, -1e7, 0}, 7, {"-2", "-1", "0"}},
+        {"negative large", {-2e7, -1e7, 0}, 7, {MINUS "2", MINUS "1", "0"}},
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,6 +455,22 @@ TEST(TickLabels, ExtremeFormatsAreClampedWithOneLine) {
     EXPECT_STREQ(label, "1.0");
 }
 
+// The minus sign takes three bytes: a buffer too short for it keeps the
+// hyphen rather than losing digits.
+TEST(TickLabels, MinusSignOnlyWhereTheBufferHoldsIt) {
+    const double ticks[] = {-0.5, 0.5};
+    const G_TICK_FORMAT f = g_tick_format(ticks, 2);
+    const struct {
+        int size;
+        const char* label;
+    } cases[] = {{32, MINUS "0.5"}, {7, MINUS "0.5"}, {6, "-0.5"}, {5, "-0.5"}};
+    for (const auto& c : cases) {
+        char label[32];
+        g_tick_label(-0.5, f, label, c.size);
+        EXPECT_EQ(std::string(label), c.label) << "buffer of " << c.size;
+    }
+}
+
 TEST(TickLabels, NeverNegativeZero) {
     const double ticks[] = {-1e-17, -0.4, 0.4};
     const G_TICK_FORMAT f = g_tick_format(ticks + 1, 2);
@@ -467,9 +496,11 @@ TEST(TickLabels, RandomTicksGiveDistinctLabels) {
             g_tick_label(v, f, label, sizeof label);
             labels.emplace_back(label);
             // The label read back (times the power) is the tick itself.
-            const double shown = std::strtod(label, nullptr) * std::pow(10.0, f.exponent);
+            const double shown = label_value(label) * std::pow(10.0, f.exponent);
             EXPECT_NEAR(shown, v, 1e-9 * (std::fabs(t.back() - t.front()))) << label;
             EXPECT_NE(labels.back(), "-0");
+            EXPECT_NE(labels.back(), MINUS "0");
+            EXPECT_EQ(labels.back().find('-'), std::string::npos) << "a hyphen in " << label;
         }
         for (size_t i = 1; i < labels.size(); ++i) EXPECT_NE(labels[i], labels[i - 1]) << show(t);
         EXPECT_LE(f.decimals, 15);

@@ -125,13 +125,28 @@ void stream_lit(const G_VERTEX* vertices) {
     frame_stream_send(c);
 }
 
-void stream_glyph(FT_FaceRec_* face, uint32_t code, double x, double y, double degrees,
-                  const G_COLOR& color) {
+void stream_glyph(FT_FaceRec_* face, uint32_t code, uint32_t glyph, double x, double y,
+                  double degrees, const G_COLOR& color) {
     G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::GLYPH);
     c.face = face;
     c.code = code;
+    c.glyph = glyph;
     c.x = x;
     c.y = y;
+    c.degrees = degrees;
+    c.color = color;
+    frame_stream_send(c);
+}
+
+void stream_rule(double x, double y, double x0, double y0, double x1, double y1, double degrees,
+                 const G_COLOR& color) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::GLYPH);
+    c.x = x;
+    c.y = y;
+    c.x0 = x0;
+    c.y0 = y0;
+    c.x1 = x1;
+    c.y1 = y1;
     c.degrees = degrees;
     c.color = color;
     frame_stream_send(c);

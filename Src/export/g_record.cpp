@@ -180,11 +180,34 @@ double pixel_grid_pen(double v, bool rising) {
     return rising ? std::ceil(v - 0.5) : std::floor(v + 0.5);
 }
 
+// A rule of text: its rectangle turned about the pen.
+void take_rule(const G_FRAME_COMMAND& c) {
+    G_RECORD_GLYPH glyph;
+    glyph.color = c.color;
+    const double radians = c.degrees * (M_PI / 180.0);
+    const double cs = std::cos(radians), sn = std::sin(radians);
+    const double corners[4][2] = {{c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
+    for (int k = 0; k < 4; ++k) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%s%.2f %.2f ", k == 0 ? "M" : "L",
+                      c.x + corners[k][0] * cs + corners[k][1] * sn,
+                      c.y - corners[k][0] * sn + corners[k][1] * cs);
+        glyph.path.append(buffer);
+    }
+    glyph.path.append("Z");
+    record.glyphs.push_back(std::move(glyph));
+    new_item(G_RECORD_KIND::GLYPH, static_cast<int32_t>(record.glyphs.size() - 1));
+}
+
 void take_glyph(const G_FRAME_COMMAND& c) {
+    if (c.face == nullptr) {
+        take_rule(c);
+        return;
+    }
     // The same load as the rendered glyph's, without the bitmap: the same
     // hinted outline that the coverage was computed from.
     FT_Face face = c.face;
-    if (FT_Load_Char(face, c.code, FT_LOAD_NO_BITMAP) != 0) return;
+    if (FT_Load_Glyph(face, c.glyph, FT_LOAD_NO_BITMAP) != 0) return;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours == 0) return;
     G_RECORD_GLYPH glyph;

@@ -110,6 +110,7 @@ void set_label(LabelText& t, const char* base, int power, bool with_power) {
     std::snprintf(t.base, sizeof t.base, "%s", base);
     if (with_power) {
         std::snprintf(t.power, sizeof t.power, "%d", power);
+        sketra::use_minus_sign(t.power, sizeof t.power);
     } else {
         t.power[0] = '\0';
     }
@@ -560,6 +561,7 @@ AxisTitles place_axis_titles(const Layout& layout, const char* x_label, const ch
 namespace sketra {
 
 bool axes_2D_layout(const char* x_label, const char* y_label, G_AXES_LAYOUT& out) {
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     out = {};
     Layout layout;
     if (!make_layout(layout)) return false;
@@ -606,6 +608,7 @@ void draw_power_of_ten(int exponent, float x, float y) { draw_label(power_label(
 // ---------------------------------------------------------------- public calls
 
 void g_axes_2D(const char* x_label, const char* y_label) {
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     sketra::G_DECORATION decoration;  // what a layout leaves room for
     SavedState saved;
     g_text_angle(0.0f);
@@ -658,6 +661,7 @@ void g_grid_2D(int minor) {
 }
 
 void g_title(const char* format, ...) {
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     if (g_current_scale_ptr == nullptr) {
         g_message(MSG_NO_TITLE_SCALE);
         return;
@@ -898,6 +902,7 @@ void layout_axis_3D(const G_SCALE& scale, const Box3& box, Axis3& axis, const ch
                   format.exponent != 0 && name != nullptr && name[0] != '\0' ? " " : "",
                   format.exponent != 0 ? TIMES_TEN : "");
     if (format.exponent != 0) std::snprintf(t.power, sizeof t.power, "%d", format.exponent);
+    sketra::use_minus_sign(t.power, sizeof t.power);
     axis.has_title = t.base[0] != '\0';
     if (axis.has_title)
         axis.title = place_outward(t, (e.from.x + e.to.x) / 2, (e.from.y + e.to.y) / 2, e.outward,
@@ -963,6 +968,7 @@ bool axes_3D_edges(int sides[3][2]) {
 }  // namespace sketra
 
 void g_axes_3D(const char* x_label, const char* y_label, const char* z_label) {
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     SavedState saved;
     g_text_angle(0.0f);
     const char* const names[3] = {x_label, y_label, z_label};

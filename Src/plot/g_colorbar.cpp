@@ -207,6 +207,7 @@ void segment(double xa, double ya, double xb, double yb) {
 // The bar through `table`; the arguments have been checked.
 void draw_bar(const G_COLOR* table, double vmin, double vmax, double x, double y, double width,
               double height, const char* label) {
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     const float angle = g_current_text_angle;
     g_text_angle(0.0f);
     const Layout layout = make_layout(vmin, vmax, x, y, width, height, label);
@@ -332,6 +333,7 @@ namespace sketra {
 
 bool colorbar_layout(double vmin, double vmax, double x, double y, double width, double height,
                      const char* label, G_COLORBAR_LAYOUT& out) {
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     out = {};
     if (!rectangle_valid(x, y, width, height) || !colormap_bounds_valid(vmin, vmax)) return false;
     const Layout l = make_layout(vmin, vmax, x, y, width, height, label);

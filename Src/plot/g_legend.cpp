@@ -273,6 +273,7 @@ void g_legend(int corner) {
         LEGEND.entries.clear();
         return;
     }
+    const sketra::G_LABEL_MATH math;  // labels read $...$ as math
     if (g_current_scale_ptr == nullptr) {
         g_message(MSG_NO_SCALE);
         LEGEND.entries.clear();

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "sketra_internal.h"
 
@@ -278,6 +279,19 @@ void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size) {
     // A value that rounds to zero is "0", never "-0".
     if (label[0] == '-' && std::strspn(label + 1, "0.") == std::strlen(label + 1))
         std::memmove(label, label + 1, std::strlen(label));
+    sketra::use_minus_sign(label, static_cast<size_t>(size));
+}
+
+void sketra::use_minus_sign(char* text, size_t size) {
+    static constexpr char MINUS_SIGN[] = "\xE2\x88\x92";  // U+2212 in UTF-8
+    std::string signed_text;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '-' && signed_text.size() + std::strlen(p) + 2 < size)
+            signed_text += MINUS_SIGN;
+        else
+            signed_text += *p;
+    }
+    std::memcpy(text, signed_text.c_str(), signed_text.size() + 1);
 }
 
 int sketra::axis_tick_count(float length, bool vertical) {

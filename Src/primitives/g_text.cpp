@@ -1,43 +1,55 @@
 // g_text: formatted text drawn glyph by glyph with FreeType.
 //
 // Owns the FreeType library, the current face and the faces of preset fonts
-// (kept by path, so g_sel_text reads no file twice), the glyph texture, its
-// sampler and the full-viewport quad (g_texture, g_sampler, g_quad_vao), the
-// current text colour and size and the 128 text presets (sketra_g_def_text).
-// The state private to this file (FreeType, the faces and font numbers, the
-// glyph atlas, the turned-text program, the text batch and the ink record)
-// lives in one struct, G_TEXT_STATE TEXT.
-// Offers g_text_init, fonts, text attributes and presets, and text placed in
-// window units (g_text_standard) or at virtual points (g_text_*_virtual).
-// While a layer keeps an ink record (open_ink_record), each text call adds
-// the box its ink covers, so a layout can leave room for it.
+// (kept by path, so g_sel_text reads no file twice), the faces fontconfig
+// names for fallback and bold (g_font), the HarfBuzz fonts and buffer, the
+// glyph texture, its sampler and the full-viewport quad (g_texture,
+// g_sampler, g_quad_vao), the current text colour and size, the math
+// switch and the 128 text presets (sketra_g_def_text). The state private to
+// this file (FreeType, the faces and font numbers, the glyph atlas and the
+// large glyphs, the kept layouts, the turned-text program, the text batch
+// and the ink record) lives in G_TEXT_STATE TEXT and two small structs.
+// Offers g_text_init, fonts (files, family names), text attributes and
+// presets, g_text_math, and text placed in window units (g_text_standard)
+// or at virtual points (g_text_*_virtual). While a layer keeps an ink
+// record (open_ink_record), each text call adds the box its ink covers, so
+// a layout can leave room for it.
 //
-// Under the hood: each glyph is rendered by FreeType to an 8-bit coverage
-// bitmap, which is tinted with the text colour over the glyph's pixel
-// rectangle. Rendered glyphs are kept in a glyph atlas, one texture keyed by
-// font file, pixel size and code point, and a text call draws all its
-// glyphs from it with one draw call (the atlas program, private to this
-// module): every pixel gets the very texel, colour and depth it would get
-// from the glyph's own bitmap in a viewport of its own. Glyphs too large for
-// the atlas are drawn that way, one viewport each: the viewport is pointed
-// at the glyph's rectangle, the bitmap is uploaded into g_texture and one
-// quad is drawn with the text program (g_shader_program). A text call first
-// flushes the vertex batches (g_vertex_buffer) and afterwards selects the
-// current scale again (g_scale), restoring its viewport.
+// Under the hood: a text is first laid out: decoded (g_utf8), split into
+// runs by the face that holds each character (the current face, else the
+// one fontconfig names for it), and each run shaped by HarfBuzz, which
+// picks the glyphs (ligatures, marks) and adds the font's kerning to
+// FreeType's hinted advances; with math read, g_math_text arranges such
+// runs into scripts, fractions and roots, with rules. The layout is kept
+// for texts drawn again. Each glyph is rendered by FreeType once to an
+// 8-bit coverage bitmap and kept: in a glyph atlas, one texture keyed by
+// font, pixel size and glyph, from which a text call draws all its glyphs
+// with one draw call (the atlas program, private to this module), every
+// pixel getting the very texel, colour and depth it would get from the
+// glyph's own bitmap in a viewport of its own; glyphs too large for the
+// atlas are kept in memory (bounded) and drawn that way, one viewport
+// each: the viewport is pointed at the glyph's rectangle, the bitmap is
+// uploaded into g_texture and one quad is drawn with the text program
+// (g_shader_program). A text call first flushes the vertex batches
+// (g_vertex_buffer) and afterwards selects the current scale again
+// (g_scale), restoring its viewport.
 //
 // Text may be turned by the text angle (g_text_angle): its glyphs then come
 // from the same atlas but are drawn as turned quads by a second private
-// program that carries atlas texel coordinates per corner. g_text_measure
-// gives a text's extent from the same glyphs without drawing.
+// program that carries atlas texel coordinates per corner; rules are such
+// quads over a solid row of the atlas. g_text_measure gives a text's
+// extent from the same layout without drawing.
 //
-// Sections: module state, fonts and glyphs, the glyph atlas, drawing, turned
-// text and measuring, the public calls.
+// Sections: module state, fonts, the glyph atlas, shaping and layout,
+// turned text, rules and measuring, the public calls.
 #include <ft2build.h>
 
 #include "sketra_internal.h"
 #include FT_FREETYPE_H
-
+#include <hb-ft.h>
+#include <hb.h>
 #include <pwd.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,14 +123,15 @@ struct G_GLYPH_RECT {
 // Every font file that has been loaded gets a number that stays its own for
 // the rest of the run, so that glyphs rendered from it can be found again
 // after the file is loaded anew (g_text_font_core reads the file at every
-// call). A file is known by its device, inode, size and
-// modification time: a file replaced or rewritten at the same path is a new
-// font.
+// call). A face is known by its file's device, inode, size and
+// modification time and its index in the file: a file replaced or
+// rewritten at the same path is a new font.
 struct G_FONT_FILE {
     dev_t device;
     ino_t inode;
     off_t size;
     timespec modified;
+    int index;
 };
 
 constexpr uint32_t NO_FONT = 0;
@@ -133,21 +146,21 @@ struct G_KEPT_FACE {
     uint32_t font;  // its font number
 };
 
-// The key of a glyph kept in the atlas: font number, em in pixels, code
-// point.
+// The key of a glyph kept in the caches: font number, em in pixels, glyph
+// index.
 struct G_GLYPH_KEY {
     uint32_t font;
     int32_t pixels;
-    uint32_t code;
+    uint32_t glyph;
     bool operator==(const G_GLYPH_KEY& o) const {
-        return font == o.font && pixels == o.pixels && code == o.code;
+        return font == o.font && pixels == o.pixels && glyph == o.glyph;
     }
 };
 
 struct G_GLYPH_KEY_HASH {
     size_t operator()(const G_GLYPH_KEY& k) const {
         uint64_t h = (static_cast<uint64_t>(k.font) << 40) ^
-                     (static_cast<uint64_t>(static_cast<uint32_t>(k.pixels)) << 21) ^ k.code;
+                     (static_cast<uint64_t>(static_cast<uint32_t>(k.pixels)) << 21) ^ k.glyph;
         return static_cast<size_t>(h * 0x9E3779B97F4A7C15ull);
     }
 };
@@ -156,6 +169,14 @@ struct G_GLYPH_KEY_HASH {
 // advance (26.6 units).
 struct G_ATLAS_GLYPH {
     int atlas_x, atlas_y;
+    int width, rows;
+    int left, top;
+    long advance_x, advance_y;
+};
+
+// A glyph too large for the atlas, kept in memory with its bitmap.
+struct G_LARGE_GLYPH {
+    std::vector<unsigned char> bitmap;
     int width, rows;
     int left, top;
     long advance_x, advance_y;
@@ -170,6 +191,23 @@ struct G_TURNED_VERTEX {
     int32_t bounds[4];
 };
 
+}  // namespace
+
+// A loaded face as layouts name it: the FreeType face, its HarfBuzz font,
+// its font number and the em it was last sized to.
+struct sketra::G_TEXT_FACE {
+    FT_Face face = nullptr;
+    hb_font_t* shaper = nullptr;
+    uint32_t font = 0;
+    int pixels = -1;  // the em the face has now; -1 before the first size
+};
+
+namespace {
+
+using sketra::G_TEXT_BOX;
+using sketra::G_TEXT_FACE;
+using sketra::G_TEXT_STYLE;
+
 // The module's mutable state.
 struct G_TEXT_STATE {
     // FreeType and the current face.
@@ -183,6 +221,25 @@ struct G_TEXT_STATE {
     // The faces of preset fonts, by path.
     std::unordered_map<std::string, G_KEPT_FACE> kept_faces;
     bool face_is_kept = false;  // `face` belongs to kept_faces
+    // The faces layouts use, by FreeType face: the current one and every
+    // face loaded for fallback or bold, released only with their face.
+    std::unordered_map<FT_Face, G_TEXT_FACE> records;
+    // Faces fontconfig named (fallbacks, bold faces), by "file#index"; null
+    // where the file would not load. Kept for the rest of the run.
+    std::unordered_map<std::string, FT_Face> named_faces;
+    // The bold face of each family asked for.
+    std::unordered_map<std::string, FT_Face> bold_faces;
+    // The face each code point the current face lacks is drawn from, for
+    // the current face (cleared when it changes).
+    std::unordered_map<uint32_t, FT_Face> fallback_for;
+    hb_buffer_t* shaping = nullptr;  // one buffer, reused by every run
+    // The size request failed and was reported; not again until a face is
+    // loaded or a request succeeds.
+    bool size_failure_reported = false;
+
+    // Math: g_text_math's flag and the labels of the plot layer.
+    bool math = false;
+    int label_math = 0;
 
     // The glyph atlas and its program.
     GLuint atlas_texture = 0;            // the atlas texture
@@ -196,6 +253,10 @@ struct G_TEXT_STATE {
     int shelf_x = 0;       // where the next glyph goes on the current shelf
     int shelf_y = 0;       // the top of the current shelf
     int shelf_height = 0;  // the tallest glyph on the current shelf
+    // Glyphs too large for the atlas, and the bytes their bitmaps hold.
+    std::unordered_map<G_GLYPH_KEY, G_LARGE_GLYPH, G_GLYPH_KEY_HASH> large_glyphs;
+    size_t large_bytes = 0;
+    uint64_t renderings = 0;  // FreeType renderings so far
 
     // The quads of the current text call not drawn yet.
     G_ATLAS_VERTEX pending_quads[MAX_QUADS * VERTICES_PER_QUAD];
@@ -226,38 +287,107 @@ struct G_TEXT_STATE {
     sketra::G_INK_BOX ink_record = {false, 0.0f, 0.0f, 0.0f, 0.0f};
     int ink_depth = 0;
 };
-G_TEXT_STATE TEXT;
+// NOTE: made once and never destroyed, like the faces and HarfBuzz fonts it
+// holds: destroyed at exit, its maps would drop the last pointers to them
+// while the process still ends, and a leak checker would report them.
+G_TEXT_STATE& TEXT = *new G_TEXT_STATE;
 
 // ---------------------------------------------------------------- fonts
 
-// The font number of the file at `path` (see G_FONT_FILE).
-uint32_t font_number(const char* path) {
+// The font number of face `index` of the file at `path` (see G_FONT_FILE).
+uint32_t font_number(const char* path, int index) {
     struct stat info;
     if (stat(path, &info) != 0) {
         // Never found again: its glyphs are not shared with any later load.
-        TEXT.known_fonts.push_back({0, 0, -1, {0, ++TEXT.unidentified_fonts}});
+        TEXT.known_fonts.push_back({0, 0, -1, {0, ++TEXT.unidentified_fonts}, index});
         return static_cast<uint32_t>(TEXT.known_fonts.size());
     }
     for (size_t n = 0; n < TEXT.known_fonts.size(); ++n) {
         const G_FONT_FILE& k = TEXT.known_fonts[n];
         if (k.size >= 0 && k.device == info.st_dev && k.inode == info.st_ino &&
             k.size == info.st_size && k.modified.tv_sec == info.st_mtim.tv_sec &&
-            k.modified.tv_nsec == info.st_mtim.tv_nsec)
+            k.modified.tv_nsec == info.st_mtim.tv_nsec && k.index == index)
             return static_cast<uint32_t>(n + 1);
     }
-    TEXT.known_fonts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim});
+    TEXT.known_fonts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim, index});
     return static_cast<uint32_t>(TEXT.known_fonts.size());
 }
+
+// The layout record of a loaded face, made at its first use.
+G_TEXT_FACE* record_of(FT_Face face, uint32_t font) {
+    if (face == nullptr) return nullptr;
+    auto found = TEXT.records.find(face);
+    if (found != TEXT.records.end()) return &found->second;
+    G_TEXT_FACE& r = TEXT.records[face];
+    r.face = face;
+    r.font = font;
+    r.shaper = hb_ft_font_create_referenced(face);
+    return &r;
+}
+
+void forget_record(FT_Face face) {
+    auto found = TEXT.records.find(face);
+    if (found == TEXT.records.end()) return;
+    hb_font_destroy(found->second.shaper);
+    TEXT.records.erase(found);
+}
+
+void forget_layouts();
 
 // Forgets the current face, releasing it unless it is kept.
 void release_face() {
     if (TEXT.face != nullptr && !TEXT.face_is_kept) {
+        forget_record(TEXT.face);
         FT_Error error = FT_Done_Face(TEXT.face);
         if (error != 0) g_error_f("Unable to destroy previous face object.\nError: %d\n", error);
     }
     TEXT.face = nullptr;
     TEXT.face_is_kept = false;
     TEXT.current_font = NO_FONT;
+    TEXT.fallback_for.clear();
+    forget_layouts();
+}
+
+// Makes face `index` of the file at `path` current; prints the load
+// message and leaves no face when FreeType cannot load it.
+void load_current_face(const char* path, int index) {
+    release_face();
+    // A new font: a size failure with it is reported again.
+    TEXT.size_failure_reported = false;
+    FT_Error error = FT_New_Face(TEXT.library, path, index, &TEXT.face);
+    if (error != 0) {
+        g_error_f("Unable to load font'%s'.\nError: %d\n", path, error);
+        TEXT.face = nullptr;
+        return;
+    }
+    TEXT.current_font = font_number(path, index);
+}
+
+// Whether `name` is written as a font file's name: with a slash or ending
+// in a font file's extension.
+bool names_a_file(const char* name) {
+    if (std::strchr(name, '/') != nullptr) return true;
+    static constexpr const char* EXTENSIONS[] = {".ttf", ".otf", ".ttc",  ".otc",
+                                                 ".pfa", ".pfb", ".woff", ".woff2"};
+    const size_t length = std::strlen(name);
+    for (const char* e : EXTENSIONS) {
+        const size_t n = std::strlen(e);
+        if (length >= n && strcasecmp(name + length - n, e) == 0) return true;
+    }
+    return false;
+}
+
+// A face fontconfig named, loaded once and kept; null if it will not load.
+FT_Face named_face(const sketra::G_FONT_MATCH& match) {
+    if (!match.found) return nullptr;
+    const std::string key = match.file + "#" + std::to_string(match.index);
+    auto found = TEXT.named_faces.find(key);
+    if (found != TEXT.named_faces.end()) return found->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(TEXT.library, match.file.c_str(), match.index, &face) != 0) face = nullptr;
+    TEXT.named_faces.emplace(key, face);
+    if (face != nullptr) record_of(face, font_number(match.file.c_str(), match.index));
+    return face;
 }
 
 // A preset's font: its kept face, or the file loaded as g_text_font_core
@@ -282,10 +412,17 @@ void select_preset_font(const char* path) {
 
 // The atlas texture is filled shelf by shelf. When a glyph no longer fits,
 // the atlas starts again empty. Glyphs wider or taller than ATLAS_MAX_GLYPH
-// are not kept; they are drawn one by one.
+// are kept apart (G_LARGE_GLYPH) and drawn one by one.
 constexpr int ATLAS_MAX_GLYPH = 256;
 // Glyphs without ink (spaces) take no texels; this bounds them too.
 constexpr size_t ATLAS_MAX_GLYPHS = 8192;
+// The atlas's last row is fully covered and never given to a glyph: rules
+// (fraction and radical bars) are quads that sample one texel of it.
+constexpr int ATLAS_GLYPH_ROWS = G_ATLAS_SIZE - 1;
+constexpr int32_t SOLID_TEXEL[4] = {0, ATLAS_GLYPH_ROWS, 0, ATLAS_GLYPH_ROWS};
+// Large glyphs are kept up to this many bytes of bitmaps in all; the cache
+// starts again empty when a glyph would pass it.
+constexpr size_t LARGE_GLYPH_BYTES = 128u << 20;
 
 // Creates a glyph program with its "color" and "drawable" locations and its
 // "atlas" sampler on the glyph unit (the current program is kept), and a
@@ -311,6 +448,11 @@ void create_glyph_program(const char* vertex_source, const char* fragment_source
 
 void create_atlas() {
     TEXT.atlas_texture = g_create_atlas_texture(nullptr);
+    const std::vector<unsigned char> solid(G_ATLAS_SIZE, 255);
+    glBindTexture(GL_TEXTURE_2D, TEXT.atlas_texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, ATLAS_GLYPH_ROWS, G_ATLAS_SIZE, 1, GL_RED,
+                    GL_UNSIGNED_BYTE, solid.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
     create_glyph_program(G_ATLAS_VERTEX_SOURCE, G_ATLAS_FRAGMENT_SOURCE, sizeof TEXT.pending_quads,
                          TEXT.atlas_program, TEXT.atlas_color_location,
                          TEXT.atlas_drawable_location, TEXT.atlas_vao, TEXT.atlas_vbo);
@@ -393,7 +535,7 @@ bool place_in_atlas(int width, int rows, int& x, int& y) {
         TEXT.shelf_y += TEXT.shelf_height;
         TEXT.shelf_height = 0;
     }
-    if (TEXT.shelf_y + rows > G_ATLAS_SIZE) reset_atlas();
+    if (TEXT.shelf_y + rows > ATLAS_GLYPH_ROWS) reset_atlas();
     x = TEXT.shelf_x;
     y = TEXT.shelf_y;
     TEXT.shelf_x += width;
@@ -451,23 +593,53 @@ bool pen_is_usable(double px, double py) {
     return std::fabs(px) <= MAX_PEN_PIXELS && std::fabs(py) <= MAX_PEN_PIXELS;
 }
 
-// Asks FreeType for an em of `pixels` drawable pixels. False on failure.
-bool set_char_size(int pixels) {
+// Gives `face` an em of `pixels` drawable pixels. False on failure.
+bool size_face(G_TEXT_FACE& face, int pixels) {
     // The face keeps its size: asking again for the em it has changes
     // nothing, and costs a size request each text call.
-    if (TEXT.face != nullptr && TEXT.face->size != nullptr && pixels > 0 &&
-        TEXT.face->size->metrics.x_ppem == pixels && TEXT.face->size->metrics.y_ppem == pixels)
+    if (face.pixels == pixels && pixels > 0) return true;
+    if (face.face->size != nullptr && pixels > 0 && face.face->size->metrics.x_ppem == pixels &&
+        face.face->size->metrics.y_ppem == pixels) {
+        face.pixels = pixels;
+        hb_ft_font_changed(face.shaper);
         return true;
-    FT_Error error = FT_Set_Char_Size(TEXT.face, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0);
-    if (error != 0) g_message_f("Unable to set font size.\nError: %d\n", error);
-    return error == 0;
+    }
+    if (FT_Set_Char_Size(face.face, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0) != 0) {
+        face.pixels = -1;
+        return false;
+    }
+    face.pixels = pixels;
+    hb_ft_font_changed(face.shaper);
+    return true;
 }
 
-// Renders one character of the current face at the current char size.
-// False when FreeType cannot load it (no face, for instance).
-bool render_glyph(uint32_t code, G_GLYPH& glyph) {
-    if (FT_Load_Char(TEXT.face, code, FT_LOAD_RENDER) != 0) return false;
-    const FT_GlyphSlot slot = TEXT.face->glyph;
+// Asks FreeType for an em of `pixels` drawable pixels in the current face,
+// reporting a failure once (until a request succeeds or a face is loaded:
+// text drawn every frame without a face does not repeat it). False on
+// failure.
+bool set_char_size(int pixels) {
+    G_TEXT_FACE* current = record_of(TEXT.face, TEXT.current_font);
+    FT_Error error = 0;
+    if (current == nullptr) {
+        error = FT_Set_Char_Size(nullptr, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0);
+    } else if (!size_face(*current, pixels)) {
+        error = FT_Set_Char_Size(current->face, 0, pixels * FT_UNITS_PER_PIXEL, 0, 0);
+    }
+    if (error == 0) {
+        TEXT.size_failure_reported = false;
+        return true;
+    }
+    if (!TEXT.size_failure_reported) g_message_f("Unable to set font size.\nError: %d\n", error);
+    TEXT.size_failure_reported = true;
+    return false;
+}
+
+// Renders glyph `index` of `face` at the em it has now. False when FreeType
+// cannot load it.
+bool render_glyph(FT_Face face, uint32_t index, G_GLYPH& glyph) {
+    ++TEXT.renderings;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return false;
+    const FT_GlyphSlot slot = face->glyph;
     glyph.bitmap = slot->bitmap.buffer;
     glyph.width = static_cast<int>(slot->bitmap.width);
     glyph.rows = static_cast<int>(slot->bitmap.rows);
@@ -486,23 +658,60 @@ G_GLYPH_RECT glyph_rect(int width, int rows, int left, int top, int px, int py) 
 
 enum class G_GLYPH_SOURCE { NONE, ATLAS, ALONE };
 
-// Finds the glyph of `code` at `pixels` in the current font: kept in the
-// atlas (or rendered now and kept), or rendered now to be drawn alone when
-// it is too large to keep or when `keep` is false. NONE when FreeType cannot
-// load it.
-G_GLYPH_SOURCE find_glyph(uint32_t code, int pixels, bool keep, const G_ATLAS_GLYPH*& kept,
-                          G_GLYPH& rendered) {
-    const G_GLYPH_KEY key = {TEXT.current_font, pixels, code};
+// Keeps a large glyph's bitmap, starting the cache again when it would
+// pass its bound. Returns the kept copy (null if it can never fit).
+const G_LARGE_GLYPH* keep_large(const G_GLYPH_KEY& key, const G_GLYPH& rendered) {
+    const size_t bytes = static_cast<size_t>(rendered.width) * static_cast<size_t>(rendered.rows);
+    if (bytes > LARGE_GLYPH_BYTES) return nullptr;
+    if (TEXT.large_bytes + bytes > LARGE_GLYPH_BYTES) {
+        TEXT.large_glyphs.clear();
+        TEXT.large_bytes = 0;
+    }
+    G_LARGE_GLYPH large;
+    large.bitmap.assign(rendered.bitmap, rendered.bitmap + bytes);
+    large.width = rendered.width;
+    large.rows = rendered.rows;
+    large.left = rendered.left;
+    large.top = rendered.top;
+    large.advance_x = rendered.advance_x;
+    large.advance_y = rendered.advance_y;
+    TEXT.large_bytes += bytes;
+    return &TEXT.large_glyphs.emplace(key, std::move(large)).first->second;
+}
+
+G_GLYPH glyph_of(const G_LARGE_GLYPH& large) {
+    return {large.bitmap.data(), large.width,     large.rows,     large.left,
+            large.top,           large.advance_x, large.advance_y};
+}
+
+// Finds glyph `index` of `face` at `pixels`: kept in the atlas (or rendered
+// now and kept there), or to be drawn alone: kept among the large glyphs,
+// or rendered now when `keep` is false. NONE when FreeType cannot load it
+// or the face cannot take that em.
+G_GLYPH_SOURCE find_glyph(G_TEXT_FACE& face, uint32_t index, int pixels, bool keep,
+                          const G_ATLAS_GLYPH*& kept, G_GLYPH& rendered) {
+    const G_GLYPH_KEY key = {face.font, pixels, index};
     if (keep) {
         auto found = TEXT.atlas_glyphs.find(key);
         if (found != TEXT.atlas_glyphs.end()) {
             kept = &found->second;
             return G_GLYPH_SOURCE::ATLAS;
         }
+        auto large = TEXT.large_glyphs.find(key);
+        if (large != TEXT.large_glyphs.end()) {
+            rendered = glyph_of(large->second);
+            return G_GLYPH_SOURCE::ALONE;
+        }
     }
-    if (!render_glyph(code, rendered)) return G_GLYPH_SOURCE::NONE;
+    // The current face draws even at an em it refused, as it always did.
+    if (!size_face(face, pixels) && face.face != TEXT.face) return G_GLYPH_SOURCE::NONE;
+    if (!render_glyph(face.face, index, rendered)) return G_GLYPH_SOURCE::NONE;
+    if (!keep) return G_GLYPH_SOURCE::ALONE;
     int x = 0, y = 0;
-    if (!keep || !place_in_atlas(rendered.width, rendered.rows, x, y)) return G_GLYPH_SOURCE::ALONE;
+    if (!place_in_atlas(rendered.width, rendered.rows, x, y)) {
+        if (const G_LARGE_GLYPH* large = keep_large(key, rendered)) rendered = glyph_of(*large);
+        return G_GLYPH_SOURCE::ALONE;
+    }
     if (rendered.width > 0 && rendered.rows > 0) {
         glBindTexture(GL_TEXTURE_2D, TEXT.atlas_texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rendered.width, rendered.rows, GL_RED,
@@ -520,41 +729,210 @@ G_GLYPH_SOURCE find_glyph(uint32_t code, int pixels, bool keep, const G_ATLAS_GL
     return G_GLYPH_SOURCE::ATLAS;
 }
 
-// One glyph of a text as the walk hands it over: kept in the atlas (`kept`)
-// or rendered to be drawn alone (`rendered`), with the metrics of either.
-struct G_WALKED_GLYPH {
-    uint32_t code;
-    const G_ATLAS_GLYPH* kept;  // null for a glyph drawn alone
-    const G_GLYPH* rendered;    // null for a glyph of the atlas
-    int width, rows, left, top;
-    long advance_x, advance_y;  // 26.6 fixed point
-};
+// ---------------------------------------------------------------- shaping and layout
 
-// The one walk over a text's glyphs that drawing flat, drawing turned and
-// measuring share: decodes the UTF-8, finds each glyph at `pixels` and hands
-// it to `visit`; glyphs FreeType cannot load are skipped. Invalid UTF-8 ends
-// the walk, with "Invalid text." when `report_invalid`.
-template <typename VISIT>
-void walk_glyphs(const char* text, int pixels, bool keep, bool report_invalid, VISIT visit) {
+// The glyphs of one text call are kept (in the atlas or among the large
+// glyphs) unless the current face could not take the em asked for.
+struct G_LAYOUT_STATE {
+    bool keep = false;
+};
+G_LAYOUT_STATE LAYOUT;
+
+// The face a code point is drawn from: the current face when it holds it,
+// else the face fontconfig names for it (once per code point and face).
+// Control characters and code points no face holds stay with the current
+// face, which draws its missing-glyph shape for them as before.
+G_TEXT_FACE* face_for_code(G_TEXT_FACE* primary, uint32_t code) {
+    if (code < 0x20 || FT_Get_Char_Index(primary->face, code) != 0) return primary;
+    // Only the current face's gaps are filled; a bold face's gaps are
+    // filled from its regular sibling's fallbacks.
+    auto known = TEXT.fallback_for.find(code);
+    FT_Face face = nullptr;
+    if (known != TEXT.fallback_for.end()) {
+        face = known->second;
+    } else {
+        face = named_face(sketra::font_for_code(code));
+        if (face != nullptr && FT_Get_Char_Index(face, code) == 0) face = nullptr;
+        TEXT.fallback_for.emplace(code, face);
+    }
+    if (face == nullptr) return primary;
+    return &TEXT.records.find(face)->second;
+}
+
+// The bold face of the current face's family; the current face itself
+// where fontconfig has none.
+G_TEXT_FACE* bold_face(G_TEXT_FACE* regular) {
+    const char* family = regular->face->family_name;
+    if (family == nullptr) return regular;
+    auto found = TEXT.bold_faces.find(family);
+    FT_Face face = nullptr;
+    if (found != TEXT.bold_faces.end()) {
+        face = found->second;
+    } else {
+        face = named_face(sketra::font_bold_match(family));
+        TEXT.bold_faces.emplace(family, face);
+    }
+    if (face == nullptr) return regular;
+    return &TEXT.records.find(face)->second;
+}
+
+// Adds a glyph's ink (its bitmap's rectangle with the pen at (x, y), y
+// down) to a box's bounds (y up).
+void add_glyph_ink(G_TEXT_BOX& box, int x, int y, int left, int top, int width, int rows) {
+    if (width <= 0 || rows <= 0) return;
+    const int l = x + left, r = x + left + width, t = top - y, b = top - y - rows;
+    if (!box.ink) {
+        box.ink = true;
+        box.left = l, box.right = r, box.top = t, box.bottom = b;
+        return;
+    }
+    box.left = std::min(box.left, l);
+    box.right = std::max(box.right, r);
+    box.top = std::max(box.top, t);
+    box.bottom = std::min(box.bottom, b);
+}
+
+// Shapes codes[from, to) in one face with HarfBuzz and appends the glyphs
+// to `box` from its pen on. Each glyph advances the pen by FreeType's
+// hinted advance, truncated to whole pixels as unshaped text always did;
+// what the font's positioning adds to HarfBuzz's nominal advance (pair
+// kerning) and its offsets (combining marks) come on top, rounded.
+void shape_in_face(G_TEXT_FACE& face, const uint32_t* codes, size_t n, size_t from, size_t to,
+                   int pixels, G_TEXT_BOX& box) {
+    const bool sized = size_face(face, pixels);
+    hb_buffer_t* buffer = TEXT.shaping;
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_codepoints(buffer, codes, static_cast<int>(n), static_cast<unsigned>(from),
+                             static_cast<int>(to - from));
+    hb_buffer_guess_segment_properties(buffer);
+    if (sized) {
+        hb_shape(face.shaper, buffer, nullptr, 0);
+    } else {
+        // Without a size the face's glyphs are taken one per code point.
+        unsigned count = 0;
+        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        for (unsigned k = 0; k < count; ++k)
+            info[k].codepoint = FT_Get_Char_Index(face.face, info[k].codepoint);
+    }
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* position =
+        sized ? hb_buffer_get_glyph_positions(buffer, &count) : nullptr;
+    for (unsigned k = 0; k < count; ++k) {
+        const uint32_t index = info[k].codepoint;
+        const G_ATLAS_GLYPH* kept = nullptr;
+        G_GLYPH rendered;
+        const G_GLYPH_SOURCE source = find_glyph(face, index, pixels, LAYOUT.keep, kept, rendered);
+        if (source == G_GLYPH_SOURCE::NONE) continue;
+        const int left = kept != nullptr ? kept->left : rendered.left;
+        const int top = kept != nullptr ? kept->top : rendered.top;
+        const int width = kept != nullptr ? kept->width : rendered.width;
+        const int rows = kept != nullptr ? kept->rows : rendered.rows;
+        const long advance = kept != nullptr ? kept->advance_x : rendered.advance_x;
+        long kern = 0, dx = 0, dy = 0;
+        if (position != nullptr) {
+            kern =
+                std::lround(static_cast<double>(position[k].x_advance -
+                                                hb_font_get_glyph_h_advance(face.shaper, index)) /
+                            FT_UNITS_PER_PIXEL);
+            dx = std::lround(static_cast<double>(position[k].x_offset) / FT_UNITS_PER_PIXEL);
+            dy = -std::lround(static_cast<double>(position[k].y_offset) / FT_UNITS_PER_PIXEL);
+        }
+        const int x = box.width + static_cast<int>(dx);
+        const int y = static_cast<int>(dy);
+        box.glyphs.push_back({&face, codes[info[k].cluster], index, pixels, x, y});
+        add_glyph_ink(box, x, y, left, top, width, rows);
+        box.width += static_cast<int>(advance / FT_UNITS_PER_PIXEL + kern);
+    }
+}
+
+// The shaper the math layout is handed: `n` code points at `pixels` in the
+// current face (or its bold sibling) with fallbacks for what it lacks.
+G_TEXT_BOX shape_run(const uint32_t* codes, size_t n, int pixels, G_TEXT_STYLE style) {
+    G_TEXT_BOX box;
+    G_TEXT_FACE* primary = record_of(TEXT.face, TEXT.current_font);
+    if (primary == nullptr || n == 0) return box;
+    G_TEXT_FACE* regular = primary;
+    if (style == G_TEXT_STYLE::BOLD) primary = bold_face(primary);
+    for (size_t from = 0; from < n;) {
+        G_TEXT_FACE* face = face_for_code(primary, codes[from]);
+        if (face == regular && primary != regular) face = primary;
+        size_t to = from + 1;
+        while (to < n) {
+            G_TEXT_FACE* next = face_for_code(primary, codes[to]);
+            if (next == regular && primary != regular) next = primary;
+            if (next != face) break;
+            ++to;
+        }
+        shape_in_face(*face, codes, n, from, to, pixels, box);
+        from = to;
+    }
+    return box;
+}
+
+bool math_is_read() { return TEXT.math || TEXT.label_math > 0; }
+
+// Lays out a formatted text at `pixels`: as math when math is read and its
+// dollars and braces pair up, else as it stands, up to its first invalid
+// UTF-8 (`invalid` is then set).
+G_TEXT_BOX compute_layout(const char* text, int pixels, bool& invalid) {
+    G_TEXT_BOX box;
+    if (text[0] == '\0') return box;
+    if (math_is_read() && std::strchr(text, '$') != nullptr &&
+        sketra::math_layout(text, pixels, shape_run, box))
+        return box;
+    std::vector<uint32_t> codes;
     for (const char* next = text; *next != '\0';) {
         const G_UTF8_CHAR ch = g_utf8_decode(next);
         if (ch.length == 0) {
-            if (report_invalid) print_invalid_text();
-            return;
+            invalid = true;
+            break;
         }
+        codes.push_back(ch.code);
         next += ch.length;
-        const G_ATLAS_GLYPH* kept = nullptr;
-        G_GLYPH rendered;
-        const G_GLYPH_SOURCE source = find_glyph(ch.code, pixels, keep, kept, rendered);
-        if (source == G_GLYPH_SOURCE::NONE) continue;
-        if (source == G_GLYPH_SOURCE::ATLAS)
-            visit(G_WALKED_GLYPH{ch.code, kept, nullptr, kept->width, kept->rows, kept->left,
-                                 kept->top, kept->advance_x, kept->advance_y});
-        else
-            visit(G_WALKED_GLYPH{ch.code, nullptr, &rendered, rendered.width, rendered.rows,
-                                 rendered.left, rendered.top, rendered.advance_x,
-                                 rendered.advance_y});
     }
+    return shape_run(codes.data(), codes.size(), pixels, G_TEXT_STYLE::REGULAR);
+}
+
+// Texts drawn every frame (tick labels, legends, a simulator's lines) are
+// shaped once: their layouts are kept by text, em, face and math reading
+// until the current face changes, up to MAX_KEPT_LAYOUTS at a time.
+constexpr size_t MAX_KEPT_LAYOUTS = 1024;
+
+struct G_KEPT_LAYOUT {
+    G_TEXT_BOX box;
+    bool invalid;
+};
+
+struct G_LAYOUT_CACHE {
+    std::unordered_map<std::string, G_KEPT_LAYOUT> kept;
+};
+G_LAYOUT_CACHE& LAYOUTS = *new G_LAYOUT_CACHE;  // never destroyed, as TEXT
+
+void forget_layouts() { LAYOUTS.kept.clear(); }
+
+// The layout of `text` at `pixels`, with "Invalid text." printed when it
+// holds invalid UTF-8 and `report_invalid`.
+G_TEXT_BOX layout_text(const char* text, int pixels, bool report_invalid) {
+    bool invalid = false;
+    if (!LAYOUT.keep || TEXT.face == nullptr) {
+        G_TEXT_BOX box = compute_layout(text, pixels, invalid);
+        if (invalid && report_invalid) print_invalid_text();
+        return box;
+    }
+    std::string key(text);
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(&pixels), sizeof pixels);
+    key.append(reinterpret_cast<const char*>(&TEXT.face), sizeof TEXT.face);
+    key.push_back(math_is_read() ? 'm' : 'p');
+    auto found = LAYOUTS.kept.find(key);
+    if (found == LAYOUTS.kept.end()) {
+        G_TEXT_BOX box = compute_layout(text, pixels, invalid);
+        if (LAYOUTS.kept.size() >= MAX_KEPT_LAYOUTS) LAYOUTS.kept.clear();
+        found = LAYOUTS.kept.emplace(std::move(key), G_KEPT_LAYOUT{std::move(box), invalid}).first;
+    }
+    if (found->second.invalid && report_invalid) print_invalid_text();
+    return found->second.box;
 }
 
 void bind_text_state() {
@@ -592,7 +970,13 @@ void create_quad() {
     glBindVertexArray(0);
 }
 
-// ---------------------------------------------------------------- turned text and measuring
+// Sends a laid-out glyph to the frame stream with its face at its em.
+void stream_glyph(const sketra::G_TEXT_GLYPH& g, double x, double y, double degrees) {
+    if (!size_face(*g.face, g.pixels) && g.face->face != TEXT.face) return;
+    sketra::stream_glyph(g.face->face, g.code, g.glyph, x, y, degrees, g_current_text_color);
+}
+
+// ---------------------------------------------------------------- turned text, rules and measuring
 
 constexpr const char* TURNED_VERTEX_SOURCE = R"(#version 330 core
 layout(location = 0) in vec2 in_corner;
@@ -635,66 +1019,117 @@ void create_turned_program() {
     glBindVertexArray(0);
 }
 
-// Draws `text` with its pen starting at drawable pixel (px, py) (top-left
-// origin), the baseline turned by the text angle counterclockwise about
-// that point. Glyphs are laid out exactly as unturned text and then turned
-// as a whole. Glyphs too large for the atlas are left out.
-void draw_turned_text(const char* text, double px, double py, int pixels, bool keep) {
-    // Flat glyphs of earlier texts of a batch lie under this one.
-    draw_pending_quads();
-    if (TEXT.turned_program == 0) create_turned_program();
-    const double radians = static_cast<double>(g_current_text_angle) * (M_PI / 180.0);
-    const double c = std::cos(radians), sn = std::sin(radians);
-    const double height = sketra_height;
-    // Screen point of an offset (dx along the baseline, dy down) from the pen.
-    auto corner = [&](double dx, double dy, float u, float v, const int32_t* bounds,
-                      G_TURNED_VERTEX& out) {
-        out.x = static_cast<float>(px + dx * c + dy * sn);
-        out.y = static_cast<float>(height - (py - dx * sn + dy * c));
+// Quads turned by `degrees` counterclockwise about a pen at drawable pixel
+// (px, py) (top-left origin), gathered and drawn with the turned program.
+class G_TURNED_QUADS {
+public:
+    G_TURNED_QUADS(double px, double py, double degrees) : px_(px), py_(py) {
+        const double radians = degrees * (M_PI / 180.0);
+        c_ = std::cos(radians);
+        s_ = std::sin(radians);
+        if (TEXT.turned_program == 0) create_turned_program();
+    }
+    ~G_TURNED_QUADS() { draw(); }
+    G_TURNED_QUADS(const G_TURNED_QUADS&) = delete;
+    G_TURNED_QUADS& operator=(const G_TURNED_QUADS&) = delete;
+
+    // The rectangle x0..x1 along the baseline and y0..y1 down from it,
+    // sampling the atlas texels (u0, v0)..(u1, v1) held inside `bounds`.
+    void add(double x0, double y0, double x1, double y1, float u0, float v0, float u1, float v1,
+             const int32_t* bounds) {
+        constexpr size_t CAPACITY = sizeof TEXT.turned_quads / sizeof TEXT.turned_quads[0];
+        if (count_ + VERTICES_PER_QUAD > CAPACITY) draw();
+        G_TURNED_VERTEX* q = TEXT.turned_quads + count_;
+        corner(x0, y0, u0, v0, bounds, q[0]);
+        corner(x1, y0, u1, v0, bounds, q[1]);
+        corner(x0, y1, u0, v1, bounds, q[2]);
+        q[3] = q[2];
+        q[4] = q[1];
+        corner(x1, y1, u1, v1, bounds, q[5]);
+        count_ += VERTICES_PER_QUAD;
+    }
+
+    // A filled rule: every pixel samples the atlas's solid row.
+    void add_rule(const sketra::G_TEXT_RULE& r) {
+        const float u = static_cast<float>(SOLID_TEXEL[0]) + 0.5f;
+        const float v = static_cast<float>(SOLID_TEXEL[1]) + 0.5f;
+        add(r.x0, r.y0, r.x1, r.y1, u, v, u, v, SOLID_TEXEL);
+        if (sketra::frame_stream_listened)
+            sketra::stream_rule(px_, py_, r.x0, r.y0, r.x1, r.y1, degrees(), g_current_text_color);
+    }
+
+    void draw() {
+        if (count_ == 0) return;
+        draw_atlas_quads(TEXT.turned_program, TEXT.turned_color_location,
+                         TEXT.turned_drawable_location, TEXT.turned_vao, TEXT.turned_vbo,
+                         TEXT.turned_quads, sizeof(G_TURNED_VERTEX), sizeof TEXT.turned_quads,
+                         count_, g_current_text_color);
+        count_ = 0;
+    }
+
+    // The screen point of an offset (dx along the baseline, dy down).
+    double x_of(double dx, double dy) const { return px_ + dx * c_ + dy * s_; }
+    double y_of(double dx, double dy) const { return py_ - dx * s_ + dy * c_; }
+
+private:
+    double degrees() const { return std::atan2(s_, c_) * (180.0 / M_PI); }
+
+    void corner(double dx, double dy, float u, float v, const int32_t* bounds,
+                G_TURNED_VERTEX& out) const {
+        out.x = static_cast<float>(x_of(dx, dy));
+        out.y = static_cast<float>(sketra_height - y_of(dx, dy));
         out.u = u;
         out.v = v;
         std::memcpy(out.bounds, bounds, sizeof out.bounds);
-    };
-    size_t count = 0;
-    long pen = 0;  // pixels along the baseline, advanced as unturned text is
-    // Glyphs too large for the atlas are not drawn turned; they advance the pen.
-    walk_glyphs(text, pixels, keep, true, [&](const G_WALKED_GLYPH& glyph) {
-        const G_ATLAS_GLYPH* kept = glyph.kept;
-        if (kept != nullptr) {
-            if (kept->width > 0 && kept->rows > 0) {
-                const double x0 = static_cast<double>(pen + kept->left);
-                const double x1 = x0 + kept->width;
-                const double y0 = -static_cast<double>(kept->top);
-                const double y1 = y0 + kept->rows;
-                const float u0 = static_cast<float>(kept->atlas_x);
-                const float v0 = static_cast<float>(kept->atlas_y);
-                const float u1 = u0 + static_cast<float>(kept->width);
-                const float v1 = v0 + static_cast<float>(kept->rows);
-                const int32_t bounds[4] = {kept->atlas_x, kept->atlas_y,
-                                           kept->atlas_x + kept->width - 1,
-                                           kept->atlas_y + kept->rows - 1};
-                G_TURNED_VERTEX* q = TEXT.turned_quads + count;
-                corner(x0, y0, u0, v0, bounds, q[0]);
-                corner(x1, y0, u1, v0, bounds, q[1]);
-                corner(x0, y1, u0, v1, bounds, q[2]);
-                q[3] = q[2];
-                q[4] = q[1];
-                corner(x1, y1, u1, v1, bounds, q[5]);
-                count += VERTICES_PER_QUAD;
-            }
-            if (sketra::frame_stream_listened)
-                sketra::stream_glyph(TEXT.face, glyph.code, px + pen * c, py - pen * sn,
-                                     static_cast<double>(g_current_text_angle),
-                                     g_current_text_color);
+    }
+
+    double px_, py_, c_, s_;
+    size_t count_ = 0;
+};
+
+// Draws a laid-out text with its pen at drawable pixel (px, py) (top-left
+// origin), turned by the text angle counterclockwise about that point.
+// Glyphs are laid out exactly as unturned text and then turned as a whole.
+// Glyphs too large for the atlas are left out.
+void draw_turned_text(const G_TEXT_BOX& box, double px, double py) {
+    // Flat glyphs of earlier texts of a batch lie under this one.
+    draw_pending_quads();
+    const double degrees = static_cast<double>(g_current_text_angle);
+    G_TURNED_QUADS quads(px, py, degrees);
+    for (const sketra::G_TEXT_GLYPH& g : box.glyphs) {
+        const G_ATLAS_GLYPH* kept = nullptr;
+        G_GLYPH rendered;
+        if (find_glyph(*g.face, g.glyph, g.pixels, LAYOUT.keep, kept, rendered) !=
+            G_GLYPH_SOURCE::ATLAS)
+            continue;
+        if (kept->width > 0 && kept->rows > 0) {
+            const double x0 = static_cast<double>(g.x + kept->left);
+            const double y0 = static_cast<double>(g.y - kept->top);
+            const float u0 = static_cast<float>(kept->atlas_x);
+            const float v0 = static_cast<float>(kept->atlas_y);
+            const int32_t bounds[4] = {kept->atlas_x, kept->atlas_y,
+                                       kept->atlas_x + kept->width - 1,
+                                       kept->atlas_y + kept->rows - 1};
+            quads.add(x0, y0, x0 + kept->width, y0 + kept->rows, u0, v0,
+                      u0 + static_cast<float>(kept->width), v0 + static_cast<float>(kept->rows),
+                      bounds);
         }
-        pen += glyph.advance_x / FT_UNITS_PER_PIXEL;
-    });
-    if (count == 0) return;
-    draw_atlas_quads(TEXT.turned_program, TEXT.turned_color_location, TEXT.turned_drawable_location,
-                     TEXT.turned_vao, TEXT.turned_vbo, TEXT.turned_quads, sizeof(G_TURNED_VERTEX),
-                     sizeof TEXT.turned_quads, count, g_current_text_color);
+        if (sketra::frame_stream_listened)
+            stream_glyph(g, quads.x_of(g.x, g.y), quads.y_of(g.x, g.y), degrees);
+    }
+    for (const sketra::G_TEXT_RULE& r : box.rules) quads.add_rule(r);
 }
 
+// The text's extent from its layout, in window units.
+G_TEXT_EXTENT extent_of(const G_TEXT_BOX& box) {
+    const float s = g_screen_scale_factor;
+    G_TEXT_EXTENT extent = {static_cast<float>(box.width) / s, 0.0f, 0.0f};
+    if (box.ink) {
+        extent.ascent = static_cast<float>(std::max(0, box.top)) / s;
+        extent.descent = static_cast<float>(std::max(0, -box.bottom)) / s;
+    }
+    return extent;
+}
 }  // namespace
 
 // The texel of a pixel is the one the glyph's own viewport and quad would
@@ -748,23 +1183,6 @@ void g_set_atlas_vertex_attributes() {
                            reinterpret_cast<const void*>(offsetof(G_ATLAS_VERTEX, glyph)));
 }
 
-G_UTF8_CHAR g_utf8_decode(const char* text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    const unsigned b0 = bytes[0];
-    if (b0 < 0x80) return {b0, 1};
-    // Continuation bytes are not checked, except that a NUL ends the text:
-    // a sequence cut short is never read past its terminator.
-    if (b0 >= 0xC0 && b0 <= 0xDF) {
-        if (bytes[1] == 0) return {0, 0};
-        return {(b0 & 0x1Fu) << 6 | (bytes[1] & 0x3Fu), 2};
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (bytes[1] == 0 || bytes[2] == 0) return {0, 0};
-        return {(b0 & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu), 3};
-    }
-    return {0, 0};
-}
-
 void g_text_init() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
@@ -783,6 +1201,7 @@ void g_text_init() {
         g_fatal_error_f("Unable to init Freetype. Abort.\nError : %d\n", error);
         g_quit();
     }
+    TEXT.shaping = hb_buffer_create();
 
     if (const char* home = home_directory()) {
         std::string path = std::string(home) + DEFAULT_FONT_RELATIVE_PATH;
@@ -790,21 +1209,39 @@ void g_text_init() {
     } else {
         g_message("No home directory found; no default font is loaded.");
     }
+    // Without the default file, the sans-serif face fontconfig finds: text
+    // is drawn, and the one message above stays the only one.
+    if (TEXT.face == nullptr) {
+        const sketra::G_FONT_MATCH match = sketra::font_default_match();
+        if (match.found) load_current_face(match.file.c_str(), match.index);
+    }
 
     g_current_text_size = DEFAULT_TEXT_SIZE;
 }
 
+// A path names a file; a string without a slash or a font file's extension
+// that names no file is a family name or fontconfig pattern ("DejaVu Serif",
+// "Noto Sans Mono:bold"), so that a mistyped file name is still reported.
 void g_text_font_core(const char* path) {
     if (path == nullptr) return;
-    release_face();
-    FT_Error error = FT_New_Face(TEXT.library, path, 0, &TEXT.face);
-    if (error != 0) {
-        g_error_f("Unable to load font'%s'.\nError: %d\n", path, error);
-        TEXT.face = nullptr;
-        return;
+    struct stat info;
+    if (!names_a_file(path) && stat(path, &info) != 0) {
+        const sketra::G_FONT_MATCH match = sketra::font_match(path);
+        if (match.found) {
+            load_current_face(match.file.c_str(), match.index);
+            return;
+        }
     }
-    TEXT.current_font = font_number(path);
+    load_current_face(path, 0);
 }
+
+void g_text_math(int flag) { TEXT.math = flag != 0; }
+
+sketra::G_LABEL_MATH::G_LABEL_MATH() { ++TEXT.label_math; }
+
+sketra::G_LABEL_MATH::~G_LABEL_MATH() { --TEXT.label_math; }
+
+uint64_t sketra::text_glyph_renderings() { return TEXT.renderings; }
 
 void g_text_size(float size) { g_current_text_size = size; }
 
@@ -902,31 +1339,44 @@ void g_text_standard_v(double x, double y, const char* format, va_list args) {
     const int pixels = text_pixels();
     // After a failed size request the face does not have the size asked
     // for, so nothing rendered then is kept under that size.
-    const bool keep = set_char_size(pixels) && TEXT.current_font != NO_FONT;
+    LAYOUT.keep = set_char_size(pixels) && TEXT.current_font != NO_FONT;
 
     bool drew = false;
     G_GLYPH_RECT last = {0, 0, 0, 0};
     const double s = g_screen_scale_factor;
-    if (g_current_text_angle != 0.0f && std::isfinite(g_current_text_angle)) {
-        if (text[0] != '\0' && pen_is_usable(x * s, y * s))
-            draw_turned_text(text, x * s, y * s, pixels, keep);
-    } else if (text[0] != '\0' && pen_is_usable(x * s, y * s)) {
-        int px = static_cast<int>(x * s);
-        int py = static_cast<int>(y * s);
-        walk_glyphs(text, pixels, keep, true, [&](const G_WALKED_GLYPH& glyph) {
-            last = glyph_rect(glyph.width, glyph.rows, glyph.left, glyph.top, px, py);
-            if (glyph.kept == nullptr)
-                draw_glyph_alone(*glyph.rendered, last);
-            else if (last.width > 0 && last.height > 0)
-                queue_quad(*glyph.kept, last);
-            drew = true;
-            if (sketra::frame_stream_listened)
-                sketra::stream_glyph(TEXT.face, glyph.code, px, py, 0.0, g_current_text_color);
-            px += static_cast<int>(glyph.advance_x / FT_UNITS_PER_PIXEL);
-            py += static_cast<int>(glyph.advance_y / FT_UNITS_PER_PIXEL);
-        });
-        // In a batch the quads wait for the next texts': one draw for all.
-        if (!TEXT.text_batch) draw_pending_quads();
+    if (text[0] != '\0' && pen_is_usable(x * s, y * s)) {
+        const G_TEXT_BOX box = layout_text(text, pixels, true);
+        if (g_current_text_angle != 0.0f && std::isfinite(g_current_text_angle)) {
+            draw_turned_text(box, x * s, y * s);
+        } else {
+            const int px = static_cast<int>(x * s);
+            const int py = static_cast<int>(y * s);
+            for (const sketra::G_TEXT_GLYPH& g : box.glyphs) {
+                const G_ATLAS_GLYPH* kept = nullptr;
+                G_GLYPH rendered;
+                const G_GLYPH_SOURCE source =
+                    find_glyph(*g.face, g.glyph, g.pixels, LAYOUT.keep, kept, rendered);
+                if (source == G_GLYPH_SOURCE::NONE) continue;
+                if (source == G_GLYPH_SOURCE::ATLAS) {
+                    last = glyph_rect(kept->width, kept->rows, kept->left, kept->top, px + g.x,
+                                      py + g.y);
+                    if (last.width > 0 && last.height > 0) queue_quad(*kept, last);
+                } else {
+                    last = glyph_rect(rendered.width, rendered.rows, rendered.left, rendered.top,
+                                      px + g.x, py + g.y);
+                    draw_glyph_alone(rendered, last);
+                }
+                drew = true;
+                if (sketra::frame_stream_listened) stream_glyph(g, px + g.x, py + g.y, 0.0);
+            }
+            if (!box.rules.empty()) {
+                draw_pending_quads();
+                G_TURNED_QUADS rules(px, py, 0.0);
+                for (const sketra::G_TEXT_RULE& r : box.rules) rules.add_rule(r);
+            }
+            // In a batch the quads wait for the next texts': one draw for all.
+            if (!TEXT.text_batch) draw_pending_quads();
+        }
     }
 
     // The text program stays current with the text's colour, as if every
@@ -999,24 +1449,9 @@ G_TEXT_EXTENT g_text_measure(const char* format, ...) {
 G_TEXT_EXTENT g_text_measure_v(const char* format, va_list args) {
     char text[TEXT_BUFFER_SIZE];
     std::vsnprintf(text, sizeof text, format, args);
-    G_TEXT_EXTENT extent = {0.0f, 0.0f, 0.0f};
-    if (TEXT.face == nullptr) return extent;
-    const int pixels = text_pixels();
-    const bool keep = set_char_size(pixels) && TEXT.current_font != NO_FONT;
-    long width = 0;
-    int ascent = 0, descent = 0;
-    walk_glyphs(text, pixels, keep, false, [&](const G_WALKED_GLYPH& glyph) {
-        width += glyph.advance_x / FT_UNITS_PER_PIXEL;
-        if (glyph.rows > 0) {
-            if (glyph.top > ascent) ascent = glyph.top;
-            if (glyph.rows - glyph.top > descent) descent = glyph.rows - glyph.top;
-        }
-    });
-    const float s = g_screen_scale_factor;
-    extent.width = static_cast<float>(width) / s;
-    extent.ascent = static_cast<float>(ascent) / s;
-    extent.descent = static_cast<float>(descent) / s;
-    return extent;
+    if (TEXT.face == nullptr) return {0.0f, 0.0f, 0.0f};
+    LAYOUT.keep = set_char_size(text_pixels()) && TEXT.current_font != NO_FONT;
+    return extent_of(layout_text(text, text_pixels(), false));
 }
 
 void sketra::begin_text_batch() { TEXT.text_batch = true; }

@@ -1,8 +1,9 @@
 // Fuzz target "text": any bytes as formatted UTF-8, decoded character by
 // character and drawn glyph by glyph on the real context, at fuzzed sizes,
 // colours and pen positions, in window units or at virtual points of a 2D
-// or a 3D scale. Decoding must never step past the text's terminator nor
-// produce more than the three-byte range; drawing must never crash.
+// or a 3D scale, read as math or as it stands. Decoding must never step
+// past the text's terminator nor produce more than the three-byte range;
+// drawing and math layout must never crash.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -73,6 +74,7 @@ int text(const uint8_t* data, size_t size) {
     if (limit != 0 && bytes.size() > limit) bytes.resize(limit);
 
     g_text_size(text_size);
+    g_text_math((mode & 0x80) != 0);
     switch ((mode >> 2) % 3) {
         case 0: g_text_standard(x, y, "%s", bytes.c_str()); break;
         case 1:
@@ -86,6 +88,7 @@ int text(const uint8_t* data, size_t size) {
             g_text_3D_virtual(x, y, z, "%s|%d", bytes.c_str(), static_cast<int>(mode));
             break;
     }
+    g_text_math(0);
     return 0;
 }
 

@@ -106,6 +106,18 @@ def test_text_ink_lies_in_its_measured_box(frame):
     assert rows.min() >= 100 - extent.ascent - 2 and rows.max() <= 100 + extent.descent + 2
 
 
+def test_math_text_stacks_a_fraction_narrower_than_its_source(frame):
+    sketra.text_size(32)
+    source = sketra.text_measure("$\\frac{a}{b}$")
+    sketra.text_math(1)
+    try:
+        fraction = sketra.text_measure("$\\frac{a}{b}$")
+    finally:
+        sketra.text_math(0)
+    assert fraction.width < source.width
+    assert fraction.descent > sketra.text_measure("a").descent
+
+
 def test_a_field_image_shows_each_cell_in_its_map_colour(frame):
     field = np.array([[0.0, 1.0], [1.0, 0.0]], dtype=np.float32)  # row 0 at y0
     sketra.image_2D(field, 0, 0, 200, 200, map=sketra.GREY, vmin=0, vmax=1)

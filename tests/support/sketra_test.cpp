@@ -82,6 +82,7 @@ void restore_start_up_state() {
     g_area_color(1, 0, 0, 1);
     g_text_color(0, 0, 0, 1);
     g_text_size(24);
+    g_text_math(0);
     g_init_light(0, 0, 0, 1);
     g_disable_light(1);
     g_disable_light(2);
