@@ -1105,6 +1105,7 @@ void g_contour_2D(const float* values, int nx, int ny, double x0, double y0, dou
     for (int k = 0; k < n_levels; ++k) {
         if (CONTOUR.labels_on) {
             std::snprintf(CONTOUR.label_text, sizeof CONTOUR.label_text, "%g", levels[k]);
+            sketra::use_minus_sign(CONTOUR.label_text, sizeof CONTOUR.label_text);
             const G_TEXT_EXTENT extent = g_text_measure("%s", CONTOUR.label_text);
             CONTOUR.label_width = extent.width;
             CONTOUR.label_ascent = extent.ascent;
