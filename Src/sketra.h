@@ -424,8 +424,15 @@ G_TICK_FORMAT g_tick_format(const double* ticks, int count);
 void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size);
 
 // Log axes. g_log_axes(id, log_x, log_y): the x and/or y axis of the 2D scale
-// `id` become logarithmic (base 10); its bounds, as given to g_def_scale_2D,
-// are then decades (x_0 = 0, x_1 = 3 spans 1 to 1000). g_marker_2D,
+// `id` become logarithmic (base 10) or linear again. Bounds are data values
+// whatever the order of the calls: g_def_scale_2D(id, 1, 1000, ...) then
+// g_log_axes, or g_log_axes then g_def_scale_2D, span 1 to 1000 (the scale
+// keeps their decades, and shows its defined range afresh when an axis
+// changes). A log axis needs two positive bounds: otherwise
+// "g_def_scale_2D: a log axis needs two positive bounds; scale not changed"
+// or "g_log_axes: a log axis needs two positive bounds; scale not changed",
+// and nothing changes. g_def_scale_2D keeps the axes' kinds; a 3D
+// definition makes them linear. g_marker_2D,
 // g_move_2D, g_plot_2D, g_triangle_2D and g_text_2D_virtual in that scale
 // take their coordinates through log10 first, so a segment is straight in
 // log space; the _s forms take scale coordinates (decades) unchanged. A
@@ -433,8 +440,8 @@ void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size);
 // or text is not drawn, a triangle is dropped whole, and a polyline breaks
 // there (the next g_plot_2D only moves the pen); the line "Non-positive
 // coordinates on a log axis are left out of the drawing." is printed once
-// per frame at most. g_def_scale_2D makes the scale's axes linear again;
-// a 3D scale is refused with "g_log_axes: the scale is not a 2D scale".
+// per frame at most. A 3D scale is refused with "g_log_axes: the scale is
+// not a 2D scale".
 // g_log_axis(id, axis): 1 when axis 0 (x) or 1 (y) of scale id is
 // logarithmic, else 0.
 void g_log_axes(int id, int log_x, int log_y);
@@ -732,6 +739,41 @@ int g_histogram_counts(const double* values, int n, int bins, double lo, double 
                        double* counts, int max_bins);
 void g_histogram_2D(const char* label, const double* values, int n, int bins, double lo,
                     double hi);
+
+// Error bars, bands, bars and stems whose end has no logarithm on a log axis
+// (a value <= 0) reach down past the axis instead of being left out.
+// g_error_bars_x_2D: level lines from x - left to x + right with upright caps
+// G_ERROR_CAP_WIDTH window units tall; right null: right = left.
+// g_box_2D: a box plot of n values at x = `position`, `width` data units wide:
+// a box from the first to the third quartile (filled with the area colour,
+// outlined with the line), a line at the median, whiskers to the furthest
+// values within 1.5 interquartile ranges of the box with caps half the box
+// wide, and the values beyond them as markers. Quartiles interpolate
+// linearly between ranks (numpy's default percentile). A value that is not
+// finite: "g_box_2D: a value is not finite", nothing drawn.
+void g_error_bars_x_2D(const char* label, const double* x, const double* y, const double* left,
+                       const double* right, int n);
+void g_box_2D(const char* label, const double* values, int n, double position, double width);
+
+// Reference lines, spans and annotations in the current 2D scale, in the
+// current attributes; not data that a fit (g_fit_2D) reaches for.
+// g_hline_2D(y) / g_vline_2D(x): a line across the whole rectangle at y / x.
+// g_hspan_2D(y0, y1) / g_vspan_2D(x0, x1): the band between y0 and y1
+// (x0 and x1) across the whole rectangle, in the area colour.
+// g_annotate_2D(x, y, text_x, text_y, format, ...): printf-formatted text
+// centred on (text_x, text_y) in the text attributes, with an arrow in the
+// line attributes from the text's box to its tip at (x, y) (a filled head 10
+// window units long; no arrow when the point lies too close to the text).
+// All coordinates are the scale's (through log10 on log axes). A value that
+// is not finite, or not positive on a log axis: one line naming the call
+// ("g_hline_2D: a value is not finite", "...: a value has no logarithm on
+// its log axis"), nothing drawn.
+void g_hline_2D(double y);
+void g_vline_2D(double x);
+void g_hspan_2D(double y0, double y1);
+void g_vspan_2D(double x0, double x1);
+void g_annotate_2D(double x, double y, double text_x, double text_y, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
 
 // ======================================================================
 // 18. Layouts, fitted ranges, linked axes and resizable windows

@@ -862,6 +862,18 @@ enum class G_LEGEND_STYLE { LINE, MARKER, AREA, BAR, ERROR_BAR, STEM };
 // Adds an entry with the current attributes of its style.
 void legend_add(G_LEGEND_STYLE style, const char* name);
 
+// g_items: what a box plot shows of its values: the quartiles as numpy's
+// default percentile interpolates them, the whiskers at the furthest values
+// within 1.5 interquartile ranges of the box, and the values beyond them.
+struct G_BOX_STATS {
+    double q1, median, q3;
+    double whisker_low, whisker_high;
+    std::vector<double> fliers;  // in increasing order
+};
+// False, with `out` empty, for no values, a null array or a value that is
+// not finite.
+bool box_stats(const double* values, int n, G_BOX_STATS& out);
+
 }  // namespace sketra
 
 // ======================================================================

@@ -49,6 +49,10 @@ namespace {
 constexpr const char* MSG_NOT_POSITIVE =
     "Non-positive coordinates on a log axis are left out of the drawing.";
 constexpr const char* MSG_NOT_2D = "g_log_axes: the scale is not a 2D scale";
+constexpr const char* MSG_LOG_BOUNDS_DEF =
+    "g_def_scale_2D: a log axis needs two positive bounds; scale not changed";
+constexpr const char* MSG_LOG_BOUNDS_AXES =
+    "g_log_axes: a log axis needs two positive bounds; scale not changed";
 
 // Room for what the drawing modules register (sketra::at_scale_event).
 constexpr int MAX_SCALE_ACTIONS = 4;
@@ -331,6 +335,16 @@ bool define_3D(int id, const G_DEF_SCALE& def) {
     return true;
 }
 
+// A log axis' bounds as decades; false, changing neither, when one of them
+// has no logarithm.
+bool to_decades(bool log, double& b_0, double& b_1) {
+    if (!log) return true;
+    if (!(b_0 > 0.0 && b_1 > 0.0)) return false;
+    b_0 = std::log10(b_0);
+    b_1 = std::log10(b_1);
+    return true;
+}
+
 [[noreturn]] void frame_box_error(const char* message) { g_fail_misuse_exit(message, false); }
 
 }  // namespace
@@ -428,6 +442,11 @@ void place_screen_recipes() {
 void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, double x_pos,
                     double y_pos, double width, double height) {
     g_check_scale_id(id);
+    // The bounds of a log axis are data values; the scale keeps their decades.
+    if (!to_decades(SCALE.log_x[id], x_0, x_1) || !to_decades(SCALE.log_y[id], y_0, y_1)) {
+        g_message(MSG_LOG_BOUNDS_DEF);
+        return;
+    }
     const float fx_0 = static_cast<float>(x_0), fx_1 = static_cast<float>(x_1);
     const float fy_0 = static_cast<float>(y_0), fy_1 = static_cast<float>(y_1);
     float proj[MATRIX_SIZE];
@@ -453,8 +472,6 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     scale.is_3D = false;
     scale.is_mirrored = false;
     if (SCALE.recipe_set[id]) sketra::place_screen_recipes();
-    // Both axes are linear again.
-    SCALE.log_x[id] = SCALE.log_y[id] = false;
     SCALE.defined_range[id] = {x_0, x_1, y_0, y_1};
     ++SCALE.definition_count[id];
 }
@@ -622,7 +639,10 @@ void g_def_scale_3D(int id, double x_0, double x_1, double y_0, double y_1, doub
     def.y_pos = y_pos;
     def.width = width;
     def.height = height;
-    if (define_3D(id, def)) ++SCALE.definition_count[id];
+    if (define_3D(id, def)) {
+        ++SCALE.definition_count[id];
+        SCALE.log_x[id] = SCALE.log_y[id] = false;
+    }
 }
 
 void g_def_scale_3D_fix(int id, double x_0, double x_1, double y_0, double y_1, double z_0,
@@ -798,10 +818,36 @@ void g_log_axes(int id, int log_x_axis, int log_y_axis) {
         g_message(MSG_NOT_2D);
         return;
     }
+    const bool log_x = log_x_axis != 0, log_y = log_y_axis != 0;
+    // A defined scale keeps showing the same values: the defined bounds turn
+    // into decades (or back), and the defined range is shown afresh.
+    G_RANGE_2D range = SCALE.defined_range[id];
+    const bool defined = SCALE.definition_count[id] > 0;
+    if (defined) {
+        if ((log_x && !SCALE.log_x[id] && !to_decades(true, range.x_0, range.x_1)) ||
+            (log_y && !SCALE.log_y[id] && !to_decades(true, range.y_0, range.y_1))) {
+            g_message(MSG_LOG_BOUNDS_AXES);
+            return;
+        }
+        if (!log_x && SCALE.log_x[id]) {
+            range.x_0 = std::pow(10.0, range.x_0);
+            range.x_1 = std::pow(10.0, range.x_1);
+        }
+        if (!log_y && SCALE.log_y[id]) {
+            range.y_0 = std::pow(10.0, range.y_0);
+            range.y_1 = std::pow(10.0, range.y_1);
+        }
+    }
+    if (log_x == SCALE.log_x[id] && log_y == SCALE.log_y[id]) return;
     // Points already queued were mapped the old way.
     SCALE.mapping_change_actions.run();
-    SCALE.log_x[id] = log_x_axis != 0;
-    SCALE.log_y[id] = log_y_axis != 0;
+    SCALE.log_x[id] = log_x;
+    SCALE.log_y[id] = log_y;
+    if (defined && g_show_range_2D(id, range)) {
+        SCALE.defined_range[id] = range;
+        // Views kept of the scale (navigation, fits) start afresh.
+        ++SCALE.definition_count[id];
+    }
 }
 
 int g_log_axis(int id, int axis) {
