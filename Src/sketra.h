@@ -423,6 +423,34 @@ int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks);
 G_TICK_FORMAT g_tick_format(const double* ticks, int count);
 void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size);
 
+// Time axes and chosen ticks.
+// g_time_ticks(t0, t1, count, ticks, max_ticks): ticks inside [t0, t1] (UTC
+// seconds since 1970-01-01, in either order) on calendar boundaries with a
+// uniform step of 1, 2 or 5 ms, 10, 20 or 50 ms, 0.1, 0.2 or 0.5 s; 1, 2, 5,
+// 10, 15 or 30 seconds or minutes; 1, 2, 3, 6 or 12 hours; 1 or 2 days, 1 or
+// 2 weeks (from Mondays); 1, 2, 3, 4 or 6 months (first days); 1, 2, 5, 10,
+// 20, 50, 100 ... years (first of January): the step whose number of ticks
+// comes closest to `count`. Returns how many were written (at most
+// max_ticks). Bounds that are not finite or beyond 1e15 s: 0 and
+// "g_time_ticks: the range is not finite"; a null array or max_ticks < 1:
+// 0 and "g_time_ticks: no room for ticks". Needs no window.
+// g_time_axes(id, time_x, time_y): the x and/or y axis of the 2D scale id
+// hold UTC times: g_axes_2D and g_grid_2D tick them with g_time_ticks,
+// labelled concisely ("14:30", "Mar 10", "2024") with what every label
+// shares (the date, the year) once at the axis' end. A log axis keeps its
+// decades.
+// g_axis_ticks(id, axis, values, labels, n): axis 0 (x) or 1 (y) of the 2D
+// scale id gets major ticks at the n values (in the scale's values, not
+// decades) labelled with labels[i] (labels null, or a null label: the value
+// formatted as g_axes_2D formats its own); no minor ticks. n = 0 makes the
+// axis choose its ticks again. Copies of the arrays are kept.
+// Bad input to these two (an id outside 0..127, a 3D scale, an axis other
+// than 0 or 1, n < 0, null values with n > 0, a value that is not finite):
+// one line naming the call, nothing changed.
+int g_time_ticks(double t0, double t1, int count, double* ticks, int max_ticks);
+void g_time_axes(int id, int time_x, int time_y);
+void g_axis_ticks(int id, int axis, const double* values, const char* const* labels, int n);
+
 // Log axes. g_log_axes(id, log_x, log_y): the x and/or y axis of the 2D scale
 // `id` become logarithmic (base 10) or linear again. Bounds are data values
 // whatever the order of the calls: g_def_scale_2D(id, 1, 1000, ...) then

@@ -100,8 +100,9 @@ TEST_F(AnnotationsTest, AnAnnotationPointsItsArrowAtThePoint) {
     g_vertex_buffer_flush();
     EXPECT_TRUE(window_pixel_is(240.5, 240.5, BLACK)) << "the shaft";
     EXPECT_TRUE(window_pixel_is(296.5, 296.5, BLACK)) << "the head, near the tip";
-    // The head is wider than the shaft: 3 units off the diagonal, 5 before the tip.
-    EXPECT_TRUE(window_pixel_is(292.5 + 2.1, 292.5 - 2.1, BLACK)) << "the head's side";
+    // The head is wider than the shaft: 1.4 units off the diagonal, 6.4
+    // before the tip, where the shaft reaches 1 unit and the head 2.5.
+    EXPECT_TRUE(window_pixel_is(296.5, 294.5, BLACK)) << "the head's side";
     EXPECT_TRUE(window_pixel_is(240.5 + 3, 240.5 - 3, background())) << "beside the shaft";
     EXPECT_TRUE(window_pixel_is(303.5, 303.5, background())) << "beyond the tip";
     // The text (blue) lies around its centre, the shaft starts outside its box.

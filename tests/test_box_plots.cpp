@@ -101,7 +101,7 @@ TEST_F(BoxPlotTest, TheBoxWhiskersAndMedianLieAtTheirValues) {
     EXPECT_TRUE(window_pixel_is(wx(5.8), wy(1) + 0.5, BLACK)) << "lower cap";
     EXPECT_TRUE(window_pixel_is(wx(6.2), wy(1) + 0.5, background())) << "beyond the cap";
     EXPECT_TRUE(window_pixel_is(wx(5) + 0.5, wy(1) + 4, background())) << "below the whisker";
-    EXPECT_TRUE(window_pixel_is(wx(5.8), wy(10) + 1.5, BLACK)) << "upper cap";
+    EXPECT_TRUE(window_pixel_is(wx(5.8), wy(10) + 0.5, BLACK)) << "upper cap";
 }
 
 TEST_F(BoxPlotTest, ValuesBeyondTheWhiskersAreMarkers) {
@@ -150,8 +150,9 @@ TEST_F(BoxPlotTest, ItemsWithNonPositiveEndsAreClippedAtALogAxis) {
     EXPECT_TRUE(window_pixel_is(wx(4) + 0.5, 495.5, BLACK)) << "bar at x 4 down to the axis";
     EXPECT_TRUE(window_pixel_is(wx(6) + 0.5, 495.5, background())) << "bar at x 6 ends at 5";
     EXPECT_TRUE(window_pixel_is(wx(8) + 0.5, 495.5, BLACK)) << "bar at x 8 down to the axis";
-    EXPECT_TRUE(window_pixel_is(wx(2) + 0.5, 300 - 40 * std::log10(3.0) * 10 + 4, BLACK))
-        << "upper part of the bar at x 2";
+    // Its top is 30, decade 1.48 (window 204.6).
+    EXPECT_TRUE(window_pixel_is(wx(2) + 0.5, 250.5, BLACK)) << "upper part of the bar at x 2";
+    EXPECT_TRUE(window_pixel_is(wx(2) + 0.5, 200.5, background())) << "above the bar at x 2";
 
     // A band whose lower edge reaches 0 is filled down to the axis.
     g_cls();

@@ -847,6 +847,7 @@ void g_log_axes(int id, int log_x_axis, int log_y_axis) {
         SCALE.defined_range[id] = range;
         // Views kept of the scale (navigation, fits) start afresh.
         ++SCALE.definition_count[id];
+        if (g_current_scale_ptr == &sketra_inner_scale[id]) reselect_scale();
     }
 }
 

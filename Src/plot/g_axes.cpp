@@ -1,7 +1,9 @@
 // g_axes: axes, grids and titles drawn around a scale's rectangle.
 //
-// Keeps no state between calls. Offers g_axes_2D (frame, major and minor
-// ticks, tick labels, axis labels), g_grid_2D, g_title and g_axes_3D, and
+// Keeps, per 2D scale and axis, whether it holds times and the ticks a
+// program chose (G_AXES_STATE AXES). Offers g_axes_2D (frame, major and
+// minor ticks, tick labels, axis labels), g_grid_2D, g_title, g_axes_3D,
+// g_time_axes and g_axis_ticks, and
 // to tests the 2D layout behind them (sketra::axes_2D_layout). A layer above
 // the core: it chooses ticks with g_ticks and labels with g_tick_format
 // (g_ticks), measures and draws text with g_text, and draws lines through
@@ -63,9 +65,39 @@ constexpr const char* MSG_NO_2D_SCALE = "Call g_sel_scale with a 2D scale before
 constexpr const char* MSG_NO_2D_GRID = "Call g_sel_scale with a 2D scale before g_grid_2D";
 constexpr const char* MSG_NO_TITLE_SCALE = "Call g_sel_scale before g_title";
 constexpr const char* MSG_NO_3D_SCALE = "Call g_sel_scale with a 3D scale before g_axes_3D";
+constexpr const char* MSG_BAD_ID = "no 2D scale has this id";
+constexpr const char* MSG_BAD_AXIS = "the axis is neither 0 (x) nor 1 (y)";
+constexpr const char* MSG_NEGATIVE = "n is negative";
+constexpr const char* MSG_NULL = "the values are null";
+constexpr const char* MSG_NOT_FINITE = "a value is not finite";
 constexpr const char* TIMES_TEN =
     "\xC3\x97"
     "10";  // "x10" with the multiplication sign
+
+// ---------------------------------------------------------------- state
+
+// The ticks a program chose for one axis.
+struct G_CHOSEN_TICKS {
+    bool on = false;
+    std::vector<double> values;
+    std::vector<std::string> labels;
+    std::vector<bool> labelled;  // false: the value is formatted
+};
+
+struct G_AXES_STATE {
+    bool time[G_SCALE_COUNT][2] = {};
+    G_CHOSEN_TICKS chosen[G_SCALE_COUNT][2];
+};
+G_AXES_STATE AXES;
+
+// One line naming the call when `id` is no 2D scale's slot.
+bool check_id_2D(const char* call, int id) {
+    if (id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D) {
+        g_message_f("%s: %s\n", call, MSG_BAD_ID);
+        return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- label text
 
@@ -139,6 +171,8 @@ struct Label {
 struct Axis {
     bool vertical;
     bool log;
+    bool time;                      // the values are UTC times
+    const G_CHOSEN_TICKS* chosen;  // the program's ticks, or null
     double v0, v1;       // scale values at the rectangle's start and end
     float start, along;  // window position of v0, and of v1 minus it
     std::vector<double> major, minor;
@@ -190,6 +224,64 @@ void linear_minor(Axis& a, double lo, double hi) {
     }
 }
 
+// The program's ticks inside the range, with its labels or formatted values.
+void choose_given_ticks(Axis& a, double lo, double hi) {
+    const G_CHOSEN_TICKS& c = *a.chosen;
+    std::vector<double> shown;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+        const double value = c.values[i];
+        if (a.log && !(value > 0.0)) continue;
+        const double v = a.log ? std::log10(value) : value;
+        if (!inside(v, lo, hi)) continue;
+        a.major.push_back(v);
+        shown.push_back(value);
+        index.push_back(i);
+    }
+    const G_TICK_FORMAT format = g_tick_format(shown.data(), static_cast<int>(shown.size()));
+    bool formatted_power = false;
+    for (size_t k = 0; k < shown.size(); ++k) {
+        Label label = {};
+        if (c.labelled[index[k]]) {
+            std::snprintf(label.text.base, sizeof label.text.base, "%s",
+                          c.labels[index[k]].c_str());
+        } else {
+            g_tick_label(shown[k], format, label.text.base, LABEL_SIZE);
+            formatted_power = formatted_power || format.exponent != 0;
+        }
+        label.shown = true;
+        a.labels.push_back(label);
+    }
+    if (formatted_power) {
+        a.has_power = true;
+        a.power = {};
+        a.power.text = power_label(format.exponent);
+        a.power.shown = true;
+    }
+}
+
+// Calendar ticks of a time axis, with what the labels share at the end.
+void choose_time_ticks(Axis& a, double lo, double hi, int count) {
+    double values[MAX_AXIS_TICKS];
+    const int n = g_time_ticks(lo, hi, count, values, MAX_AXIS_TICKS);
+    std::vector<std::string> texts;
+    std::string offset;
+    sketra::time_labels(values, n, texts, offset);
+    for (int i = 0; i < n; ++i) {
+        a.major.push_back(values[i]);
+        Label label = {};
+        std::snprintf(label.text.base, sizeof label.text.base, "%s", texts[i].c_str());
+        label.shown = true;
+        a.labels.push_back(label);
+    }
+    if (!offset.empty()) {
+        a.has_power = true;
+        a.power = {};
+        std::snprintf(a.power.text.base, sizeof a.power.text.base, "%s", offset.c_str());
+        a.power.shown = true;
+    }
+}
+
 // Chooses the majors, minors and label texts of an axis for about `count`
 // ticks (linear) or a label every `count`-th decade (log).
 void choose_ticks(Axis& a, int count) {
@@ -199,6 +291,14 @@ void choose_ticks(Axis& a, int count) {
     a.labels.clear();
     a.has_power = false;
     std::vector<bool> labelled;
+    if (a.chosen != nullptr) {
+        choose_given_ticks(a, lo, hi);
+        return;
+    }
+    if (a.time && !a.log) {
+        choose_time_ticks(a, lo, hi, count);
+        return;
+    }
     // Decades beyond the doubles' exponent range have no ticks.
     if (a.log && !(std::fabs(lo) < MAX_DECADE && std::fabs(hi) < MAX_DECADE)) return;
     const int first_decade = static_cast<int>(std::ceil(lo - RANGE_TOLERANCE));
@@ -402,6 +502,11 @@ bool make_layout(Layout& out) {
     y.vertical = true;
     x.log = g_log_axis(g_current_scale_id, 0) != 0;
     y.log = g_log_axis(g_current_scale_id, 1) != 0;
+    const int id = g_current_scale_id;
+    x.time = AXES.time[id][0];
+    y.time = AXES.time[id][1];
+    x.chosen = AXES.chosen[id][0].on ? &AXES.chosen[id][0] : nullptr;
+    y.chosen = AXES.chosen[id][1].on ? &AXES.chosen[id][1] : nullptr;
     // Clip x = proj[0] v + proj[12]: the rectangle's edges are at -1 and 1.
     x.v0 = (-1.0 - proj[12]) / proj[0];
     x.v1 = (1.0 - proj[12]) / proj[0];
@@ -638,6 +743,36 @@ void g_axes_2D(const char* x_label, const char* y_label) {
         g_text_standard(t.y_pen[0], t.y_pen[1], "%s", y_label);
     }
     sketra::end_text_batch();
+}
+
+void g_time_axes(int id, int time_x, int time_y) {
+    if (!check_id_2D("g_time_axes", id)) return;
+    AXES.time[id][0] = time_x != 0;
+    AXES.time[id][1] = time_y != 0;
+}
+
+void g_axis_ticks(int id, int axis, const double* values, const char* const* labels, int n) {
+    static constexpr const char* CALL = "g_axis_ticks";
+    if (!check_id_2D(CALL, id)) return;
+    const char* problem = axis != 0 && axis != 1 ? MSG_BAD_AXIS
+                          : n < 0                ? MSG_NEGATIVE
+                          : n > 0 && values == nullptr ? MSG_NULL
+                                                       : nullptr;
+    for (int i = 0; problem == nullptr && i < n; ++i)
+        if (!std::isfinite(values[i])) problem = MSG_NOT_FINITE;
+    if (problem != nullptr) {
+        g_message_f("%s: %s\n", CALL, problem);
+        return;
+    }
+    G_CHOSEN_TICKS& c = AXES.chosen[id][axis];
+    c = {};
+    c.on = n > 0;
+    for (int i = 0; i < n; ++i) {
+        const bool labelled = labels != nullptr && labels[i] != nullptr;
+        c.values.push_back(values[i]);
+        c.labels.push_back(labelled ? labels[i] : "");
+        c.labelled.push_back(labelled);
+    }
 }
 
 void g_grid_2D(int minor) {
