@@ -456,7 +456,10 @@ void time_labels(const double* ticks, int n, std::vector<std::string>& labels,
     const bool months = !years && step >= 28.0 * SECONDS_PER_DAY;
     const bool days = !years && !months && step >= static_cast<double>(SECONDS_PER_DAY);
     int decimals = 0;
-    if (step > 0.0 && step < 1.0) decimals = step >= 0.1 - 1e-9 ? 1 : step >= 0.01 - 1e-9 ? 2 : 3;
+    // A step of 10^-d seconds shows d decimals (the difference of two large
+    // times may fall a little short of the step).
+    if (step > 0.0 && step < 1.0)
+        decimals = std::min(3, std::max(1, static_cast<int>(std::ceil(-std::log10(step) - 1e-3))));
     for (int i = 0; i < n; ++i) {
         const G_DATE d = date_of(ticks[i]);
         if (years) {
