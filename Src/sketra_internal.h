@@ -270,6 +270,29 @@ struct G_RANGE_2D {
     double y_0, y_1;  // user y at its bottom and top edges
 };
 G_RANGE_2D g_defined_range_2D(int id);
+
+namespace sketra {
+// g_scale: how a 2D scale's values (decades on a log axis) become the units
+// its vertices and matrix hold: u = (v - origin) * factor, which is v itself
+// (origin 0, factor 1) unless floats could not show the defined range
+// (bounds far from 0 for their span, or beyond the floats' range).
+struct G_SCALE_UNITS {
+    double x_origin = 0.0, x_factor = 1.0;
+    double y_origin = 0.0, y_factor = 1.0;
+    double x(double v) const { return (v - x_origin) * x_factor; }
+    double y(double v) const { return (v - y_origin) * y_factor; }
+    double x_value(double u) const { return u / x_factor + x_origin; }
+    double y_value(double u) const { return u / y_factor + y_origin; }
+    void to_units(double& vx, double& vy) const {
+        vx = x(vx);
+        vy = y(vy);
+    }
+};
+const G_SCALE_UNITS& scale_units(int id);
+// Values (decades on a log axis) of the current 2D scale into its units; no
+// change without one.
+void to_current_units(double& x, double& y);
+}  // namespace sketra
 // The 3D definition of slot `id`: the camera last given to it by
 // g_def_scale_3D or g_vision.
 const G_DEF_SCALE& g_definition_3D(int id);
@@ -622,9 +645,10 @@ void g_report_cannot_write(const char* caller, const std::string& path, const st
 
 namespace sketra {
 
-// Takes a point of the current 2D scale through log10 on its log axes. False
-// when a coordinate on a log axis is not positive (the point is left out;
-// a message at most once per frame); true and unchanged without log axes.
+// Takes a point of the current 2D scale through log10 on its log axes, then
+// into the scale's units (G_SCALE_UNITS). False when a coordinate on a log
+// axis is not positive (the point is left out; a message at most once per
+// frame); true and unchanged without log axes or units of its own.
 bool log_map_2D(double& x, double& y);
 // The 2D pen stands on a point that was left out: the next g_plot_2D only
 // moves it.

@@ -248,6 +248,23 @@ TEST_F(TimeAxesTest, ATimeAxisTicksTheCalendar) {
     EXPECT_EQ(l.y_values.front(), 0);
 }
 
+// Three hours of 2024-03-10 in UTC seconds: the times of day, the date once.
+TEST_F(TimeAxesTest, ATimeAxisAtTodaysTimesLabelsTheHours) {
+    g_def_scale_2D(SCALE, T_2024_03_10_1400 - 600, T_2024_03_10_1400 + 3 * 3600 + 600, 0, 1, 100,
+                   100, 400, 300);
+    g_time_axes(SCALE, 1, 0);
+    g_sel_scale(SCALE);
+    const sketra::G_AXES_LAYOUT l = layout();
+    EXPECT_EQ(l.x_values, (std::vector<double>{T_2024_03_10_1400, T_2024_03_10_1400 + 3600,
+                                               T_2024_03_10_1400 + 7200,
+                                               T_2024_03_10_1400 + 10800}));
+    const std::vector<std::string> texts(l.texts.begin(), l.texts.begin() + 5);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"14:00", "15:00", "16:00", "17:00", "2024-03-10"}));
+    // Each tick where its time lies: 600 s of the 12000 s range from the left.
+    EXPECT_NEAR(l.x_ticks[0], 100 + 400 * 600.0 / 12000, 1e-3);
+}
+
 TEST_F(TimeAxesTest, BadInputChangesNothing) {
     const double v[] = {1, NAN};
     EXPECT_EQ(stdout_of([&] { g_axis_ticks(SCALE, 2, v, nullptr, 1); }),

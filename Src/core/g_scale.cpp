@@ -80,6 +80,9 @@ constexpr double DEFAULT_ZOOM = 1.0;
 // The near plane stands at this fraction of the eye's distance to the centre.
 constexpr float NEAR_FRACTION = 0.25f;
 
+const char* const MSG_SPAN_OVERFLOWS =
+    "g_def_scale_2D: the span between the bounds of an axis is beyond the doubles; scale not "
+    "changed";
 const char* const MSG_EQUAL_2D_BOUNDS =
     "g_def_scale_2D: each axis needs two different finite bounds; scale not changed";
 const char* const MSG_EYE_INSIDE =
@@ -131,6 +134,9 @@ struct G_SCALE_STATE {
     sketra::G_SCREEN_RECIPE recipes[G_SCALE_COUNT] = {};
     // GL_MAX_VIEWPORT_DIMS, asked for once (0 until then; see clip_margin).
     GLint max_viewport_dims[2] = {0, 0};
+    // How each 2D scale's values (after log10) become the scale units its
+    // vertices and matrix hold (see G_SCALE_UNITS).
+    sketra::G_SCALE_UNITS units[G_SCALE_COUNT];
 };
 
 G_SCALE_STATE SCALE;
@@ -335,6 +341,33 @@ bool define_3D(int id, const G_DEF_SCALE& def) {
     return true;
 }
 
+// NOTE: vertices and matrices are single precision. An axis whose bounds lie
+// far from 0 for their span (a time series at 1.7e9 s over ten seconds) or
+// beyond what floats hold is drawn in its own units instead: its first bound
+// subtracted in double precision before anything is rounded to float (and
+// a span beyond the floats' range scaled by a power of two, which loses
+// nothing), so that a series at any offset draws exactly as the same series
+// from 0. Axes that floats show to well within a pixel keep their values as
+// scale units, exactly as always.
+constexpr double FLOAT_SAFE_RATIO = 1000.0;  // largest |bound| / span kept as it is
+constexpr double FLOAT_SAFE_MAGNITUDE = 1e30;
+constexpr double FLOAT_SAFE_SPAN = 1e-30;
+
+void axis_units(double b_0, double b_1, double* origin, double* factor) {
+    const double span = std::fabs(b_1 - b_0);
+    const double magnitude = std::max(std::fabs(b_0), std::fabs(b_1));
+    if (magnitude <= FLOAT_SAFE_RATIO * span && magnitude <= FLOAT_SAFE_MAGNITUDE &&
+        span >= FLOAT_SAFE_SPAN) {
+        *origin = 0.0;
+        *factor = 1.0;
+        return;
+    }
+    *origin = b_0;
+    *factor = span >= FLOAT_SAFE_SPAN && span <= FLOAT_SAFE_MAGNITUDE
+                  ? 1.0
+                  : std::ldexp(1.0, -std::ilogb(span));
+}
+
 // A log axis' bounds as decades; false, changing neither, when one of them
 // has no logarithm.
 bool to_decades(bool log, double& b_0, double& b_1) {
@@ -447,8 +480,16 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
         g_message(MSG_LOG_BOUNDS_DEF);
         return;
     }
-    const float fx_0 = static_cast<float>(x_0), fx_1 = static_cast<float>(x_1);
-    const float fy_0 = static_cast<float>(y_0), fy_1 = static_cast<float>(y_1);
+    if (std::isfinite(x_0) && std::isfinite(x_1) && std::isfinite(y_0) && std::isfinite(y_1) &&
+        (!std::isfinite(x_1 - x_0) || !std::isfinite(y_1 - y_0))) {
+        g_message(MSG_SPAN_OVERFLOWS);
+        return;
+    }
+    G_SCALE_UNITS units;
+    axis_units(x_0, x_1, &units.x_origin, &units.x_factor);
+    axis_units(y_0, y_1, &units.y_origin, &units.y_factor);
+    const float fx_0 = static_cast<float>(units.x(x_0)), fx_1 = static_cast<float>(units.x(x_1));
+    const float fy_0 = static_cast<float>(units.y(y_0)), fy_1 = static_cast<float>(units.y(y_1));
     float proj[MATRIX_SIZE];
     ortho_projection(fx_0, fx_1, fy_0, fy_1, proj);
     // Equal bounds (or bounds so close that 1/(x_1 - x_0) overflows) would
@@ -473,7 +514,13 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     scale.is_mirrored = false;
     if (SCALE.recipe_set[id]) sketra::place_screen_recipes();
     SCALE.defined_range[id] = {x_0, x_1, y_0, y_1};
+    SCALE.units[id] = units;
     ++SCALE.definition_count[id];
+}
+
+const sketra::G_SCALE_UNITS& sketra::scale_units(int id) {
+    static const G_SCALE_UNITS plain;
+    return id >= 0 && id < G_SCALE_COUNT ? SCALE.units[id] : plain;
 }
 
 G_RANGE_2D g_defined_range_2D(int id) {
@@ -496,8 +543,9 @@ bool g_show_range_2D(int id, const G_RANGE_2D& range) {
     G_SCALE& scale = sketra_inner_scale[id];
     if (scale.is_3D) return false;
     float proj[MATRIX_SIZE];
-    const float x_0 = static_cast<float>(range.x_0), x_1 = static_cast<float>(range.x_1);
-    const float y_0 = static_cast<float>(range.y_0), y_1 = static_cast<float>(range.y_1);
+    const G_SCALE_UNITS& u = SCALE.units[id];
+    const float x_0 = static_cast<float>(u.x(range.x_0)), x_1 = static_cast<float>(u.x(range.x_1));
+    const float y_0 = static_cast<float>(u.y(range.y_0)), y_1 = static_cast<float>(u.y(range.y_1));
     ortho_projection(x_0, x_1, y_0, y_1, proj);
     if (x_0 == x_1 || y_0 == y_1 || !all_finite(proj, MATRIX_SIZE) || proj[PROJ_X] == 0.0f ||
         proj[PROJ_Y] == 0.0f)
@@ -796,8 +844,12 @@ void log_frame_end() { SCALE.message_given = false; }
 bool log_map_2D(double& x, double& y) {
     const int id = g_current_scale_id;
     if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D || id < 0 ||
-        id >= G_SCALE_COUNT || !(SCALE.log_x[id] || SCALE.log_y[id]))
+        id >= G_SCALE_COUNT)
         return true;
+    if (!(SCALE.log_x[id] || SCALE.log_y[id])) {
+        SCALE.units[id].to_units(x, y);
+        return true;
+    }
     if ((SCALE.log_x[id] && !(x > 0.0)) || (SCALE.log_y[id] && !(y > 0.0))) {
         if (!SCALE.message_given) {
             SCALE.message_given = true;
@@ -807,7 +859,13 @@ bool log_map_2D(double& x, double& y) {
     }
     if (SCALE.log_x[id]) x = std::log10(x);
     if (SCALE.log_y[id]) y = std::log10(y);
+    SCALE.units[id].to_units(x, y);
     return true;
+}
+
+void to_current_units(double& x, double& y) {
+    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) return;
+    scale_units(g_current_scale_id).to_units(x, y);
 }
 
 }  // namespace sketra
@@ -843,7 +901,15 @@ void g_log_axes(int id, int log_x_axis, int log_y_axis) {
     SCALE.mapping_change_actions.run();
     SCALE.log_x[id] = log_x;
     SCALE.log_y[id] = log_y;
-    if (defined && g_show_range_2D(id, range)) {
+    const G_SCALE_UNITS units = SCALE.units[id];
+    if (defined) {
+        axis_units(range.x_0, range.x_1, &SCALE.units[id].x_origin, &SCALE.units[id].x_factor);
+        axis_units(range.y_0, range.y_1, &SCALE.units[id].y_origin, &SCALE.units[id].y_factor);
+    }
+    if (!defined) {
+    } else if (!g_show_range_2D(id, range)) {
+        SCALE.units[id] = units;
+    } else {
         SCALE.defined_range[id] = range;
         // Views kept of the scale (navigation, fits) start afresh.
         ++SCALE.definition_count[id];

@@ -19,6 +19,7 @@
 // nearer than every earlier one and covers it whichever batch it sits in.
 // The global flush restarts the counter and clears the depth buffer inside
 // the scale's rectangle, so the next primitives start again at the far plane.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -474,8 +475,14 @@ void watch_data_extent(int id, bool on) {
 
 G_DATA_EXTENT take_data_extent(int id) {
     g_check_scale_id(id);
-    const G_DATA_EXTENT e = VERTEX_BUFFER.extents[id];
+    G_DATA_EXTENT e = VERTEX_BUFFER.extents[id];
     VERTEX_BUFFER.extents[id].any = false;
+    // Vertices hold the scale's units; the extent is in its values.
+    const G_SCALE_UNITS& u = scale_units(id);
+    double x_a = u.x_value(e.x_min), x_b = u.x_value(e.x_max);
+    double y_a = u.y_value(e.y_min), y_b = u.y_value(e.y_max);
+    e.x_min = std::min(x_a, x_b), e.x_max = std::max(x_a, x_b);
+    e.y_min = std::min(y_a, y_b), e.y_max = std::max(y_a, y_b);
     return e;
 }
 

@@ -62,6 +62,8 @@ bool map_value(const char* call, int axis, double& v) {
         }
         v = std::log10(v);
     }
+    const sketra::G_SCALE_UNITS& u = sketra::scale_units(g_current_scale_id);
+    v = axis == 0 ? u.x(v) : u.y(v);
     return true;
 }
 

@@ -54,11 +54,15 @@ constexpr float SUPERSCRIPT_RAISE = 0.55f;
 // Bounds recovered from a scale's float matrix are rounded to this many
 // significant digits beyond the range's own, so that 9.9999996 reads 10.
 constexpr int BOUND_DIGITS = 5;
-constexpr int MAX_BOUND_DIGITS = 8;
+constexpr int MAX_BOUND_DIGITS = 17;
 // Ticks farther than this fraction of the range outside it are not drawn.
 constexpr double RANGE_TOLERANCE = 1e-5;
 constexpr int LABEL_SIZE = 32;
 constexpr int NICE_MINOR_COUNT = 8;  // minor ticks 2..9 of a decade
+// Labels of an axis whose values lie this many spans or more from 0 show
+// their difference from a round offset, written once at the axis' end.
+constexpr double OFFSET_FROM = 1e4;
+constexpr int OFFSET_DIGITS = 16;
 constexpr double MAX_DECADE = 300.0;
 
 constexpr const char* MSG_NO_2D_SCALE = "Call g_sel_scale with a 2D scale before g_axes_2D";
@@ -282,6 +286,42 @@ void choose_time_ticks(Axis& a, double lo, double hi, int count) {
     }
 }
 
+// Labels far from 0 for their span ("+1.7x10^9" once, then 2, 4, 6): the
+// ticks' differences from a round offset below the range, when these show
+// without a power of ten of their own. False when no offset is needed.
+bool choose_offset(Axis& a, double lo, double hi, const std::vector<double>& shown) {
+    const double span = hi - lo;
+    if (!(std::max(std::fabs(lo), std::fabs(hi)) >= OFFSET_FROM * span) || !(span > 0.0))
+        return false;
+    const double unit = std::pow(10.0, std::ceil(std::log10(span)) + 1);
+    const double offset = std::floor(lo / unit) * unit;
+    if (!std::isfinite(offset) || offset == 0.0) return false;
+    std::vector<double> differences;
+    for (double v : shown) differences.push_back(v - offset);
+    const G_TICK_FORMAT format =
+        g_tick_format(differences.data(), static_cast<int>(differences.size()));
+    if (format.exponent != 0) return false;
+    for (double d : differences) {
+        Label label = {};
+        g_tick_label(d, format, label.text.base, LABEL_SIZE);
+        label.shown = true;
+        a.labels.push_back(label);
+    }
+    // The offset as sign, mantissa and power of ten, with the digits it has.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(offset))));
+    char mantissa[LABEL_SIZE - 8];  // room left for the sign and "x10"
+    std::snprintf(mantissa, sizeof mantissa, "%.*g", OFFSET_DIGITS,
+                  std::fabs(offset) / std::pow(10.0, exponent));
+    char base[LABEL_SIZE];
+    std::snprintf(base, sizeof base, "%s%s%s", offset < 0 ? "-" : "+", mantissa,
+                  exponent != 0 ? TIMES_TEN : "");
+    a.has_power = true;
+    a.power = {};
+    set_label(a.power.text, base, exponent, exponent != 0);
+    a.power.shown = true;
+    return true;
+}
+
 // Chooses the majors, minors and label texts of an axis for about `count`
 // ticks (linear) or a label every `count`-th decade (log).
 void choose_ticks(Axis& a, int count) {
@@ -340,6 +380,7 @@ void choose_ticks(Axis& a, int count) {
         shown.push_back(values[i]);
     }
     if (!a.log) linear_minor(a, lo, hi);
+    if (!a.log && !shown.empty() && choose_offset(a, lo, hi, shown)) return;
     const G_TICK_FORMAT format = g_tick_format(shown.data(), static_cast<int>(shown.size()));
     for (double v : shown) {
         Label label = {};
@@ -508,10 +549,12 @@ bool make_layout(Layout& out) {
     x.chosen = AXES.chosen[id][0].on ? &AXES.chosen[id][0] : nullptr;
     y.chosen = AXES.chosen[id][1].on ? &AXES.chosen[id][1] : nullptr;
     // Clip x = proj[0] v + proj[12]: the rectangle's edges are at -1 and 1.
-    x.v0 = (-1.0 - proj[12]) / proj[0];
-    x.v1 = (1.0 - proj[12]) / proj[0];
-    y.v0 = (-1.0 - proj[13]) / proj[5];
-    y.v1 = (1.0 - proj[13]) / proj[5];
+    // The matrix holds the scale's units; the axes show its values.
+    const sketra::G_SCALE_UNITS& units = sketra::scale_units(g_current_scale_id);
+    x.v0 = units.x_value((-1.0 - proj[12]) / proj[0]);
+    x.v1 = units.x_value((1.0 - proj[12]) / proj[0]);
+    y.v0 = units.y_value((-1.0 - proj[13]) / proj[5]);
+    y.v1 = units.y_value((1.0 - proj[13]) / proj[5]);
     const double xr = std::fabs(x.v1 - x.v0), yr = std::fabs(y.v1 - y.v0);
     if (!(xr > 0.0) || !(yr > 0.0) || !std::isfinite(xr) || !std::isfinite(yr)) return false;
     x.v0 = round_bound(x.v0, xr);
@@ -558,6 +601,8 @@ bool make_layout(Layout& out) {
 // ---------------------------------------------------------------- drawing
 
 void segment_in_scale(double x0, double y0, double x1, double y1) {
+    sketra::to_current_units(x0, y0);
+    sketra::to_current_units(x1, y1);
     g_move_3D(x0, y0, 0.0);
     g_plot_3D(x1, y1, 0.0);
 }

@@ -276,12 +276,13 @@ bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
     const double offset = (v.tx + 1.0) * v.px_per_ndc_x + v.px_x;
     constexpr double FAR_COLUMN = 1e15;  // beyond every drawable, inside int64
     const G_VECTOR gap = {NAN, NAN, 0.0f};
+    const sketra::G_SCALE_UNITS& units = sketra::scale_units(g_current_scale_id);
     for (int i = 0; i < n; ++i) {
         const double xi = x[i];
         if (xi < previous_x) return false;
         if (xi == xi) previous_x = xi;
-        const double mx = axis_value<LOG_X>(xi, true);
-        const double my = axis_value<LOG_Y>(y[i], false);
+        const double mx = units.x(axis_value<LOG_X>(xi, true));
+        const double my = units.y(axis_value<LOG_Y>(y[i], false));
         if (!(mx - mx == 0.0 && my - my == 0.0)) {
             if (open) {
                 close_column(x, y, c);
