@@ -447,6 +447,20 @@ void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size);
 // Bad input to these two (an id outside 0..127, a 3D scale, an axis other
 // than 0 or 1, n < 0, null values with n > 0, a value that is not finite):
 // one line naming the call, nothing changed.
+// g_twin_2D(id, twin): the 2D scale `twin` shares id's rectangle (also as a
+// layout places it) and x range (linked as g_link_axes(id, twin, 0) links
+// them), with its own y range: g_axes_2D in the twin draws only its y axis,
+// on the right (ticks, labels and the y label right of the rectangle), and
+// g_grid_2D only its y lines. Define both scales first.
+// g_aspect_2D(id, ratio): one unit of y spans `ratio` units of x on the
+// screen: the range shown (defined, navigated, fitted) is widened on one axis
+// about its middle to keep it, also whenever a layout or the window changes
+// the rectangle; 0 makes the axes free again.
+// Bad input (an id that is no 2D scale, a twin of itself or of a twin, a
+// ratio that is negative or not finite): one line naming the call, nothing
+// changed.
+void g_twin_2D(int id, int twin);
+void g_aspect_2D(int id, double ratio);
 int g_time_ticks(double t0, double t1, int count, double* ticks, int max_ticks);
 void g_time_axes(int id, int time_x, int time_y);
 void g_axis_ticks(int id, int axis, const double* values, const char* const* labels, int n);

@@ -289,6 +289,13 @@ struct G_SCALE_UNITS {
     }
 };
 const G_SCALE_UNITS& scale_units(int id);
+// Twin scales: `twin` takes the rectangle (and layout recipe) of `id` from
+// now on; twin_of gives the scale a twin follows, or -1.
+void set_twin(int id, int twin);
+int twin_of(int id);
+// The range a 2D scale was last asked to show (defined, navigated, fitted;
+// before an aspect ratio widens it), in values (decades on a log axis).
+G_RANGE_2D shown_range_2D(int id);
 // Values (decades on a log axis) of the current 2D scale into its units; no
 // change without one.
 void to_current_units(double& x, double& y);
@@ -299,7 +306,8 @@ const G_DEF_SCALE& g_definition_3D(int id);
 uint32_t g_scale_definition_count(int id);
 // False, changing nothing, when the scale is 3D or the range gives no usable
 // matrix (equal or non-finite bounds).
-bool g_show_range_2D(int id, const G_RANGE_2D& range);
+// With an aspect ratio (g_aspect_2D) one axis of the range is widened.
+bool g_show_range_2D(int id, G_RANGE_2D range);
 // `eye` in frame coordinates (absolute). False, changing nothing, when the
 // scale is not 3D or the camera is unusable (see compute_3D_scale).
 bool g_show_camera_3D(int id, G_VECTOR eye, G_VECTOR up, double zoom);

@@ -137,6 +137,12 @@ struct G_SCALE_STATE {
     // How each 2D scale's values (after log10) become the scale units its
     // vertices and matrix hold (see G_SCALE_UNITS).
     sketra::G_SCALE_UNITS units[G_SCALE_COUNT];
+    // Equal aspect: the ratio of each 2D scale (0: free) and the range last
+    // asked of it, which the shown range widens to keep the ratio.
+    double aspect[G_SCALE_COUNT] = {};
+    G_RANGE_2D asked[G_SCALE_COUNT] = {};
+    // Twin scales: 1 + the id whose rectangle each one shares (0: none).
+    int twin_of[G_SCALE_COUNT] = {};
 };
 
 G_SCALE_STATE SCALE;
@@ -378,6 +384,42 @@ bool to_decades(bool log, double& b_0, double& b_1) {
     return true;
 }
 
+// The range widened about its middle, on one axis, so that one unit of y
+// spans `ratio` units of x on the scale's rectangle.
+G_RANGE_2D with_aspect(int id, G_RANGE_2D r) {
+    const double ratio = SCALE.aspect[id];
+    const G_SCREEN& s = sketra_inner_scale[id].screen;
+    if (!(ratio > 0.0) || s.width <= 0 || s.height <= 0) return r;
+    const double dx = r.x_1 - r.x_0, dy = r.y_1 - r.y_0;
+    const double y_unit = s.height / std::fabs(dy), x_units = ratio * s.width / std::fabs(dx);
+    if (!std::isfinite(y_unit) || !std::isfinite(x_units)) return r;
+    if (y_unit > x_units) {
+        const double half = 0.5 * dy * (y_unit / x_units), middle = r.y_0 / 2 + r.y_1 / 2;
+        r.y_0 = middle - half;
+        r.y_1 = middle + half;
+    } else {
+        const double half = 0.5 * dx * (x_units / y_unit), middle = r.x_0 / 2 + r.x_1 / 2;
+        r.x_0 = middle - half;
+        r.x_1 = middle + half;
+    }
+    return r;
+}
+
+// Twins take the rectangle (and its recipe) of the scale they twin.
+void follow_twins(int id) {
+    for (int t = 0; t < G_SCALE_COUNT; ++t) {
+        if (SCALE.twin_of[t] != id + 1 || t == id) continue;
+        sketra_inner_scale[t].screen = sketra_inner_scale[id].screen;
+        SCALE.recipe_set[t] = SCALE.recipe_set[id];
+        SCALE.recipes[t] = SCALE.recipes[id];
+        if (SCALE.aspect[t] > 0.0) g_show_range_2D(t, SCALE.asked[t]);
+        if (g_current_scale_ptr == &sketra_inner_scale[t]) {
+            SCALE.mapping_change_actions.run();
+            sketra::reselect_scale();
+        }
+    }
+}
+
 [[noreturn]] void frame_box_error(const char* message) { g_fail_misuse_exit(message, false); }
 
 }  // namespace
@@ -431,6 +473,7 @@ void set_screen_recipe(int id, const G_SCREEN_RECIPE& recipe) {
     // From now on the recipes are placed again whenever the drawable changes.
     at_drawable_resize(place_screen_recipes);
     place_screen_recipes();
+    follow_twins(id);
 }
 
 void clear_screen_recipe(int id) {
@@ -460,6 +503,7 @@ void place_screen_recipes() {
         const G_SCREEN placed = g_make_screen(left, top, right - left, bottom - top);
         if (std::memcmp(&screen, &placed, sizeof placed) == 0) continue;
         screen = placed;
+        if (SCALE.aspect[id] > 0.0) g_show_range_2D(id, SCALE.asked[id]);
         // The current scale shows its new rectangle from the next primitive.
         if (g_current_scale_ptr == &sketra_inner_scale[id]) {
             SCALE.mapping_change_actions.run();
@@ -515,7 +559,42 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     if (SCALE.recipe_set[id]) sketra::place_screen_recipes();
     SCALE.defined_range[id] = {x_0, x_1, y_0, y_1};
     SCALE.units[id] = units;
+    SCALE.asked[id] = SCALE.defined_range[id];
     ++SCALE.definition_count[id];
+    // A twin keeps the rectangle of the scale it twins.
+    if (SCALE.twin_of[id] != 0)
+        scale.screen = sketra_inner_scale[SCALE.twin_of[id] - 1].screen;
+    if (SCALE.aspect[id] > 0.0) g_show_range_2D(id, SCALE.asked[id]);
+    follow_twins(id);
+}
+
+void g_aspect_2D(int id, double ratio) {
+    if (id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D ||
+        !(ratio >= 0.0) || !std::isfinite(ratio)) {
+        g_message_f("g_aspect_2D: %s\n", id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D
+                                             ? "no 2D scale has this id"
+                                             : "the ratio is not a number >= 0");
+        return;
+    }
+    SCALE.aspect[id] = ratio;
+    if (SCALE.definition_count[id] == 0) return;
+    SCALE.mapping_change_actions.run();
+    g_show_range_2D(id, SCALE.asked[id]);
+    if (g_current_scale_ptr == &sketra_inner_scale[id]) reselect_scale();
+}
+
+void sketra::set_twin(int id, int twin) {
+    SCALE.twin_of[twin] = id + 1;
+    follow_twins(id);
+}
+
+G_RANGE_2D sketra::shown_range_2D(int id) {
+    g_check_scale_id(id);
+    return SCALE.asked[id];
+}
+
+int sketra::twin_of(int id) {
+    return id >= 0 && id < G_SCALE_COUNT ? SCALE.twin_of[id] - 1 : -1;
 }
 
 const sketra::G_SCALE_UNITS& sketra::scale_units(int id) {
@@ -538,10 +617,12 @@ uint32_t g_scale_definition_count(int id) {
     return SCALE.definition_count[id];
 }
 
-bool g_show_range_2D(int id, const G_RANGE_2D& range) {
+bool g_show_range_2D(int id, G_RANGE_2D range) {
     g_check_scale_id(id);
     G_SCALE& scale = sketra_inner_scale[id];
     if (scale.is_3D) return false;
+    const G_RANGE_2D asked = range;
+    range = with_aspect(id, range);
     float proj[MATRIX_SIZE];
     const G_SCALE_UNITS& u = SCALE.units[id];
     const float x_0 = static_cast<float>(u.x(range.x_0)), x_1 = static_cast<float>(u.x(range.x_1));
@@ -551,6 +632,7 @@ bool g_show_range_2D(int id, const G_RANGE_2D& range) {
         proj[PROJ_Y] == 0.0f)
         return false;
     std::memcpy(scale.camera.proj, proj, sizeof proj);
+    SCALE.asked[id] = asked;
     return true;
 }
 

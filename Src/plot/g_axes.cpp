@@ -175,6 +175,7 @@ struct Label {
 struct Axis {
     bool vertical;
     bool log;
+    bool right;                     // an upright axis at the rectangle's right (a twin's)
     bool time;                      // the values are UTC times
     const G_CHOSEN_TICKS* chosen;  // the program's ticks, or null
     double v0, v1;       // scale values at the rectangle's start and end
@@ -417,6 +418,11 @@ void place_labels(Axis& a, const G_SCREEN& r) {
             l.x = p - w / 2;
             l.y = top + ascent;
             l.box = {l.x, top, l.x + w, top + ascent + descent};
+        } else if (a.right) {
+            const float start = static_cast<float>(r.x + r.width) + TICK_LENGTH + TICK_LABEL_GAP;
+            l.x = start;
+            l.y = p + (ascent - descent) / 2;
+            l.box = {start, p - (ascent + descent) / 2, start + w, p + (ascent + descent) / 2};
         } else {
             const float right = left - TICK_LENGTH - TICK_LABEL_GAP;
             l.x = right - w;
@@ -548,6 +554,10 @@ bool make_layout(Layout& out) {
     y.time = AXES.time[id][1];
     x.chosen = AXES.chosen[id][0].on ? &AXES.chosen[id][0] : nullptr;
     y.chosen = AXES.chosen[id][1].on ? &AXES.chosen[id][1] : nullptr;
+    // A twin shows only its y axis, on the right; the x axis is its first's.
+    const bool twin = sketra::twin_of(id) >= 0;
+    x.right = false;
+    y.right = twin;
     // Clip x = proj[0] v + proj[12]: the rectangle's edges are at -1 and 1.
     // The matrix holds the scale's units; the axes show its values.
     const sketra::G_SCALE_UNITS& units = sketra::scale_units(g_current_scale_id);
@@ -567,6 +577,12 @@ bool make_layout(Layout& out) {
     y.along = -static_cast<float>(r.height);
     layout_axis(x, r, room);
     layout_axis(y, r, room);
+    if (twin) {
+        x.major.clear();
+        x.minor.clear();
+        x.labels.clear();
+        x.has_power = false;
+    }
 
     // The bottom y label may reach down to the x labels' row near the
     // corner: the y label gives way.
@@ -591,7 +607,8 @@ bool make_layout(Layout& out) {
         float top = static_cast<float>(r.y);
         for (const Label& l : y.labels)
             if (l.shown) top = std::min(top, l.box.top);
-        y.power.x = static_cast<float>(r.x) - TICK_LENGTH - TICK_LABEL_GAP - e.width;
+        y.power.x = y.right ? static_cast<float>(r.x + r.width) + TICK_LENGTH + TICK_LABEL_GAP
+                            : static_cast<float>(r.x) - TICK_LENGTH - TICK_LABEL_GAP - e.width;
         y.power.y = top - room - e.descent;
         y.power.box = {y.power.x, y.power.y - e.ascent, y.power.x + e.width, y.power.y + e.descent};
     }
@@ -629,9 +646,12 @@ struct SavedState {
 void draw_ticks(const Axis& a, const G_SCREEN& r) {
     const float bottom = static_cast<float>(r.y + r.height);
     const float left = static_cast<float>(r.x);
+    const float right = static_cast<float>(r.x + r.width);
     auto tick = [&](double v, float length) {
         const float p = a.position(v);
-        if (a.vertical) {
+        if (a.vertical && a.right) {
+            segment(right, p, right + length, p);
+        } else if (a.vertical) {
             segment(left, p, left - length, p);
         } else {
             segment(p, bottom, p, bottom + length);
@@ -689,7 +709,19 @@ AxisTitles place_axis_titles(const Layout& layout, const char* x_label, const ch
         t.x_pen[1] = top + e.ascent;
         t.x_box = {t.x_pen[0], top, t.x_pen[0] + e.width, top + e.ascent + e.descent};
     }
-    if (y_label != nullptr && y_label[0] != '\0') {
+    if (y_label != nullptr && y_label[0] != '\0' && layout.y.right) {
+        // Beyond the labels on the right, turned a quarter left as well.
+        float beyond = static_cast<float>(r.x + r.width) + TICK_LENGTH;
+        for (const Label& l : layout.y.labels)
+            if (l.shown) beyond = std::max(beyond, l.box.right);
+        const G_TEXT_EXTENT e = g_text_measure("%s", y_label);
+        const float start = beyond + AXIS_LABEL_GAP;
+        const float centre = static_cast<float>(r.y) + static_cast<float>(r.height) / 2;
+        t.has_y = true;
+        t.y_pen[0] = start + e.ascent;
+        t.y_pen[1] = centre + e.width / 2;
+        t.y_box = {start, t.y_pen[1] - e.width, start + e.ascent + e.descent, t.y_pen[1]};
+    } else if (y_label != nullptr && y_label[0] != '\0') {
         const G_TEXT_EXTENT e = g_text_measure("%s", y_label);
         const float right = left - AXIS_LABEL_GAP;
         const float centre = static_cast<float>(r.y) + static_cast<float>(r.height) / 2;
@@ -788,6 +820,23 @@ void g_axes_2D(const char* x_label, const char* y_label) {
         g_text_standard(t.y_pen[0], t.y_pen[1], "%s", y_label);
     }
     sketra::end_text_batch();
+}
+
+void g_twin_2D(int id, int twin) {
+    static constexpr const char* CALL = "g_twin_2D";
+    if (!check_id_2D(CALL, id) || !check_id_2D(CALL, twin)) return;
+    if (id == twin || sketra::twin_of(id) >= 0) {
+        g_message_f("%s: %s\n", CALL, "the twin must be another scale that twins none");
+        return;
+    }
+    sketra::set_twin(id, twin);
+    // The twin shows id's x range now and follows it from now on.
+    const G_RANGE_2D shown_x = sketra::shown_range_2D(id);
+    G_RANGE_2D range = sketra::shown_range_2D(twin);
+    range.x_0 = shown_x.x_0;
+    range.x_1 = shown_x.x_1;
+    g_show_range_2D(twin, range);
+    g_link_axes(id, twin, 0);
 }
 
 void g_time_axes(int id, int time_x, int time_y) {
