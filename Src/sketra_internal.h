@@ -961,6 +961,9 @@ G_DATA_EXTENT take_data_extent(int id);
 // Adds a rectangle of scale coordinates drawn in the current scale (field
 // images, which are not made of emitted vertices).
 void note_data_rectangle(double x0, double y0, double x1, double y1);
+// A point of the current 2D scale in its values (decades on a log axis), as
+// every 2D entry point takes it (log_map_2D): the extent in double precision.
+void note_data_point(double x, double y);
 // Drawing between pause and resume is not data (grids, legend boxes, the
 // zoom box): layers that draw in a scale's own coordinates bracket it.
 void pause_data_extent();

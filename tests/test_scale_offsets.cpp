@@ -110,6 +110,43 @@ TEST_F(ScaleOffsetTest, PointerPositionsComeBackInDoublePrecision) {
     EXPECT_NEAR(y, 0.5, 1e-9);
 }
 
+// A scale defined near 0 and fitted to data at 1.7e9 shows them in double
+// precision: each marker on the pixel its value gives.
+TEST_F(ScaleOffsetTest, AFitFarFromTheDefinitionKeepsDoublePrecision) {
+    g_def_scale_2D(SCALE, 0, 1, 0, 1, X, Y, W, H);
+    g_fit_2D(SCALE);
+    const double t[] = {1.7e9 + 1, 1.7e9 + 4, 1.7e9 + 9}, v[] = {0.2, 0.9, 0.5};
+    auto draw = [&] {
+        g_cls();
+        g_sel_scale(SCALE);
+        g_scatter_2D(nullptr, t, v, 3);
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        draw();
+        g_finish();
+    }
+    draw();
+    g_vertex_buffer_flush();
+    for (int i = 0; i < 3; ++i) {
+        // Where the scale says the value lies: the window point whose data
+        // is the marker's, found along the rectangle's middle row.
+        double x0 = 0, x1 = 0, y = 0;
+        ASSERT_EQ(g_window_to_data_2D(SCALE, X, Y, &x0, &y), 1);
+        ASSERT_EQ(g_window_to_data_2D(SCALE, X + W, Y, &x1, &y), 1);
+        EXPECT_LT(x0, t[0]);
+        EXPECT_GT(x1, t[2]);
+        EXPECT_GT(x0, 1.7e9 - 1) << "fitted to the data";
+        double ya = 0, yb = 0, x = 0;
+        ASSERT_EQ(g_window_to_data_2D(SCALE, X, Y + H, &x, &ya), 1);
+        ASSERT_EQ(g_window_to_data_2D(SCALE, X, Y, &x, &yb), 1);
+        const double wx = X + (t[i] - x0) / (x1 - x0) * W;
+        const double wy = Y + (yb - v[i]) / (yb - ya) * H;
+        EXPECT_TRUE(window_pixel_is(wx, wy, rgba(0, 0, 1))) << "marker " << i;
+        EXPECT_TRUE(window_pixel_is(wx + 6, wy, background())) << "marker " << i;
+    }
+    sketra::layout_reset();
+}
+
 TEST_F(ScaleOffsetTest, AxesFarFromZeroShowAnOffsetOnce) {
     g_def_scale_2D(SCALE, 1.7e9 + 0.3, 1.7e9 + 10.3, 0, 1, X, Y, W, H);
     g_sel_scale(SCALE);

@@ -359,11 +359,16 @@ constexpr double FLOAT_SAFE_RATIO = 1000.0;  // largest |bound| / span kept as i
 constexpr double FLOAT_SAFE_MAGNITUDE = 1e30;
 constexpr double FLOAT_SAFE_SPAN = 1e-30;
 
-void axis_units(double b_0, double b_1, double* origin, double* factor) {
+bool float_safe(double b_0, double b_1) {
     const double span = std::fabs(b_1 - b_0);
     const double magnitude = std::max(std::fabs(b_0), std::fabs(b_1));
-    if (magnitude <= FLOAT_SAFE_RATIO * span && magnitude <= FLOAT_SAFE_MAGNITUDE &&
-        span >= FLOAT_SAFE_SPAN) {
+    return magnitude <= FLOAT_SAFE_RATIO * span && magnitude <= FLOAT_SAFE_MAGNITUDE &&
+           span >= FLOAT_SAFE_SPAN;
+}
+
+void axis_units(double b_0, double b_1, double* origin, double* factor) {
+    const double span = std::fabs(b_1 - b_0);
+    if (float_safe(b_0, b_1)) {
         *origin = 0.0;
         *factor = 1.0;
         return;
@@ -623,14 +628,25 @@ bool g_show_range_2D(int id, G_RANGE_2D range) {
     if (scale.is_3D) return false;
     const G_RANGE_2D asked = range;
     range = with_aspect(id, range);
+    // A range that the scale's units no longer show well (a fit or a pan
+    // far from the definition) gets units of its own; what was queued in
+    // the old ones is drawn first.
     float proj[MATRIX_SIZE];
-    const G_SCALE_UNITS& u = SCALE.units[id];
+    G_SCALE_UNITS u = SCALE.units[id];
+    if (!float_safe(u.x(range.x_0), u.x(range.x_1)))
+        axis_units(range.x_0, range.x_1, &u.x_origin, &u.x_factor);
+    if (!float_safe(u.y(range.y_0), u.y(range.y_1)))
+        axis_units(range.y_0, range.y_1, &u.y_origin, &u.y_factor);
     const float x_0 = static_cast<float>(u.x(range.x_0)), x_1 = static_cast<float>(u.x(range.x_1));
     const float y_0 = static_cast<float>(u.y(range.y_0)), y_1 = static_cast<float>(u.y(range.y_1));
     ortho_projection(x_0, x_1, y_0, y_1, proj);
     if (x_0 == x_1 || y_0 == y_1 || !all_finite(proj, MATRIX_SIZE) || proj[PROJ_X] == 0.0f ||
         proj[PROJ_Y] == 0.0f)
         return false;
+    if (std::memcmp(&u, &SCALE.units[id], sizeof u) != 0) {
+        SCALE.mapping_change_actions.run();
+        SCALE.units[id] = u;
+    }
     std::memcpy(scale.camera.proj, proj, sizeof proj);
     SCALE.asked[id] = asked;
     return true;
@@ -929,6 +945,7 @@ bool log_map_2D(double& x, double& y) {
         id >= G_SCALE_COUNT)
         return true;
     if (!(SCALE.log_x[id] || SCALE.log_y[id])) {
+        note_data_point(x, y);
         SCALE.units[id].to_units(x, y);
         return true;
     }
@@ -941,6 +958,7 @@ bool log_map_2D(double& x, double& y) {
     }
     if (SCALE.log_x[id]) x = std::log10(x);
     if (SCALE.log_y[id]) y = std::log10(y);
+    note_data_point(x, y);
     SCALE.units[id].to_units(x, y);
     return true;
 }

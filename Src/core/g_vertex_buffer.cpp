@@ -86,12 +86,38 @@ struct G_VERTEX_BUFFER_STATE {
     bool watching = false;
     bool watched[G_SCALE_COUNT];                   // which scales are watched
     sketra::G_DATA_EXTENT extents[G_SCALE_COUNT];  // each scale's extent so far
+    // The same in double precision, from the points given in scale values
+    // (see note_data_point), for ranges that floats cannot tell apart.
+    sketra::G_DATA_EXTENT exact[G_SCALE_COUNT];
     int extent_pauses = 0;                         // pause_data_extent calls not yet resumed
     // A stippled polyline's segment coordinates, kept for its stream command.
     std::vector<float> polyline_phases;
 };
 
 G_VERTEX_BUFFER_STATE VERTEX_BUFFER;
+
+void grow(sketra::G_DATA_EXTENT& e, double x, double y) {
+    if (!e.any) {
+        e = {true, x, x, y, y};
+        return;
+    }
+    e.x_min = std::fmin(e.x_min, x);
+    e.x_max = std::fmax(e.x_max, x);
+    e.y_min = std::fmin(e.y_min, y);
+    e.y_max = std::fmax(e.y_max, y);
+}
+
+bool extent_open() {
+    return VERTEX_BUFFER.watching && g_current_scale_ptr != nullptr &&
+           VERTEX_BUFFER.watched[g_current_scale_id] && !g_current_scale_ptr->is_3D &&
+           !sketra::window_camera_active && VERTEX_BUFFER.extent_pauses == 0;
+}
+
+// True when floats hold the extent's range poorly (far from 0 for its span).
+bool float_poor(double lo, double hi) {
+    constexpr double FLOAT_POOR_RATIO = 1000.0;
+    return std::max(std::fabs(lo), std::fabs(hi)) > FLOAT_POOR_RATIO * (hi - lo);
+}
 
 void grow_extent(const G_VECTOR& p) {
     if (!VERTEX_BUFFER.watched[g_current_scale_id] || g_current_scale_ptr->is_3D ||
@@ -469,6 +495,7 @@ void watch_data_extent(int id, bool on) {
     g_check_scale_id(id);
     VERTEX_BUFFER.watched[id] = on;
     VERTEX_BUFFER.extents[id].any = false;
+    VERTEX_BUFFER.exact[id].any = false;
     VERTEX_BUFFER.watching = false;
     for (bool w : VERTEX_BUFFER.watched) VERTEX_BUFFER.watching = VERTEX_BUFFER.watching || w;
 }
@@ -476,18 +503,44 @@ void watch_data_extent(int id, bool on) {
 G_DATA_EXTENT take_data_extent(int id) {
     g_check_scale_id(id);
     G_DATA_EXTENT e = VERTEX_BUFFER.extents[id];
+    const G_DATA_EXTENT exact = VERTEX_BUFFER.exact[id];
     VERTEX_BUFFER.extents[id].any = false;
+    VERTEX_BUFFER.exact[id].any = false;
     // Vertices hold the scale's units; the extent is in its values.
     const G_SCALE_UNITS& u = scale_units(id);
     double x_a = u.x_value(e.x_min), x_b = u.x_value(e.x_max);
     double y_a = u.y_value(e.y_min), y_b = u.y_value(e.y_max);
     e.x_min = std::min(x_a, x_b), e.x_max = std::max(x_a, x_b);
     e.y_min = std::min(y_a, y_b), e.y_max = std::max(y_a, y_b);
+    // NOTE: where floats could not tell the data apart, the points given in
+    // double precision decide, and the vertices only where they reach
+    // clearly beyond them (shapes drawn around the points).
+    if (e.any && exact.any) {
+        constexpr double ROUNDING = 1e-6;  // far above a float's rounding, relative
+        if (float_poor(e.x_min, e.x_max)) {
+            const double slack = ROUNDING * std::max(std::fabs(e.x_min), std::fabs(e.x_max));
+            e.x_min = e.x_min < exact.x_min - slack ? e.x_min : exact.x_min;
+            e.x_max = e.x_max > exact.x_max + slack ? e.x_max : exact.x_max;
+        }
+        if (float_poor(e.y_min, e.y_max)) {
+            const double slack = ROUNDING * std::max(std::fabs(e.y_min), std::fabs(e.y_max));
+            e.y_min = e.y_min < exact.y_min - slack ? e.y_min : exact.y_min;
+            e.y_max = e.y_max > exact.y_max + slack ? e.y_max : exact.y_max;
+        }
+    }
     return e;
+}
+
+void note_data_point(double x, double y) {
+    if (!extent_open() || !std::isfinite(x) || !std::isfinite(y)) return;
+    grow(VERTEX_BUFFER.exact[g_current_scale_id], x, y);
 }
 
 void note_data_rectangle(double x0, double y0, double x1, double y1) {
     if (!VERTEX_BUFFER.watching || g_current_scale_ptr == nullptr) return;
+    const G_SCALE_UNITS& u = scale_units(g_current_scale_id);
+    note_data_point(u.x_value(x0), u.y_value(y0));
+    note_data_point(u.x_value(x1), u.y_value(y1));
     for (double x : {x0, x1})
         for (double y : {y0, y1}) grow_extent({static_cast<float>(x), static_cast<float>(y), 0.0f});
 }

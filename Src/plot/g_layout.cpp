@@ -264,8 +264,16 @@ bool nice_limits(double lo, double hi, bool log, int count, double* out_lo, doub
     if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
     // The extent comes from single-precision vertices: -0.1 arrives as
     // -0.100000001, which g_ticks would label as a range just past -0.1.
-    lo = float_decimal(lo);
-    hi = float_decimal(hi);
+    // Far from 0 for its span it comes from the points' doubles instead
+    // (sketra::take_data_extent), and is kept to the last digit.
+    constexpr double DOUBLE_EXTENT_RATIO = 1000.0;
+    const bool from_doubles =
+        std::max(std::fabs(lo), std::fabs(hi)) > DOUBLE_EXTENT_RATIO * std::fabs(hi - lo) &&
+        hi != lo;
+    if (!from_doubles) {
+        lo = float_decimal(lo);
+        hi = float_decimal(hi);
+    }
     if (lo == hi) {
         const double widening = lo != 0.0 ? std::fabs(lo) * FLAT_WIDENING : 1.0;
         lo -= widening;
@@ -283,7 +291,8 @@ bool nice_limits(double lo, double hi, bool log, int count, double* out_lo, doub
         const double step = ticks[1] - ticks[0];
         if (!(step > 0.0)) return false;
         const double slack =
-            FLOAT_ROUNDING * std::max(std::fabs(lo), std::fabs(hi)) / step + STEP_TOLERANCE;
+            (from_doubles ? 0.0 : FLOAT_ROUNDING * std::max(std::fabs(lo), std::fabs(hi)) / step) +
+            STEP_TOLERANCE;
         nice_lo = ticks[0] + std::floor((lo - ticks[0]) / step + slack) * step;
         nice_hi = ticks[0] + std::ceil((hi - ticks[0]) / step - slack) * step;
     }
