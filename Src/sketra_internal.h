@@ -964,6 +964,9 @@ void note_data_rectangle(double x0, double y0, double x1, double y1);
 // A point of the current 2D scale in its values (decades on a log axis), as
 // every 2D entry point takes it (log_map_2D): the extent in double precision.
 void note_data_point(double x, double y);
+// g_scale: `listener` is told every point log_map_2D takes, before the
+// scale's units apply (g_vertex_buffer listens, for the data extents).
+void at_data_point(void (*listener)(double x, double y));
 // Drawing between pause and resume is not data (grids, legend boxes, the
 // zoom box): layers that draw in a scale's own coordinates bracket it.
 void pause_data_extent();

@@ -143,6 +143,8 @@ struct G_SCALE_STATE {
     G_RANGE_2D asked[G_SCALE_COUNT] = {};
     // Twin scales: 1 + the id whose rectangle each one shares (0: none).
     int twin_of[G_SCALE_COUNT] = {};
+    // Told every point log_map_2D takes, in values (sketra::at_data_point).
+    void (*point_listener)(double x, double y) = nullptr;
 };
 
 G_SCALE_STATE SCALE;
@@ -729,6 +731,10 @@ void G_SCALE::select() {
 
 void G_CAMERA::select(float width, float height) { upload(make_image(*this, proj, width, height)); }
 
+void sketra::at_data_point(void (*listener)(double x, double y)) {
+    SCALE.point_listener = listener;
+}
+
 void sketra::at_scale_event(G_SCALE_EVENT event, void (*action)()) {
     (event == G_SCALE_EVENT::BEFORE_SELECTION ? SCALE.selection_actions
                                               : SCALE.mapping_change_actions)
@@ -945,7 +951,7 @@ bool log_map_2D(double& x, double& y) {
         id >= G_SCALE_COUNT)
         return true;
     if (!(SCALE.log_x[id] || SCALE.log_y[id])) {
-        note_data_point(x, y);
+        if (SCALE.point_listener != nullptr) SCALE.point_listener(x, y);
         SCALE.units[id].to_units(x, y);
         return true;
     }
@@ -958,7 +964,7 @@ bool log_map_2D(double& x, double& y) {
     }
     if (SCALE.log_x[id]) x = std::log10(x);
     if (SCALE.log_y[id]) y = std::log10(y);
-    note_data_point(x, y);
+    if (SCALE.point_listener != nullptr) SCALE.point_listener(x, y);
     SCALE.units[id].to_units(x, y);
     return true;
 }

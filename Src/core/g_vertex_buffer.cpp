@@ -475,6 +475,7 @@ void before_mapping_change() {
 
 void g_vertex_buffer_init() {
     sketra::at_scale_event(sketra::G_SCALE_EVENT::BEFORE_MAPPING_CHANGE, before_mapping_change);
+    sketra::at_data_point(sketra::note_data_point);
 }
 
 void g_vertex_buffer_flush() {
