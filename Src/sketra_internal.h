@@ -689,8 +689,7 @@ int axis_tick_count(float length, bool vertical);
 // step shows (years; months as "Mar"; days as "Mar 10"; times of day as
 // "14:30", "14:30:05" or "14:30:05.25"), and what every tick shares, written
 // once at the axis' end ("2024", "2024-03-10"; empty for nothing).
-void time_labels(const double* ticks, int n, std::vector<std::string>& labels,
-                 std::string& offset);
+void time_labels(const double* ticks, int n, std::vector<std::string>& labels, std::string& offset);
 
 }  // namespace sketra
 

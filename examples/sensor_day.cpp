@@ -14,9 +14,9 @@
 namespace {
 
 constexpr int TEMPERATURE = 0, HUMIDITY = 1, QUARTERS = 2;  // scale ids
-constexpr double DAY_START = 1710028800;  // 2024-03-10 00:00 UTC
-constexpr double STEP = 600;              // seconds between readings
-constexpr int READINGS = 144;             // one day
+constexpr double DAY_START = 1710028800;                    // 2024-03-10 00:00 UTC
+constexpr double STEP = 600;                                // seconds between readings
+constexpr int READINGS = 144;                               // one day
 constexpr double PI = 3.14159265358979323846;
 constexpr int DISC = 1;  // marker type
 

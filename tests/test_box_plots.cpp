@@ -35,7 +35,13 @@ const std::vector<BoxCase> BOX_CASES = {
     {"unsorted with an outlier", {3.5, -1, 2, 40, 2.2, 7, 1.1}, 1.55, 2.2, 5.25, -1, 7, {40}},
     {"one value", {5}, 5.0, 5.0, 5.0, 5, 5, {}},
     {"two values", {2, 8}, 3.5, 5.0, 6.5, 2, 8, {}},
-    {"ties and outliers on both sides", {1, 1, 1, 1, 50, -40, 1, 2, 3}, 1.0, 1.0, 2.0, 1, 3,
+    {"ties and outliers on both sides",
+     {1, 1, 1, 1, 50, -40, 1, 2, 3},
+     1.0,
+     1.0,
+     2.0,
+     1,
+     3,
      {-40, 50}},
 };
 

@@ -26,11 +26,11 @@ TEST_F(ColorbarLabels, NeighbouringLabelsNeverTouch) {
         g_text_size(text_size);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.vmin) + " .. " + std::to_string(c.vmax) + ", " +
-                         std::to_string(c.width) + " x " + std::to_string(c.height) +
-                         ", text " + std::to_string(text_size));
+                         std::to_string(c.width) + " x " + std::to_string(c.height) + ", text " +
+                         std::to_string(text_size));
             sketra::G_COLORBAR_LAYOUT l;
-            ASSERT_TRUE(sketra::colorbar_layout(c.vmin, c.vmax, 300, 200, c.width, c.height,
-                                                nullptr, l));
+            ASSERT_TRUE(
+                sketra::colorbar_layout(c.vmin, c.vmax, 300, 200, c.width, c.height, nullptr, l));
             const size_t n = l.values.size();
             ASSERT_GE(n, 1u) << "a label stays";
             ASSERT_EQ(l.ticks.size(), n);
@@ -39,8 +39,8 @@ TEST_F(ColorbarLabels, NeighbouringLabelsNeverTouch) {
                 const sketra::G_LABEL_BOX& b = l.boxes[k];
                 const bool apart = l.vertical ? (a.top > b.bottom || b.top > a.bottom)
                                               : (a.left > b.right || b.left > a.right);
-                EXPECT_TRUE(apart) << "labels \"" << l.texts[k - 1] << "\" and \"" << l.texts[k]
-                                   << "\" touch";
+                EXPECT_TRUE(apart)
+                    << "labels \"" << l.texts[k - 1] << "\" and \"" << l.texts[k] << "\" touch";
             }
         }
     }

@@ -165,7 +165,10 @@ TEST_F(ScaleOffsetTest, AxesFarFromZeroShowAnOffsetOnce) {
         EXPECT_EQ(l.texts[i], labels[i]);
     }
     int offsets = 0;
-    for (const std::string& t : l.texts) offsets += t == "+1.7\xC3\x97" "10^9";
+    for (const std::string& t : l.texts)
+        offsets += t ==
+                   "+1.7\xC3\x97"
+                   "10^9";
     EXPECT_EQ(offsets, 1) << "the offset, once";
 }
 

@@ -39,8 +39,8 @@ Civil civil(double t) {
     const time_t s = static_cast<time_t>(whole);
     struct tm tm = {};
     gmtime_r(&s, &tm);
-    return {tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-            tm.tm_sec + (t - whole)};
+    return {tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday,
+            tm.tm_hour,          tm.tm_min,     tm.tm_sec + (t - whole)};
 }
 
 // The tick's step in the unit its spacing shows, counted by the C library's
@@ -107,8 +107,8 @@ TEST(TimeTicks, TicksLieOnCalendarBoundariesWithAUniformStep) {
         if (by_months) {
             const double months = months_of(civil(ticks[1])) - months_of(civil(ticks[0]));
             const double year_steps[] = {12, 24, 60, 120, 240, 600, 1200, 2400, 6000, 12000};
-            const bool allowed_month = months == 1 || months == 2 || months == 3 ||
-                                       months == 4 || months == 6;
+            const bool allowed_month =
+                months == 1 || months == 2 || months == 3 || months == 4 || months == 6;
             bool allowed_year = false;
             for (double y : year_steps) allowed_year = allowed_year || months == y;
             EXPECT_TRUE(allowed_month || allowed_year) << months << " months";
@@ -130,23 +130,44 @@ TEST(TimeTicks, LabelsAreConciseWithWhatTheyShareOnce) {
         std::string offset;
     };
     const std::vector<Case> cases = {
-        {"hours", T_2024_03_10_1400, T_2024_03_10_1400 + 3 * 3600, 4,
-         {"14:00", "15:00", "16:00", "17:00"}, "2024-03-10"},
-        {"seconds", T_2024_03_10_1430, T_2024_03_10_1430 + 30, 4,
-         {"14:30:00", "14:30:10", "14:30:20", "14:30:30"}, "2024-03-10"},
-        {"milliseconds", T_2024_03_10_1430, T_2024_03_10_1430 + 0.05, 6,
-         {"14:30:00.00", "14:30:00.01", "14:30:00.02", "14:30:00.03", "14:30:00.04",
-          "14:30:00.05"},
+        {"hours",
+         T_2024_03_10_1400,
+         T_2024_03_10_1400 + 3 * 3600,
+         4,
+         {"14:00", "15:00", "16:00", "17:00"},
          "2024-03-10"},
-        {"midnight shows the day", T_2024_03_10 - 6 * 3600, T_2024_03_10 + 6 * 3600, 5,
-         {"18:00", "21:00", "Mar 10", "03:00", "06:00"}, "2024"},
+        {"seconds",
+         T_2024_03_10_1430,
+         T_2024_03_10_1430 + 30,
+         4,
+         {"14:30:00", "14:30:10", "14:30:20", "14:30:30"},
+         "2024-03-10"},
+        {"milliseconds",
+         T_2024_03_10_1430,
+         T_2024_03_10_1430 + 0.05,
+         6,
+         {"14:30:00.00", "14:30:00.01", "14:30:00.02", "14:30:00.03", "14:30:00.04", "14:30:00.05"},
+         "2024-03-10"},
+        {"midnight shows the day",
+         T_2024_03_10 - 6 * 3600,
+         T_2024_03_10 + 6 * 3600,
+         5,
+         {"18:00", "21:00", "Mar 10", "03:00", "06:00"},
+         "2024"},
         {"months", T_2024_01_01, T_2024_01_01 + 90 * DAY, 4, {"Jan", "Feb", "Mar"}, "2024"},
-        {"days", T_2024_03_10, T_2024_03_10 + 3 * DAY, 4,
-         {"Mar 10", "Mar 11", "Mar 12", "Mar 13"}, "2024"},
-        {"years", T_2024_01_01, T_2024_01_01 + 73000 * DAY, 5,
-         {"2050", "2100", "2150", "2200"}, ""},
-        {"the epoch from before", -10, 20, 4,
-         {"23:59:50", "00:00:00", "00:00:10", "00:00:20"}, ""},
+        {"days",
+         T_2024_03_10,
+         T_2024_03_10 + 3 * DAY,
+         4,
+         {"Mar 10", "Mar 11", "Mar 12", "Mar 13"},
+         "2024"},
+        {"years",
+         T_2024_01_01,
+         T_2024_01_01 + 73000 * DAY,
+         5,
+         {"2050", "2100", "2150", "2200"},
+         ""},
+        {"the epoch from before", -10, 20, 4, {"23:59:50", "00:00:00", "00:00:10", "00:00:20"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,12 +276,11 @@ TEST_F(TimeAxesTest, ATimeAxisAtTodaysTimesLabelsTheHours) {
     g_time_axes(SCALE, 1, 0);
     g_sel_scale(SCALE);
     const sketra::G_AXES_LAYOUT l = layout();
-    EXPECT_EQ(l.x_values, (std::vector<double>{T_2024_03_10_1400, T_2024_03_10_1400 + 3600,
-                                               T_2024_03_10_1400 + 7200,
-                                               T_2024_03_10_1400 + 10800}));
+    EXPECT_EQ(l.x_values,
+              (std::vector<double>{T_2024_03_10_1400, T_2024_03_10_1400 + 3600,
+                                   T_2024_03_10_1400 + 7200, T_2024_03_10_1400 + 10800}));
     const std::vector<std::string> texts(l.texts.begin(), l.texts.begin() + 5);
-    EXPECT_EQ(texts,
-              (std::vector<std::string>{"14:00", "15:00", "16:00", "17:00", "2024-03-10"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"14:00", "15:00", "16:00", "17:00", "2024-03-10"}));
     // Each tick where its time lies: 600 s of the 12000 s range from the left.
     EXPECT_NEAR(l.x_ticks[0], 100 + 400 * 600.0 / 12000, 1e-3);
 }

@@ -569,18 +569,18 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     SCALE.asked[id] = SCALE.defined_range[id];
     ++SCALE.definition_count[id];
     // A twin keeps the rectangle of the scale it twins.
-    if (SCALE.twin_of[id] != 0)
-        scale.screen = sketra_inner_scale[SCALE.twin_of[id] - 1].screen;
+    if (SCALE.twin_of[id] != 0) scale.screen = sketra_inner_scale[SCALE.twin_of[id] - 1].screen;
     if (SCALE.aspect[id] > 0.0) g_show_range_2D(id, SCALE.asked[id]);
     follow_twins(id);
 }
 
 void g_aspect_2D(int id, double ratio) {
-    if (id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D ||
-        !(ratio >= 0.0) || !std::isfinite(ratio)) {
-        g_message_f("g_aspect_2D: %s\n", id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D
-                                             ? "no 2D scale has this id"
-                                             : "the ratio is not a number >= 0");
+    if (id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D || !(ratio >= 0.0) ||
+        !std::isfinite(ratio)) {
+        g_message_f("g_aspect_2D: %s\n",
+                    id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D
+                        ? "no 2D scale has this id"
+                        : "the ratio is not a number >= 0");
         return;
     }
     SCALE.aspect[id] = ratio;
@@ -600,9 +600,7 @@ G_RANGE_2D sketra::shown_range_2D(int id) {
     return SCALE.asked[id];
 }
 
-int sketra::twin_of(int id) {
-    return id >= 0 && id < G_SCALE_COUNT ? SCALE.twin_of[id] - 1 : -1;
-}
+int sketra::twin_of(int id) { return id >= 0 && id < G_SCALE_COUNT ? SCALE.twin_of[id] - 1 : -1; }
 
 const sketra::G_SCALE_UNITS& sketra::scale_units(int id) {
     static const G_SCALE_UNITS plain;

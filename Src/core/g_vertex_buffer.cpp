@@ -89,7 +89,7 @@ struct G_VERTEX_BUFFER_STATE {
     // The same in double precision, from the points given in scale values
     // (see note_data_point), for ranges that floats cannot tell apart.
     sketra::G_DATA_EXTENT exact[G_SCALE_COUNT];
-    int extent_pauses = 0;                         // pause_data_extent calls not yet resumed
+    int extent_pauses = 0;  // pause_data_extent calls not yet resumed
     // A stippled polyline's segment coordinates, kept for its stream command.
     std::vector<float> polyline_phases;
 };

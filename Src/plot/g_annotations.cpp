@@ -83,8 +83,7 @@ void line(const char* call, int axis, double v) {
 }
 
 void span(const char* call, int axis, double v0, double v1) {
-    if (!g_check_scale_2D(call) || !map_value(call, axis, v0) || !map_value(call, axis, v1))
-        return;
+    if (!g_check_scale_2D(call) || !map_value(call, axis, v0) || !map_value(call, axis, v1)) return;
     const G_EDGES e = edges();
     G_VECTOR a, b, c, d;
     if (axis == 1) {
@@ -152,14 +151,15 @@ void g_annotate_2D(double x, double y, double text_x, double text_y, const char*
     to_window(text_x, text_y, &centre_x, &centre_y);
     const double dx = tip_x - centre_x, dy = tip_y - centre_y;
     const double length = std::hypot(dx, dy);
-    const double start =
-        length > 0.0 ? leave_box(dx, dy, e.width / 2.0 + ARROW_GAP,
-                                 (e.ascent + e.descent) / 2.0 + ARROW_GAP) * length
-                     : INFINITY;
+    const double start = length > 0.0 ? leave_box(dx, dy, e.width / 2.0 + ARROW_GAP,
+                                                  (e.ascent + e.descent) / 2.0 + ARROW_GAP) *
+                                            length
+                                      : INFINITY;
     // The arrow is drawn only where it has room beyond its head.
     if (start + ARROW_HEAD_LENGTH < length) {
         const double ux = dx / length, uy = dy / length;
-        const double base_x = tip_x - ux * ARROW_HEAD_LENGTH, base_y = tip_y - uy * ARROW_HEAD_LENGTH;
+        const double base_x = tip_x - ux * ARROW_HEAD_LENGTH,
+                     base_y = tip_y - uy * ARROW_HEAD_LENGTH;
         const G_COLOR area = g_current_area_color;
         sketra::pause_data_extent();
         sketra::select_window_camera();
@@ -167,9 +167,10 @@ void g_annotate_2D(double x, double y, double text_x, double text_y, const char*
         g_plot_3D(base_x, base_y, 0.0);
         g_area_color_s(g_current_line_color);
         g_begin_triangles();
-        g_emit_triangle(at(tip_x, tip_y),
-                        at(base_x - uy * ARROW_HEAD_HALF_WIDTH, base_y + ux * ARROW_HEAD_HALF_WIDTH),
-                        at(base_x + uy * ARROW_HEAD_HALF_WIDTH, base_y - ux * ARROW_HEAD_HALF_WIDTH));
+        g_emit_triangle(
+            at(tip_x, tip_y),
+            at(base_x - uy * ARROW_HEAD_HALF_WIDTH, base_y + ux * ARROW_HEAD_HALF_WIDTH),
+            at(base_x + uy * ARROW_HEAD_HALF_WIDTH, base_y - ux * ARROW_HEAD_HALF_WIDTH));
         g_vertex_buffer_flush();
         g_area_color_s(area);
         sketra::reselect_scale();

@@ -175,11 +175,11 @@ struct Label {
 struct Axis {
     bool vertical;
     bool log;
-    bool right;                     // an upright axis at the rectangle's right (a twin's)
-    bool time;                      // the values are UTC times
+    bool right;                    // an upright axis at the rectangle's right (a twin's)
+    bool time;                     // the values are UTC times
     const G_CHOSEN_TICKS* chosen;  // the program's ticks, or null
-    double v0, v1;       // scale values at the rectangle's start and end
-    float start, along;  // window position of v0, and of v1 minus it
+    double v0, v1;                 // scale values at the rectangle's start and end
+    float start, along;            // window position of v0, and of v1 minus it
     std::vector<double> major, minor;
     std::vector<Label> labels;
     bool has_power;
@@ -848,8 +848,8 @@ void g_time_axes(int id, int time_x, int time_y) {
 void g_axis_ticks(int id, int axis, const double* values, const char* const* labels, int n) {
     static constexpr const char* CALL = "g_axis_ticks";
     if (!check_id_2D(CALL, id)) return;
-    const char* problem = axis != 0 && axis != 1 ? MSG_BAD_AXIS
-                          : n < 0                ? MSG_NEGATIVE
+    const char* problem = axis != 0 && axis != 1       ? MSG_BAD_AXIS
+                          : n < 0                      ? MSG_NEGATIVE
                           : n > 0 && values == nullptr ? MSG_NULL
                                                        : nullptr;
     for (int i = 0; problem == nullptr && i < n; ++i)

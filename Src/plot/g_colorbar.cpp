@@ -32,7 +32,7 @@ constexpr int MAX_TICKS = 16;        // room for what g_ticks returns
 constexpr double TICK_LENGTH = 5.0;  // window units, outwards from the frame
 constexpr float LABEL_GAP = 4.0f;    // window units between a tick and its label
 constexpr int LABEL_CHARS = 32;
-constexpr float QUARTER_TURN = 90.0f;  // the label of an upright bar reads upwards
+constexpr float QUARTER_TURN = 90.0f;     // the label of an upright bar reads upwards
 constexpr float LABEL_SPACING_EM = 0.5f;  // least room between tick labels, in ems
 
 bool rectangle_valid(double x, double y, double width, double height) {
@@ -125,8 +125,9 @@ bool touching(const Layout& l, float room) {
     for (size_t k = 1; k < l.labels.size(); ++k) {
         const sketra::G_LABEL_BOX& a = l.labels[k - 1].box;
         const sketra::G_LABEL_BOX& b = l.labels[k].box;
-        const bool apart = l.vertical ? std::max(a.top, b.top) - std::min(a.bottom, b.bottom) >= room
-                                      : std::max(a.left, b.left) - std::min(a.right, b.right) >= room;
+        const bool apart = l.vertical
+                               ? std::max(a.top, b.top) - std::min(a.bottom, b.bottom) >= room
+                               : std::max(a.left, b.left) - std::min(a.right, b.right) >= room;
         if (!apart) return true;
     }
     return false;
@@ -164,7 +165,8 @@ Layout make_layout(double vmin, double vmax, double x, double y, double width, d
     // How far the texts beside the bar reach from it (right of an upright
     // bar, below a lying one).
     float reach = beside - LABEL_GAP;
-    for (const Placed& p : l.labels) reach = std::max(reach, l.vertical ? p.box.right : p.box.bottom);
+    for (const Placed& p : l.labels)
+        reach = std::max(reach, l.vertical ? p.box.right : p.box.bottom);
 
     // The common power of ten: above the labels of an upright bar, right of
     // those of a lying one.

@@ -546,8 +546,7 @@ void g_error_bars_2D(const char* label, const double* x, const double* y, const 
         const double up = above != nullptr ? above[i] : below[i];
         G_VECTOR low, high;
         if (!std::isfinite(y[i]) || !std::isfinite(below[i]) || !std::isfinite(up) ||
-            !end_point_y(v, x[i], y[i] - below[i], low) ||
-            !end_point_y(v, x[i], y[i] + up, high))
+            !end_point_y(v, x[i], y[i] - below[i], low) || !end_point_y(v, x[i], y[i] + up, high))
             continue;
         emit_segment(low, high);
         emit_segment({low.x - half_cap, low.y, 0.0f}, {low.x + half_cap, low.y, 0.0f});

@@ -262,7 +262,7 @@ int sketra::axis_tick_count(float length, bool vertical) {
 namespace {
 
 constexpr int64_t SECONDS_PER_DAY = 86400;
-constexpr int64_t DAYS_PER_CYCLE = 146097;  // 400 Gregorian years
+constexpr int64_t DAYS_PER_CYCLE = 146097;     // 400 Gregorian years
 constexpr int64_t DAYS_0000_TO_1970 = 719468;  // from 0000-03-01 to 1970-01-01
 // Years far beyond any calendar that means something, inside int64 seconds.
 constexpr double MAX_TIME_SECONDS = 1e15;
@@ -303,8 +303,8 @@ G_DATE date_from_days(int64_t days) {
         day_of_cycle - (365 * year_of_cycle + year_of_cycle / 4 - year_of_cycle / 100);
     const int64_t month_from_march = (5 * day_of_year + 2) / 153;
     const int day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
-    const int month = static_cast<int>(month_from_march < 10 ? month_from_march + 3
-                                                             : month_from_march - 9);
+    const int month =
+        static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
     const int64_t year = year_of_cycle + cycle * 400 + (month <= 2 ? 1 : 0);
     return {year, month, day};
 }
@@ -333,7 +333,8 @@ std::vector<G_TIME_STEP> time_steps() {
         steps.push_back({G_TIME_UNIT::DAY, d, d * static_cast<double>(SECONDS_PER_DAY)});
     for (double m : {1, 2, 3, 4, 6}) steps.push_back({G_TIME_UNIT::MONTH, m, m * 2629746.0});
     for (double y = 1; y <= 1e7; y *= 10)
-        for (double m : {1.0, 2.0, 5.0}) steps.push_back({G_TIME_UNIT::YEAR, m * y, m * y * 31556952.0});
+        for (double m : {1.0, 2.0, 5.0})
+            steps.push_back({G_TIME_UNIT::YEAR, m * y, m * y * 31556952.0});
     return steps;
 }
 
@@ -350,7 +351,8 @@ bool ticks_of_step(const G_TIME_STEP& s, double t0, double t1, int most, std::ve
             const double first = std::ceil(t0 / s.count);
             for (double k = first; k * s.count <= t1; k += 1.0) {
                 double t = k * s.count;
-                if (s.unit == G_TIME_UNIT::SUBSECOND) t = decimal_value(k * std::round(s.count * 1000), -3);
+                if (s.unit == G_TIME_UNIT::SUBSECOND)
+                    t = decimal_value(k * std::round(s.count * 1000), -3);
                 if (t < t0 || t > t1) continue;
                 out.push_back(t);
                 if (static_cast<int>(out.size()) > most) return false;
@@ -362,7 +364,11 @@ bool ticks_of_step(const G_TIME_STEP& s, double t0, double t1, int most, std::ve
             // Weeks start on Mondays (1970-01-05 was one); other steps count
             // from the epoch.
             const int64_t origin = step == 7 || step == 14 ? 4 : 0;
-            int64_t day = floor_div(static_cast<int64_t>(std::ceil(t0 / SECONDS_PER_DAY)) - origin + step - 1, step) * step + origin;
+            int64_t day =
+                floor_div(static_cast<int64_t>(std::ceil(t0 / SECONDS_PER_DAY)) - origin + step - 1,
+                          step) *
+                    step +
+                origin;
             for (;; day += step) {
                 const double t = static_cast<double>(day * SECONDS_PER_DAY);
                 if (t > t1) break;
@@ -374,9 +380,12 @@ bool ticks_of_step(const G_TIME_STEP& s, double t0, double t1, int most, std::ve
         }
         case G_TIME_UNIT::MONTH:
         case G_TIME_UNIT::YEAR: {
-            const int64_t step = static_cast<int64_t>(s.count) * (s.unit == G_TIME_UNIT::YEAR ? 12 : 1);
-            const G_DATE d = date_from_days(floor_div(static_cast<int64_t>(std::floor(t0)), SECONDS_PER_DAY));
-            int64_t month = floor_div(d.year * 12 + (d.month - 1), step) * step;  // months since year 0
+            const int64_t step =
+                static_cast<int64_t>(s.count) * (s.unit == G_TIME_UNIT::YEAR ? 12 : 1);
+            const G_DATE d =
+                date_from_days(floor_div(static_cast<int64_t>(std::floor(t0)), SECONDS_PER_DAY));
+            int64_t month =
+                floor_div(d.year * 12 + (d.month - 1), step) * step;  // months since year 0
             for (;; month += step) {
                 const int64_t year = floor_div(month, 12);
                 const int m = static_cast<int>(month - year * 12) + 1;
@@ -441,8 +450,9 @@ void time_labels(const double* ticks, int n, std::vector<std::string>& labels,
         return date_from_days(floor_div(static_cast<int64_t>(std::floor(t)), SECONDS_PER_DAY));
     };
     auto second_of_day = [](double t) {
-        return t - static_cast<double>(floor_div(static_cast<int64_t>(std::floor(t)), SECONDS_PER_DAY) *
-                                       SECONDS_PER_DAY);
+        return t -
+               static_cast<double>(floor_div(static_cast<int64_t>(std::floor(t)), SECONDS_PER_DAY) *
+                                   SECONDS_PER_DAY);
     };
     const G_DATE first = date_of(ticks[0]);
     bool same_year = true, same_day = true;
@@ -501,7 +511,8 @@ void time_labels(const double* ticks, int n, std::vector<std::string>& labels,
         return;
     }
     if (same_day) {
-        std::snprintf(text, sizeof text, "%" PRId64 "-%02d-%02d", first.year, first.month, first.day);
+        std::snprintf(text, sizeof text, "%" PRId64 "-%02d-%02d", first.year, first.month,
+                      first.day);
     } else if (same_year) {
         std::snprintf(text, sizeof text, "%" PRId64, first.year);
     } else {
