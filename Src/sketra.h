@@ -456,9 +456,58 @@ int g_ticks(double lo, double hi, int count, double* ticks, int max_ticks);
 G_TICK_FORMAT g_tick_format(const double* ticks, int count);
 void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size);
 
+// Time axes and chosen ticks.
+// g_time_ticks(t0, t1, count, ticks, max_ticks): ticks inside [t0, t1] (UTC
+// seconds since 1970-01-01, in either order) on calendar boundaries with a
+// uniform step of 1, 2 or 5 ms, 10, 20 or 50 ms, 0.1, 0.2 or 0.5 s; 1, 2, 5,
+// 10, 15 or 30 seconds or minutes; 1, 2, 3, 6 or 12 hours; 1 or 2 days, 1 or
+// 2 weeks (from Mondays); 1, 2, 3, 4 or 6 months (first days); 1, 2, 5, 10,
+// 20, 50, 100 ... years (first of January): the step whose number of ticks
+// comes closest to `count`. Returns how many were written (at most
+// max_ticks). Bounds that are not finite or beyond 1e15 s: 0 and
+// "g_time_ticks: the range is not finite"; a null array or max_ticks < 1:
+// 0 and "g_time_ticks: no room for ticks". Needs no window.
+// g_time_axes(id, time_x, time_y): the x and/or y axis of the 2D scale id
+// hold UTC times: g_axes_2D and g_grid_2D tick them with g_time_ticks,
+// labelled concisely ("14:30", "Mar 10", "2024") with what every label
+// shares (the date, the year) once at the axis' end. A log axis keeps its
+// decades.
+// g_axis_ticks(id, axis, values, labels, n): axis 0 (x) or 1 (y) of the 2D
+// scale id gets major ticks at the n values (in the scale's values, not
+// decades) labelled with labels[i] (labels null, or a null label: the value
+// formatted as g_axes_2D formats its own); no minor ticks. n = 0 makes the
+// axis choose its ticks again. Copies of the arrays are kept.
+// Bad input to these two (an id outside 0..127, a 3D scale, an axis other
+// than 0 or 1, n < 0, null values with n > 0, a value that is not finite):
+// one line naming the call, nothing changed.
+// g_twin_2D(id, twin): the 2D scale `twin` shares id's rectangle (also as a
+// layout places it) and x range (linked as g_link_axes(id, twin, 0) links
+// them), with its own y range: g_axes_2D in the twin draws only its y axis,
+// on the right (ticks, labels and the y label right of the rectangle), and
+// g_grid_2D only its y lines. Define both scales first.
+// g_aspect_2D(id, ratio): one unit of y spans `ratio` units of x on the
+// screen: the range shown (defined, navigated, fitted) is widened on one axis
+// about its middle to keep it, also whenever a layout or the window changes
+// the rectangle; 0 makes the axes free again.
+// Bad input (an id that is no 2D scale, a twin of itself or of a twin, a
+// ratio that is negative or not finite): one line naming the call, nothing
+// changed.
+void g_twin_2D(int id, int twin);
+void g_aspect_2D(int id, double ratio);
+int g_time_ticks(double t0, double t1, int count, double* ticks, int max_ticks);
+void g_time_axes(int id, int time_x, int time_y);
+void g_axis_ticks(int id, int axis, const double* values, const char* const* labels, int n);
+
 // Log axes. g_log_axes(id, log_x, log_y): the x and/or y axis of the 2D scale
-// `id` become logarithmic (base 10); its bounds, as given to g_def_scale_2D,
-// are then decades (x_0 = 0, x_1 = 3 spans 1 to 1000). g_marker_2D,
+// `id` become logarithmic (base 10) or linear again. Bounds are data values
+// whatever the order of the calls: g_def_scale_2D(id, 1, 1000, ...) then
+// g_log_axes, or g_log_axes then g_def_scale_2D, span 1 to 1000 (the scale
+// keeps their decades, and shows its defined range afresh when an axis
+// changes). A log axis needs two positive bounds: otherwise
+// "g_def_scale_2D: a log axis needs two positive bounds; scale not changed"
+// or "g_log_axes: a log axis needs two positive bounds; scale not changed",
+// and nothing changes. g_def_scale_2D keeps the axes' kinds; a 3D
+// definition makes them linear. g_marker_2D,
 // g_move_2D, g_plot_2D, g_triangle_2D and g_text_2D_virtual in that scale
 // take their coordinates through log10 first, so a segment is straight in
 // log space; the _s forms take scale coordinates (decades) unchanged. A
@@ -466,8 +515,8 @@ void g_tick_label(double value, G_TICK_FORMAT format, char* label, int size);
 // or text is not drawn, a triangle is dropped whole, and a polyline breaks
 // there (the next g_plot_2D only moves the pen); the line "Non-positive
 // coordinates on a log axis are left out of the drawing." is printed once
-// per frame at most. g_def_scale_2D makes the scale's axes linear again;
-// a 3D scale is refused with "g_log_axes: the scale is not a 2D scale".
+// per frame at most. A 3D scale is refused with "g_log_axes: the scale is
+// not a 2D scale".
 // g_log_axis(id, axis): 1 when axis 0 (x) or 1 (y) of scale id is
 // logarithmic, else 0.
 void g_log_axes(int id, int log_x, int log_y);
@@ -804,6 +853,41 @@ int g_histogram_counts(const double* values, int n, int bins, double lo, double 
                        double* counts, int max_bins);
 void g_histogram_2D(const char* label, const double* values, int n, int bins, double lo,
                     double hi);
+
+// Error bars, bands, bars and stems whose end has no logarithm on a log axis
+// (a value <= 0) reach down past the axis instead of being left out.
+// g_error_bars_x_2D: level lines from x - left to x + right with upright caps
+// G_ERROR_CAP_WIDTH window units tall; right null: right = left.
+// g_box_2D: a box plot of n values at x = `position`, `width` data units wide:
+// a box from the first to the third quartile (filled with the area colour,
+// outlined with the line), a line at the median, whiskers to the furthest
+// values within 1.5 interquartile ranges of the box with caps half the box
+// wide, and the values beyond them as markers. Quartiles interpolate
+// linearly between ranks (numpy's default percentile). A value that is not
+// finite: "g_box_2D: a value is not finite", nothing drawn.
+void g_error_bars_x_2D(const char* label, const double* x, const double* y, const double* left,
+                       const double* right, int n);
+void g_box_2D(const char* label, const double* values, int n, double position, double width);
+
+// Reference lines, spans and annotations in the current 2D scale, in the
+// current attributes; not data that a fit (g_fit_2D) reaches for.
+// g_hline_2D(y) / g_vline_2D(x): a line across the whole rectangle at y / x.
+// g_hspan_2D(y0, y1) / g_vspan_2D(x0, x1): the band between y0 and y1
+// (x0 and x1) across the whole rectangle, in the area colour.
+// g_annotate_2D(x, y, text_x, text_y, format, ...): printf-formatted text
+// centred on (text_x, text_y) in the text attributes, with an arrow in the
+// line attributes from the text's box to its tip at (x, y) (a filled head 10
+// window units long; no arrow when the point lies too close to the text).
+// All coordinates are the scale's (through log10 on log axes). A value that
+// is not finite, or not positive on a log axis: one line naming the call
+// ("g_hline_2D: a value is not finite", "...: a value has no logarithm on
+// its log axis"), nothing drawn.
+void g_hline_2D(double y);
+void g_vline_2D(double x);
+void g_hspan_2D(double y0, double y1);
+void g_vspan_2D(double x0, double x1);
+void g_annotate_2D(double x, double y, double text_x, double text_y, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
 
 // ======================================================================
 // 18. Layouts, fitted ranges, linked axes and resizable windows

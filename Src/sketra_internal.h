@@ -271,13 +271,44 @@ struct G_RANGE_2D {
     double y_0, y_1;  // user y at its bottom and top edges
 };
 G_RANGE_2D g_defined_range_2D(int id);
+
+namespace sketra {
+// g_scale: how a 2D scale's values (decades on a log axis) become the units
+// its vertices and matrix hold: u = (v - origin) * factor, which is v itself
+// (origin 0, factor 1) unless floats could not show the defined range
+// (bounds far from 0 for their span, or beyond the floats' range).
+struct G_SCALE_UNITS {
+    double x_origin = 0.0, x_factor = 1.0;
+    double y_origin = 0.0, y_factor = 1.0;
+    double x(double v) const { return (v - x_origin) * x_factor; }
+    double y(double v) const { return (v - y_origin) * y_factor; }
+    double x_value(double u) const { return u / x_factor + x_origin; }
+    double y_value(double u) const { return u / y_factor + y_origin; }
+    void to_units(double& vx, double& vy) const {
+        vx = x(vx);
+        vy = y(vy);
+    }
+};
+const G_SCALE_UNITS& scale_units(int id);
+// Twin scales: `twin` takes the rectangle (and layout recipe) of `id` from
+// now on; twin_of gives the scale a twin follows, or -1.
+void set_twin(int id, int twin);
+int twin_of(int id);
+// The range a 2D scale was last asked to show (defined, navigated, fitted;
+// before an aspect ratio widens it), in values (decades on a log axis).
+G_RANGE_2D shown_range_2D(int id);
+// Values (decades on a log axis) of the current 2D scale into its units; no
+// change without one.
+void to_current_units(double& x, double& y);
+}  // namespace sketra
 // The 3D definition of slot `id`: the camera last given to it by
 // g_def_scale_3D or g_vision.
 const G_DEF_SCALE& g_definition_3D(int id);
 uint32_t g_scale_definition_count(int id);
 // False, changing nothing, when the scale is 3D or the range gives no usable
 // matrix (equal or non-finite bounds).
-bool g_show_range_2D(int id, const G_RANGE_2D& range);
+// With an aspect ratio (g_aspect_2D) one axis of the range is widened.
+bool g_show_range_2D(int id, G_RANGE_2D range);
 // `eye` in frame coordinates (absolute). False, changing nothing, when the
 // scale is not 3D or the camera is unusable (see compute_3D_scale).
 bool g_show_camera_3D(int id, G_VECTOR eye, G_VECTOR up, double zoom);
@@ -709,9 +740,10 @@ FILE* g_open_output(const std::string& path, std::string* reason);
 
 namespace sketra {
 
-// Takes a point of the current 2D scale through log10 on its log axes. False
-// when a coordinate on a log axis is not positive (the point is left out;
-// a message at most once per frame); true and unchanged without log axes.
+// Takes a point of the current 2D scale through log10 on its log axes, then
+// into the scale's units (G_SCALE_UNITS). False when a coordinate on a log
+// axis is not positive (the point is left out; a message at most once per
+// frame); true and unchanged without log axes or units of its own.
 bool log_map_2D(double& x, double& y);
 // The 2D pen stands on a point that was left out: the next g_plot_2D only
 // moves it.
@@ -744,6 +776,12 @@ int axis_tick_count(float length, bool vertical);
 // number in `text` (a buffer of `size` bytes), as far as the buffer holds
 // the longer text: how the plot layer's numbers show their sign.
 void use_minus_sign(char* text, size_t size);
+
+// The labels of calendar ticks (g_time_ticks) of one axis, in the unit their
+// step shows (years; months as "Mar"; days as "Mar 10"; times of day as
+// "14:30", "14:30:05" or "14:30:05.25"), and what every tick shares, written
+// once at the axis' end ("2024", "2024-03-10"; empty for nothing).
+void time_labels(const double* ticks, int n, std::vector<std::string>& labels, std::string& offset);
 
 }  // namespace sketra
 
@@ -972,6 +1010,18 @@ enum class G_LEGEND_STYLE { LINE, MARKER, AREA, BAR, ERROR_BAR, STEM };
 // Adds an entry with the current attributes of its style.
 void legend_add(G_LEGEND_STYLE style, const char* name);
 
+// g_items: what a box plot shows of its values: the quartiles as numpy's
+// default percentile interpolates them, the whiskers at the furthest values
+// within 1.5 interquartile ranges of the box, and the values beyond them.
+struct G_BOX_STATS {
+    double q1, median, q3;
+    double whisker_low, whisker_high;
+    std::vector<double> fliers;  // in increasing order
+};
+// False, with `out` empty, for no values, a null array or a value that is
+// not finite.
+bool box_stats(const double* values, int n, G_BOX_STATS& out);
+
 }  // namespace sketra
 
 // ======================================================================
@@ -1026,6 +1076,12 @@ void end_exact_data();
 // Adds a rectangle of scale coordinates drawn in the current scale (field
 // images, which are not made of emitted vertices).
 void note_data_rectangle(double x0, double y0, double x1, double y1);
+// A point of the current 2D scale in its values (decades on a log axis), as
+// every 2D entry point takes it (log_map_2D): the extent in double precision.
+void note_data_point(double x, double y);
+// g_scale: `listener` is told every point log_map_2D takes, before the
+// scale's units apply (g_vertex_buffer listens, for the data extents).
+void at_data_point(void (*listener)(double x, double y));
 // Drawing between pause and resume is not data (grids, legend boxes, the
 // zoom box): layers that draw in a scale's own coordinates bracket it.
 void pause_data_extent();

@@ -43,7 +43,7 @@ int main() {
     g_def_scale_2D(LINES, 0, 1, 0, 1, 0, 0, 1, 1);
     g_def_scale_2D(HEAT, -2, 2, -2, 2, 0, 0, 1, 1);
     g_def_scale_2D(HISTOGRAM, 0, 1, 0, 1, 0, 0, 1, 1);
-    g_def_scale_2D(SPECTRUM, 0, 1, 0, 1, 0, 0, 1, 1);
+    g_def_scale_2D(SPECTRUM, 1, 10, 1, 10, 0, 0, 1, 1);
     g_log_axes(SPECTRUM, 1, 1);
     g_layout_grid(LINES, ROWS, COLS);
     g_fit_2D(LINES);

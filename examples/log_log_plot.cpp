@@ -21,7 +21,9 @@ constexpr int DISC = 1, SOLID = 0, DOTTED = 1;
 
 int main() {
     g_init("Log-log plot", 800, 600);
-    g_def_scale_2D(PLOT, X_DECADE_MIN, X_DECADE_MAX, Y_DECADE_MIN, Y_DECADE_MAX, 100, 50, 650, 470);
+    // A log axis' bounds are values: 10^X_DECADE_MIN .. 10^X_DECADE_MAX.
+    g_def_scale_2D(PLOT, std::pow(10.0, X_DECADE_MIN), std::pow(10.0, X_DECADE_MAX),
+                   std::pow(10.0, Y_DECADE_MIN), std::pow(10.0, Y_DECADE_MAX), 100, 50, 650, 470);
     g_log_axes(PLOT, 1, 1);
 
     // Measurements with 20 % log-normal scatter, and the least-squares line

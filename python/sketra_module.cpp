@@ -1425,6 +1425,92 @@ void bench_figure_frame(const DoubleArray& x, const DoubleArray& y, const Double
     canvas_release();
 }
 
+// ============================================== axes for real data
+
+// Time axes, chosen ticks, twins, equal aspect, reference lines, spans,
+// annotations, horizontal error bars and box plots.
+void bind_real_data_axes(py::module_& m) {
+    def_free(
+        m, "time_ticks",
+        [](double t0, double t1, int count, int max_ticks) {
+            if (max_ticks < 1) max_ticks = 1;  // the call itself reports "no room"
+            py::array_t<double> out(max_ticks);
+            const int n = g_time_ticks(t0, t1, count, out.mutable_data(), max_ticks);
+            out.resize({n});
+            return out;
+        },
+        "Calendar ticks of UTC seconds between t0 and t1, as a float64 array.", py::arg("t0"),
+        py::arg("t1"), py::arg("count") = 5, py::arg("max_ticks") = 256);
+    def_free(m, "time_axes", &g_time_axes, "The x and/or y axis of 2D scale id hold UTC times.",
+             py::arg("id"), py::arg("time_x"), py::arg("time_y"));
+    def_free(
+        m, "axis_ticks",
+        [](int id, int axis, const DoubleArray& values, const py::object& labels) {
+            const double* v = data_1D(values, "values");
+            const int n = count_of(values.shape(0));
+            std::vector<std::string> keep;
+            std::vector<const char*> pointers;
+            if (!labels.is_none()) {
+                for (const py::handle& l : labels)
+                    keep.push_back(l.is_none() ? std::string() : py::cast<std::string>(l));
+                if (static_cast<int>(keep.size()) != n)
+                    shape_error("axis_ticks: labels has " + std::to_string(keep.size()) +
+                                " texts, not " + std::to_string(n));
+                size_t k = 0;
+                for (const py::handle& l : labels) {
+                    pointers.push_back(l.is_none() ? nullptr : keep[k].c_str());
+                    ++k;
+                }
+            }
+            g_axis_ticks(id, axis, v, labels.is_none() ? nullptr : pointers.data(), n);
+        },
+        "Ticks of axis 0 (x) or 1 (y) of scale id at the values, with the labels (None: the "
+        "values formatted); empty values: automatic again.",
+        py::arg("id"), py::arg("axis"), py::arg("values"),
+        py::arg("labels").none(true) = py::none());
+    def_free(m, "twin_2D", &g_twin_2D,
+             "Scale twin shares id's rectangle and x range; its y axis on the right.",
+             py::arg("id"), py::arg("twin"));
+    def_free(m, "aspect_2D", &g_aspect_2D,
+             "One unit of y spans `ratio` units of x on screen (0: free).", py::arg("id"),
+             py::arg("ratio"));
+    def(m, "hline_2D", &g_hline_2D, "A line across the current 2D scale at y.", py::arg("y"));
+    def(m, "vline_2D", &g_vline_2D, "A line across the current 2D scale at x.", py::arg("x"));
+    def(m, "hspan_2D", &g_hspan_2D, "A band across the current 2D scale between y0 and y1.",
+        py::arg("y0"), py::arg("y1"));
+    def(m, "vspan_2D", &g_vspan_2D, "A band across the current 2D scale between x0 and x1.",
+        py::arg("x0"), py::arg("x1"));
+    def(
+        m, "annotate_2D",
+        [](double x, double y, double text_x, double text_y, const std::string& text) {
+            g_annotate_2D(x, y, text_x, text_y, "%s", text.c_str());
+        },
+        "Text centred on (text_x, text_y) with an arrow to (x, y).", py::arg("x"), py::arg("y"),
+        py::arg("text_x"), py::arg("text_y"), py::arg("text"));
+    def(
+        m, "error_bars_x_2D",
+        [](const DoubleArray& x, const DoubleArray& y, const DoubleArray& left,
+           const py::object& right, const py::object& label) {
+            const int n = item_count("error_bars_x_2D", x, {{"y", &y}, {"left", &left}});
+            DoubleArray r;
+            const double* pr = optional_1D(right, r, "error_bars_x_2D", "right", n);
+            std::string l;
+            g_error_bars_x_2D(label_of(label, l), x.data(), y.data(), left.data(), pr, n);
+        },
+        "Horizontal error bars from x - left to x + right (None: right = left), with caps.",
+        py::arg("x"), py::arg("y"), py::arg("left"), py::arg("right").none(true) = py::none(),
+        py::arg("label").none(true) = py::none());
+    def(
+        m, "box_2D",
+        [](const DoubleArray& values, double position, double width, const py::object& label) {
+            const double* v = data_1D(values, "values");
+            std::string l;
+            g_box_2D(label_of(label, l), v, count_of(values.shape(0)), position, width);
+        },
+        "A box plot of the values at x = position, width data units wide.", py::arg("values"),
+        py::arg("position"), py::arg("width") = 0.5, py::arg("label").none(true) = py::none());
+}
+
 void bind_test_hooks(py::module_& m) {
     m.def(
         "_last_array_address", [] { return reinterpret_cast<uintptr_t>(last_array_data); },
@@ -1462,6 +1548,7 @@ PYBIND11_MODULE(_core, m) {
     bind_fields(m);
     bind_layout(m);
     bind_figure_canvas(m);
+    bind_real_data_axes(m);
     bind_test_hooks(m);
     m.attr("__getattr__") = py::cpp_function(&module_state, py::arg("name"));
 }

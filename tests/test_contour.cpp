@@ -662,7 +662,7 @@ TEST_F(ContourDrawing, SmallClosedContoursAreLabelledAlongTheirCurve) {
 // On a log x axis (1 to 1000) the line of z = i over x centres 100, 300,
 // 500, ... at level 0.5 lies at x = 200, drawn at log10(200).
 TEST_F(ContourDrawing, LinesFollowLogAxes) {
-    g_def_scale_2D(0, 0, 3, 0, 1, 100, 100, 600, 300);
+    g_def_scale_2D(0, 1, 1000, 0, 1, 100, 100, 600, 300);
     g_log_axes(0, 1, 0);
     g_sel_scale(0);
     draw_blue_level(ramp(5, 3), 5, 3, 0, 0, 1000, 1, 0.5);
@@ -670,6 +670,7 @@ TEST_F(ContourDrawing, LinesFollowLogAxes) {
     const double x = 100 + 600 * std::log10(200.0) / 3.0;
     EXPECT_TRUE(window_pixel_is(x, 250, rgba(0, 0, 1)));
     EXPECT_TRUE(window_pixel_is(100 + 600 * std::log10(150.0) / 3.0, 250, background()));
+    g_log_axes(0, 0, 0);
     g_def_scale_2D(0, 0, 100, 0, 100, 100, 100, 400, 400);
 }
 

@@ -46,6 +46,7 @@ protected:
         g_marker_type(0);
     }
     void TearDown() override {
+        g_log_axes(ITEM_SCALE, 0, 0);
         g_def_scale_2D(ITEM_SCALE, 0, 1, 0, 1, 0, 0, 800, 600);
         g_sel_scale(ITEM_SCALE);
         // Legend entries a test's labels made but did not show leave with it
@@ -54,7 +55,9 @@ protected:
         g_vertex_buffer_flush();
         g_cls();
     }
+    // A linear scale; on a log axis the bounds are values (g_log_axes after).
     static void define(double x0, double x1, double y0, double y1) {
+        g_log_axes(ITEM_SCALE, 0, 0);
         g_def_scale_2D(ITEM_SCALE, x0, x1, y0, y1, LEFT, TOP, SIDE, SIDE);
         g_sel_scale(ITEM_SCALE);
     }
@@ -89,7 +92,7 @@ TEST_F(ItemsTest, BarsFillFromZeroAndOutlineTheirEdges) {
 }
 
 TEST_F(ItemsTest, BarsOnALogYAxisStartAtTheBottom) {
-    define(0, 10, 0, 2);  // y decades 1..100 on the square
+    define(0, 10, 1, 100);  // y decades 0..2 on the square
     g_log_axes(ITEM_SCALE, 0, 1);
     const double x[] = {5}, h[] = {10};
     g_bars_2D(nullptr, x, h, 1, 2.0);
@@ -265,7 +268,7 @@ TEST_F(ItemsTest, LinesBreakAtNaNAndAtNonPositiveLogValues) {
     EXPECT_TRUE(window_pixel_is(wx(8), wy(5), BLACK));
 
     g_cls();
-    define(0, 10, -1, 1);
+    define(0, 10, 0.1, 10);
     g_log_axes(ITEM_SCALE, 0, 1);
     const double ly[] = {1, 1, -1, 1, 1};
     const std::string out = stdout_of([&] { g_lines_2D(nullptr, x, ly, 5); });
@@ -348,12 +351,12 @@ TEST_F(ItemsTest, DecimatedLinesLookLikeWholeLines) {
         switch (c.scale) {
             case 1: define(0, 10, 10, 0); break;
             case 2:
-                define(0, 10, 0, 1);
+                define(0, 10, 1, 10);
                 g_log_axes(ITEM_SCALE, 0, 1);
                 for (double& v : y) v = std::pow(10.0, v / 10);
                 break;
             case 3:
-                define(0, 1, 0, 10);
+                define(1, 10, 0, 10);
                 g_log_axes(ITEM_SCALE, 1, 0);
                 for (double& v : x) v = std::pow(10.0, v / 10);
                 break;

@@ -632,10 +632,12 @@ const FitCase FIT_CASES[] = {
 
 TEST_F(LayoutTest, FittedRangesReachFivePercentBeyondTheData) {
     for (const FitCase& c : FIT_CASES) {
+        // A log axis' bounds are values: 1 .. 10 there.
+        const double lo = c.log ? 1 : 0, hi = c.log ? 10 : 1;
         if (c.mirrored)
-            g_def_scale_2D(FIT_ID, 0, 1, 1, 0, FIT_X, FIT_Y, FIT_W, FIT_H);
+            g_def_scale_2D(FIT_ID, lo, hi, hi, lo, FIT_X, FIT_Y, FIT_W, FIT_H);
         else
-            g_def_scale_2D(FIT_ID, 0, 1, 0, 1, FIT_X, FIT_Y, FIT_W, FIT_H);
+            g_def_scale_2D(FIT_ID, lo, hi, lo, hi, FIT_X, FIT_Y, FIT_W, FIT_H);
         g_log_axes(FIT_ID, c.log, c.log);
         g_fit_2D(FIT_ID);
         auto draw = [&] {

@@ -1,7 +1,7 @@
-// Log axes of 2D scales: points at their decades' pixels, segments straight
-// in log space, non-positive points left out (one message per frame),
-// g_def_scale_2D making the axes linear again, decade ticks and labels,
-// and legends drawn in a scale's corner.
+// Log axes of 2D scales: bounds given as data values in either call order,
+// points at their decades' pixels, segments straight in log space,
+// non-positive points left out (one message per frame), decade ticks and
+// labels, and legends drawn in a scale's corner.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,9 +19,9 @@ class LogAxesTest : public SketraTest {
 protected:
     void SetUp() override {
         SketraTest::SetUp();
-        // x: decades 0..3 (1 to 1000) over 600 units from 100; y: decades
-        // -1..1 (0.1 to 10) over 400 units up from 500.
-        g_def_scale_2D(LOG_SCALE, 0, 3, -1, 1, 100, 100, 600, 400);
+        // x: 1 to 1000 (decades 0..3) over 600 units from 100; y: 0.1 to
+        // 10 (decades -1..1) over 400 units up from 500.
+        g_def_scale_2D(LOG_SCALE, 1, 1000, 0.1, 10, 100, 100, 600, 400);
         g_log_axes(LOG_SCALE, 1, 1);
         g_sel_scale(LOG_SCALE);
         saved_marker_ = g_current_marker_color;
@@ -36,6 +36,7 @@ protected:
         g_marker_color_s(saved_marker_);
         g_marker_size(saved_size_);
         g_line_color_s(saved_line_);
+        g_log_axes(LOG_SCALE, 0, 0);
         g_def_scale_2D(LOG_SCALE, 0, 1, 0, 1, 0, 0, 800, 600);
     }
     G_COLOR saved_marker_, saved_line_;
@@ -103,16 +104,59 @@ TEST_F(LogAxesTest, APolylineBreaksAtALeftOutPoint) {
     EXPECT_GT(count_pixels(static_cast<int>(window_x(300)), y - 1, 1, 3, red, 60), 0);
 }
 
-TEST_F(LogAxesTest, RedefiningTheScaleMakesItLinear) {
-    EXPECT_EQ(g_log_axis(LOG_SCALE, 0), 1);
-    EXPECT_EQ(g_log_axis(LOG_SCALE, 1), 1);
-    g_def_scale_2D(LOG_SCALE, 0, 3, -1, 1, 100, 100, 600, 400);
-    EXPECT_EQ(g_log_axis(LOG_SCALE, 0), 0);
-    EXPECT_EQ(g_log_axis(LOG_SCALE, 1), 0);
+// Both orders of the two calls give the same mapping; a redefinition keeps
+// the axes' kinds, and g_log_axes(id, 0, 0) turns the bounds back into
+// values.
+TEST_F(LogAxesTest, BoundsAreValuesInEitherCallOrder) {
+    struct Order {
+        const char* name;
+        bool log_first;
+    };
+    for (const Order& o : {Order{"def, then log", false}, Order{"log, then def", true}}) {
+        SCOPED_TRACE(o.name);
+        g_log_axes(LOG_SCALE, 0, 0);
+        g_def_scale_2D(LOG_SCALE, 2, 3, 2, 3, 100, 100, 600, 400);
+        if (o.log_first) g_log_axes(LOG_SCALE, 1, 1);
+        g_def_scale_2D(LOG_SCALE, 1, 1000, 0.1, 10, 100, 100, 600, 400);
+        if (!o.log_first) g_log_axes(LOG_SCALE, 1, 1);
+        EXPECT_EQ(g_log_axis(LOG_SCALE, 0), 1);
+        EXPECT_EQ(g_log_axis(LOG_SCALE, 1), 1);
+        g_sel_scale(LOG_SCALE);
+        g_cls();
+        g_marker_2D(100, 1);
+        g_vertex_buffer_flush();
+        // Decade 2 of 0..3, decade 0 of -1..1: (500, 300).
+        EXPECT_TRUE(window_pixel_is(500, 300, rgba(0, 0, 1)));
+        EXPECT_TRUE(window_pixel_is(window_x(100) - 2 * MARKER_SIZE, 300, background()));
+    }
+    // Linear again: the same bounds, now as values.
+    g_log_axes(LOG_SCALE, 0, 0);
+    EXPECT_EQ(g_defined_range_2D(LOG_SCALE).x_1, 1000);
     g_sel_scale(LOG_SCALE);
-    g_marker_2D(1.5, 0);
+    g_cls();
+    g_marker_2D(500.5, 5.05);
     g_vertex_buffer_flush();
     EXPECT_TRUE(window_pixel_is(400, 300, rgba(0, 0, 1)));
+}
+
+TEST_F(LogAxesTest, NonPositiveBoundsOnALogAxisChangeNothing) {
+    const G_RANGE_2D before = g_defined_range_2D(LOG_SCALE);
+    EXPECT_EQ(stdout_of([] { g_def_scale_2D(LOG_SCALE, 0, 1000, 0.1, 10, 0, 0, 50, 50); }),
+              "g_def_scale_2D: a log axis needs two positive bounds; scale not changed\n");
+    EXPECT_EQ(stdout_of([] { g_def_scale_2D(LOG_SCALE, 1, 1000, -1, 10, 0, 0, 50, 50); }),
+              "g_def_scale_2D: a log axis needs two positive bounds; scale not changed\n");
+    const G_RANGE_2D after = g_defined_range_2D(LOG_SCALE);
+    EXPECT_EQ(after.x_0, before.x_0);
+    EXPECT_EQ(after.y_0, before.y_0);
+    EXPECT_EQ(sketra_inner_scale[LOG_SCALE].screen.width, 600);
+    // A linear scale whose bounds have no logarithm keeps its linear axes.
+    g_log_axes(LOG_SCALE, 0, 0);
+    g_def_scale_2D(LOG_SCALE, -1, 1, 1, 10, 100, 100, 600, 400);
+    EXPECT_EQ(stdout_of([] { g_log_axes(LOG_SCALE, 1, 1); }),
+              "g_log_axes: a log axis needs two positive bounds; scale not changed\n");
+    EXPECT_EQ(g_log_axis(LOG_SCALE, 0), 0);
+    EXPECT_EQ(g_log_axis(LOG_SCALE, 1), 0);
+    EXPECT_EQ(g_defined_range_2D(LOG_SCALE).y_1, 10);
 }
 
 TEST_F(LogAxesTest, AxesTickWholeDecadesLabelledAsPowers) {
@@ -133,16 +177,17 @@ TEST_F(LogAxesTest, AxesTickWholeDecadesLabelledAsPowers) {
     EXPECT_EQ(layout.texts, expected);
 }
 
-TEST_F(LogAxesTest, DecadesBeyondTheDoublesGetNoTicksAndNoMessage) {
-    g_def_scale_2D(LOG_SCALE, 400, 500, -1, 1, 100, 100, 600, 400);
-    g_log_axes(LOG_SCALE, 1, 0);
+TEST_F(LogAxesTest, BoundsFarApartGetDecadeTicksAndNoMessage) {
+    g_def_scale_2D(LOG_SCALE, 1e-250, 1e250, 0.1, 10, 100, 100, 600, 400);
     g_sel_scale(LOG_SCALE);
     ::testing::internal::CaptureStdout();
     sketra::G_AXES_LAYOUT layout;
     ASSERT_TRUE(sketra::axes_2D_layout("", "", layout));
     g_axes_2D("x", "y");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_TRUE(layout.x_values.empty());
+    ASSERT_GE(layout.x_values.size(), 2u);
+    EXPECT_GE(layout.x_values.front(), -250);
+    EXPECT_LE(layout.x_values.back(), 250);
     EXPECT_EQ(layout.y_values.size() >= 2, true);
 }
 

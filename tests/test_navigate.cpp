@@ -177,7 +177,7 @@ TEST_F(NavigateTest, WindowToDataInvertsTheScaleMapping) {
 
 TEST_F(NavigateTest, WindowToDataGivesValuesOnLogAxes) {
     // x from 10^0 to 10^3 on a log axis, y linear from 0 to 1.
-    g_def_scale_2D(16, 0, 3, 0, 1, 100, 100, 300, 200);
+    g_def_scale_2D(16, 1, 1000, 0, 1, 100, 100, 300, 200);
     g_log_axes(16, 1, 0);
     struct Case {
         Point window, data;
@@ -194,7 +194,8 @@ TEST_F(NavigateTest, WindowToDataGivesValuesOnLogAxes) {
     g_navigate_2D(16);
     const Point after = data_at(16, {250, 200});
     EXPECT_NEAR(after.x, before.x, 1e-3 * before.x);
-    g_def_scale_2D(16, 0, 1, 0, 1, 100, 100, 300, 200);  // linear again
+    g_log_axes(16, 0, 0);  // linear again
+    g_def_scale_2D(16, 0, 1, 0, 1, 100, 100, 300, 200);
 }
 
 TEST_F(NavigateTest, WindowToDataRefusesThreeDimensionalAndUndefinedScales) {

@@ -162,9 +162,8 @@ TEST(Scale2DDefinition, EqualOrUnusableBoundsAreRefusedAndTheSlotKeepsItsScale) 
     const std::vector<Case> cases = {
         {"equal x", 3, 3, 0, 1},
         {"equal y", 0, 1, -2, -2},
-        {"equal only after rounding to float", 1.0, 1.0 + 1e-12, 0, 1},
-        {"difference too small to invert", 0, 1e-45, 0, 1},
         {"not a number", std::nan(""), 1, 0, 1},
+        {"infinite", 0, INFINITY, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +180,27 @@ TEST(Scale2DDefinition, EqualOrUnusableBoundsAreRefusedAndTheSlotKeepsItsScale) 
             << "matrices changed";
         EXPECT_EQ(as_array(after.screen), as_array(before.screen));
     }
+}
+
+// Bounds that differ only beyond single precision, or by less than floats
+// can invert, are two different finite bounds: the scale keeps them in
+// double precision (its own units), and its matrix is usable.
+TEST(Scale2DDefinition, BoundsThatDifferBeyondSinglePrecisionAreAccepted) {
+    struct Case {
+        const char* name;
+        double x_0, x_1;
+    };
+    for (const Case& c : {Case{"equal only after rounding to float", 1.0, 1.0 + 1e-12},
+                          Case{"difference too small to invert", 0, 1e-45}}) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        g_def_scale_2D(4, c.x_0, c.x_1, 0, 1, 1, 2, 3, 4);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        const float* proj = sketra_inner_scale[4].camera.proj;
+        for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(proj[i])) << "element " << i;
+        EXPECT_EQ(g_defined_range_2D(4).x_1, c.x_1);
+    }
+    define_example_scale(4);
 }
 
 TEST(Scale2DDefinition, DefiningNeitherSelectsNorChangesTheCurrentScale) {

@@ -49,6 +49,10 @@ namespace {
 constexpr const char* MSG_NOT_POSITIVE =
     "Non-positive coordinates on a log axis are left out of the drawing.";
 constexpr const char* MSG_NOT_2D = "g_log_axes: the scale is not a 2D scale";
+constexpr const char* MSG_LOG_BOUNDS_DEF =
+    "g_def_scale_2D: a log axis needs two positive bounds; scale not changed";
+constexpr const char* MSG_LOG_BOUNDS_AXES =
+    "g_log_axes: a log axis needs two positive bounds; scale not changed";
 
 // Room for what the drawing modules register (sketra::at_scale_event).
 constexpr int MAX_SCALE_ACTIONS = 4;
@@ -76,6 +80,9 @@ constexpr double DEFAULT_ZOOM = 1.0;
 // The near plane stands at this fraction of the eye's distance to the centre.
 constexpr float NEAR_FRACTION = 0.25f;
 
+const char* const MSG_SPAN_OVERFLOWS =
+    "g_def_scale_2D: the span between the bounds of an axis is beyond the doubles; scale not "
+    "changed";
 const char* const MSG_EQUAL_2D_BOUNDS =
     "g_def_scale_2D: each axis needs two different finite bounds; scale not changed";
 const char* const MSG_EYE_INSIDE =
@@ -127,6 +134,17 @@ struct G_SCALE_STATE {
     sketra::G_SCREEN_RECIPE recipes[G_SCALE_COUNT] = {};
     // GL_MAX_VIEWPORT_DIMS, asked for once (0 until then; see clip_margin).
     GLint max_viewport_dims[2] = {0, 0};
+    // How each 2D scale's values (after log10) become the scale units its
+    // vertices and matrix hold (see G_SCALE_UNITS).
+    sketra::G_SCALE_UNITS units[G_SCALE_COUNT];
+    // Equal aspect: the ratio of each 2D scale (0: free) and the range last
+    // asked of it, which the shown range widens to keep the ratio.
+    double aspect[G_SCALE_COUNT] = {};
+    G_RANGE_2D asked[G_SCALE_COUNT] = {};
+    // Twin scales: 1 + the id whose rectangle each one shares (0: none).
+    int twin_of[G_SCALE_COUNT] = {};
+    // Told every point log_map_2D takes, in values (sketra::at_data_point).
+    void (*point_listener)(double x, double y) = nullptr;
 };
 
 G_SCALE_STATE SCALE;
@@ -331,6 +349,84 @@ bool define_3D(int id, const G_DEF_SCALE& def) {
     return true;
 }
 
+// NOTE: vertices and matrices are single precision. An axis whose bounds lie
+// far from 0 for their span (a time series at 1.7e9 s over ten seconds) or
+// beyond what floats hold is drawn in its own units instead: its first bound
+// subtracted in double precision before anything is rounded to float (and
+// a span beyond the floats' range scaled by a power of two, which loses
+// nothing), so that a series at any offset draws exactly as the same series
+// from 0. Axes that floats show to well within a pixel keep their values as
+// scale units, exactly as always.
+constexpr double FLOAT_SAFE_RATIO = 1000.0;  // largest |bound| / span kept as it is
+constexpr double FLOAT_SAFE_MAGNITUDE = 1e30;
+constexpr double FLOAT_SAFE_SPAN = 1e-30;
+
+bool float_safe(double b_0, double b_1) {
+    const double span = std::fabs(b_1 - b_0);
+    const double magnitude = std::max(std::fabs(b_0), std::fabs(b_1));
+    return magnitude <= FLOAT_SAFE_RATIO * span && magnitude <= FLOAT_SAFE_MAGNITUDE &&
+           span >= FLOAT_SAFE_SPAN;
+}
+
+void axis_units(double b_0, double b_1, double* origin, double* factor) {
+    const double span = std::fabs(b_1 - b_0);
+    if (float_safe(b_0, b_1)) {
+        *origin = 0.0;
+        *factor = 1.0;
+        return;
+    }
+    *origin = b_0;
+    *factor = span >= FLOAT_SAFE_SPAN && span <= FLOAT_SAFE_MAGNITUDE
+                  ? 1.0
+                  : std::ldexp(1.0, -std::ilogb(span));
+}
+
+// A log axis' bounds as decades; false, changing neither, when one of them
+// has no logarithm.
+bool to_decades(bool log, double& b_0, double& b_1) {
+    if (!log) return true;
+    if (!(b_0 > 0.0 && b_1 > 0.0)) return false;
+    b_0 = std::log10(b_0);
+    b_1 = std::log10(b_1);
+    return true;
+}
+
+// The range widened about its middle, on one axis, so that one unit of y
+// spans `ratio` units of x on the scale's rectangle.
+G_RANGE_2D with_aspect(int id, G_RANGE_2D r) {
+    const double ratio = SCALE.aspect[id];
+    const G_SCREEN& s = sketra_inner_scale[id].screen;
+    if (!(ratio > 0.0) || s.width <= 0 || s.height <= 0) return r;
+    const double dx = r.x_1 - r.x_0, dy = r.y_1 - r.y_0;
+    const double y_unit = s.height / std::fabs(dy), x_units = ratio * s.width / std::fabs(dx);
+    if (!std::isfinite(y_unit) || !std::isfinite(x_units)) return r;
+    if (y_unit > x_units) {
+        const double half = 0.5 * dy * (y_unit / x_units), middle = r.y_0 / 2 + r.y_1 / 2;
+        r.y_0 = middle - half;
+        r.y_1 = middle + half;
+    } else {
+        const double half = 0.5 * dx * (x_units / y_unit), middle = r.x_0 / 2 + r.x_1 / 2;
+        r.x_0 = middle - half;
+        r.x_1 = middle + half;
+    }
+    return r;
+}
+
+// Twins take the rectangle (and its recipe) of the scale they twin.
+void follow_twins(int id) {
+    for (int t = 0; t < G_SCALE_COUNT; ++t) {
+        if (SCALE.twin_of[t] != id + 1 || t == id) continue;
+        sketra_inner_scale[t].screen = sketra_inner_scale[id].screen;
+        SCALE.recipe_set[t] = SCALE.recipe_set[id];
+        SCALE.recipes[t] = SCALE.recipes[id];
+        if (SCALE.aspect[t] > 0.0) g_show_range_2D(t, SCALE.asked[t]);
+        if (g_current_scale_ptr == &sketra_inner_scale[t]) {
+            SCALE.mapping_change_actions.run();
+            sketra::reselect_scale();
+        }
+    }
+}
+
 [[noreturn]] void frame_box_error(const char* message) { g_fail_misuse_exit(message, false); }
 
 }  // namespace
@@ -384,6 +480,7 @@ void set_screen_recipe(int id, const G_SCREEN_RECIPE& recipe) {
     // From now on the recipes are placed again whenever the drawable changes.
     at_drawable_resize(place_screen_recipes);
     place_screen_recipes();
+    follow_twins(id);
 }
 
 void clear_screen_recipe(int id) {
@@ -413,6 +510,7 @@ void place_screen_recipes() {
         const G_SCREEN placed = g_make_screen(left, top, right - left, bottom - top);
         if (std::memcmp(&screen, &placed, sizeof placed) == 0) continue;
         screen = placed;
+        if (SCALE.aspect[id] > 0.0) g_show_range_2D(id, SCALE.asked[id]);
         // The current scale shows its new rectangle from the next primitive.
         if (g_current_scale_ptr == &sketra_inner_scale[id]) {
             SCALE.mapping_change_actions.run();
@@ -428,8 +526,21 @@ void place_screen_recipes() {
 void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, double x_pos,
                     double y_pos, double width, double height) {
     g_check_scale_id(id);
-    const float fx_0 = static_cast<float>(x_0), fx_1 = static_cast<float>(x_1);
-    const float fy_0 = static_cast<float>(y_0), fy_1 = static_cast<float>(y_1);
+    // The bounds of a log axis are data values; the scale keeps their decades.
+    if (!to_decades(SCALE.log_x[id], x_0, x_1) || !to_decades(SCALE.log_y[id], y_0, y_1)) {
+        g_message(MSG_LOG_BOUNDS_DEF);
+        return;
+    }
+    if (std::isfinite(x_0) && std::isfinite(x_1) && std::isfinite(y_0) && std::isfinite(y_1) &&
+        (!std::isfinite(x_1 - x_0) || !std::isfinite(y_1 - y_0))) {
+        g_message(MSG_SPAN_OVERFLOWS);
+        return;
+    }
+    G_SCALE_UNITS units;
+    axis_units(x_0, x_1, &units.x_origin, &units.x_factor);
+    axis_units(y_0, y_1, &units.y_origin, &units.y_factor);
+    const float fx_0 = static_cast<float>(units.x(x_0)), fx_1 = static_cast<float>(units.x(x_1));
+    const float fy_0 = static_cast<float>(units.y(y_0)), fy_1 = static_cast<float>(units.y(y_1));
     float proj[MATRIX_SIZE];
     ortho_projection(fx_0, fx_1, fy_0, fy_1, proj);
     // Equal bounds (or bounds so close that 1/(x_1 - x_0) overflows) would
@@ -453,10 +564,47 @@ void g_def_scale_2D(int id, double x_0, double x_1, double y_0, double y_1, doub
     scale.is_3D = false;
     scale.is_mirrored = false;
     if (SCALE.recipe_set[id]) sketra::place_screen_recipes();
-    // Both axes are linear again.
-    SCALE.log_x[id] = SCALE.log_y[id] = false;
     SCALE.defined_range[id] = {x_0, x_1, y_0, y_1};
+    SCALE.units[id] = units;
+    SCALE.asked[id] = SCALE.defined_range[id];
     ++SCALE.definition_count[id];
+    // A twin keeps the rectangle of the scale it twins.
+    if (SCALE.twin_of[id] != 0) scale.screen = sketra_inner_scale[SCALE.twin_of[id] - 1].screen;
+    if (SCALE.aspect[id] > 0.0) g_show_range_2D(id, SCALE.asked[id]);
+    follow_twins(id);
+}
+
+void g_aspect_2D(int id, double ratio) {
+    if (id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D || !(ratio >= 0.0) ||
+        !std::isfinite(ratio)) {
+        g_message_f("g_aspect_2D: %s\n",
+                    id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D
+                        ? "no 2D scale has this id"
+                        : "the ratio is not a number >= 0");
+        return;
+    }
+    SCALE.aspect[id] = ratio;
+    if (SCALE.definition_count[id] == 0) return;
+    SCALE.mapping_change_actions.run();
+    g_show_range_2D(id, SCALE.asked[id]);
+    if (g_current_scale_ptr == &sketra_inner_scale[id]) reselect_scale();
+}
+
+void sketra::set_twin(int id, int twin) {
+    SCALE.twin_of[twin] = id + 1;
+    follow_twins(id);
+}
+
+G_RANGE_2D sketra::shown_range_2D(int id) {
+    g_check_scale_id(id);
+    return SCALE.asked[id];
+}
+
+int sketra::twin_of(int id) { return id >= 0 && id < G_SCALE_COUNT ? SCALE.twin_of[id] - 1 : -1; }
+
+const sketra::G_SCALE_UNITS& sketra::scale_units(int id) {
+    static const G_SCALE_UNITS plain;
+    return id >= 0 && id < G_SCALE_COUNT ? SCALE.units[id] : plain;
 }
 
 G_RANGE_2D g_defined_range_2D(int id) {
@@ -474,18 +622,33 @@ uint32_t g_scale_definition_count(int id) {
     return SCALE.definition_count[id];
 }
 
-bool g_show_range_2D(int id, const G_RANGE_2D& range) {
+bool g_show_range_2D(int id, G_RANGE_2D range) {
     g_check_scale_id(id);
     G_SCALE& scale = sketra_inner_scale[id];
     if (scale.is_3D) return false;
+    const G_RANGE_2D asked = range;
+    range = with_aspect(id, range);
+    // A range that the scale's units no longer show well (a fit or a pan
+    // far from the definition) gets units of its own; what was queued in
+    // the old ones is drawn first.
     float proj[MATRIX_SIZE];
-    const float x_0 = static_cast<float>(range.x_0), x_1 = static_cast<float>(range.x_1);
-    const float y_0 = static_cast<float>(range.y_0), y_1 = static_cast<float>(range.y_1);
+    G_SCALE_UNITS u = SCALE.units[id];
+    if (!float_safe(u.x(range.x_0), u.x(range.x_1)))
+        axis_units(range.x_0, range.x_1, &u.x_origin, &u.x_factor);
+    if (!float_safe(u.y(range.y_0), u.y(range.y_1)))
+        axis_units(range.y_0, range.y_1, &u.y_origin, &u.y_factor);
+    const float x_0 = static_cast<float>(u.x(range.x_0)), x_1 = static_cast<float>(u.x(range.x_1));
+    const float y_0 = static_cast<float>(u.y(range.y_0)), y_1 = static_cast<float>(u.y(range.y_1));
     ortho_projection(x_0, x_1, y_0, y_1, proj);
     if (x_0 == x_1 || y_0 == y_1 || !all_finite(proj, MATRIX_SIZE) || proj[PROJ_X] == 0.0f ||
         proj[PROJ_Y] == 0.0f)
         return false;
+    if (std::memcmp(&u, &SCALE.units[id], sizeof u) != 0) {
+        SCALE.mapping_change_actions.run();
+        SCALE.units[id] = u;
+    }
     std::memcpy(scale.camera.proj, proj, sizeof proj);
+    SCALE.asked[id] = asked;
     return true;
 }
 
@@ -566,6 +729,10 @@ void G_SCALE::select() {
 
 void G_CAMERA::select(float width, float height) { upload(make_image(*this, proj, width, height)); }
 
+void sketra::at_data_point(void (*listener)(double x, double y)) {
+    SCALE.point_listener = listener;
+}
+
 void sketra::at_scale_event(G_SCALE_EVENT event, void (*action)()) {
     (event == G_SCALE_EVENT::BEFORE_SELECTION ? SCALE.selection_actions
                                               : SCALE.mapping_change_actions)
@@ -622,7 +789,10 @@ void g_def_scale_3D(int id, double x_0, double x_1, double y_0, double y_1, doub
     def.y_pos = y_pos;
     def.width = width;
     def.height = height;
-    if (define_3D(id, def)) ++SCALE.definition_count[id];
+    if (define_3D(id, def)) {
+        ++SCALE.definition_count[id];
+        SCALE.log_x[id] = SCALE.log_y[id] = false;
+    }
 }
 
 void g_def_scale_3D_fix(int id, double x_0, double x_1, double y_0, double y_1, double z_0,
@@ -776,8 +946,13 @@ void log_frame_end() { SCALE.message_given = false; }
 bool log_map_2D(double& x, double& y) {
     const int id = g_current_scale_id;
     if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D || id < 0 ||
-        id >= G_SCALE_COUNT || !(SCALE.log_x[id] || SCALE.log_y[id]))
+        id >= G_SCALE_COUNT)
         return true;
+    if (!(SCALE.log_x[id] || SCALE.log_y[id])) {
+        if (SCALE.point_listener != nullptr) SCALE.point_listener(x, y);
+        SCALE.units[id].to_units(x, y);
+        return true;
+    }
     if ((SCALE.log_x[id] && !(x > 0.0)) || (SCALE.log_y[id] && !(y > 0.0))) {
         if (!SCALE.message_given) {
             SCALE.message_given = true;
@@ -787,7 +962,14 @@ bool log_map_2D(double& x, double& y) {
     }
     if (SCALE.log_x[id]) x = std::log10(x);
     if (SCALE.log_y[id]) y = std::log10(y);
+    if (SCALE.point_listener != nullptr) SCALE.point_listener(x, y);
+    SCALE.units[id].to_units(x, y);
     return true;
+}
+
+void to_current_units(double& x, double& y) {
+    if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) return;
+    scale_units(g_current_scale_id).to_units(x, y);
 }
 
 }  // namespace sketra
@@ -798,10 +980,45 @@ void g_log_axes(int id, int log_x_axis, int log_y_axis) {
         g_message(MSG_NOT_2D);
         return;
     }
+    const bool log_x = log_x_axis != 0, log_y = log_y_axis != 0;
+    // A defined scale keeps showing the same values: the defined bounds turn
+    // into decades (or back), and the defined range is shown afresh.
+    G_RANGE_2D range = SCALE.defined_range[id];
+    const bool defined = SCALE.definition_count[id] > 0;
+    if (defined) {
+        if ((log_x && !SCALE.log_x[id] && !to_decades(true, range.x_0, range.x_1)) ||
+            (log_y && !SCALE.log_y[id] && !to_decades(true, range.y_0, range.y_1))) {
+            g_message(MSG_LOG_BOUNDS_AXES);
+            return;
+        }
+        if (!log_x && SCALE.log_x[id]) {
+            range.x_0 = std::pow(10.0, range.x_0);
+            range.x_1 = std::pow(10.0, range.x_1);
+        }
+        if (!log_y && SCALE.log_y[id]) {
+            range.y_0 = std::pow(10.0, range.y_0);
+            range.y_1 = std::pow(10.0, range.y_1);
+        }
+    }
+    if (log_x == SCALE.log_x[id] && log_y == SCALE.log_y[id]) return;
     // Points already queued were mapped the old way.
     SCALE.mapping_change_actions.run();
-    SCALE.log_x[id] = log_x_axis != 0;
-    SCALE.log_y[id] = log_y_axis != 0;
+    SCALE.log_x[id] = log_x;
+    SCALE.log_y[id] = log_y;
+    const G_SCALE_UNITS units = SCALE.units[id];
+    if (defined) {
+        axis_units(range.x_0, range.x_1, &SCALE.units[id].x_origin, &SCALE.units[id].x_factor);
+        axis_units(range.y_0, range.y_1, &SCALE.units[id].y_origin, &SCALE.units[id].y_factor);
+    }
+    if (!defined) {
+    } else if (!g_show_range_2D(id, range)) {
+        SCALE.units[id] = units;
+    } else {
+        SCALE.defined_range[id] = range;
+        // Views kept of the scale (navigation, fits) start afresh.
+        ++SCALE.definition_count[id];
+        if (g_current_scale_ptr == &sketra_inner_scale[id]) reselect_scale();
+    }
 }
 
 int g_log_axis(int id, int axis) {

@@ -19,6 +19,7 @@
 // nearer than every earlier one and covers it whichever batch it sits in.
 // The global flush restarts the counter and clears the depth buffer inside
 // the scale's rectangle, so the next primitives start again at the far plane.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -88,6 +89,9 @@ struct G_VERTEX_BUFFER_STATE {
     // What filled regions drew (images, filled contours): a fit shows them
     // exactly, without the margin it leaves around points and lines.
     sketra::G_DATA_EXTENT exact_extents[G_SCALE_COUNT];
+    // The points' extent in double precision, from the points given in scale
+    // values (see note_data_point), for ranges that floats cannot tell apart.
+    sketra::G_DATA_EXTENT precise[G_SCALE_COUNT];
     int extent_pauses = 0;  // pause_data_extent calls not yet resumed
     int exact_depth = 0;    // begin_exact_data calls not yet ended
     // A stippled polyline's segment coordinates, kept for its stream command.
@@ -95,6 +99,29 @@ struct G_VERTEX_BUFFER_STATE {
 };
 
 G_VERTEX_BUFFER_STATE VERTEX_BUFFER;
+
+void grow(sketra::G_DATA_EXTENT& e, double x, double y) {
+    if (!e.any) {
+        e = {true, x, x, y, y};
+        return;
+    }
+    e.x_min = std::fmin(e.x_min, x);
+    e.x_max = std::fmax(e.x_max, x);
+    e.y_min = std::fmin(e.y_min, y);
+    e.y_max = std::fmax(e.y_max, y);
+}
+
+bool extent_open() {
+    return VERTEX_BUFFER.watching && g_current_scale_ptr != nullptr &&
+           VERTEX_BUFFER.watched[g_current_scale_id] && !g_current_scale_ptr->is_3D &&
+           !sketra::window_camera_active && VERTEX_BUFFER.extent_pauses == 0;
+}
+
+// True when floats hold the extent's range poorly (far from 0 for its span).
+bool float_poor(double lo, double hi) {
+    constexpr double FLOAT_POOR_RATIO = 1000.0;
+    return std::max(std::fabs(lo), std::fabs(hi)) > FLOAT_POOR_RATIO * (hi - lo);
+}
 
 void grow_extent(const G_VECTOR& p) {
     if (!VERTEX_BUFFER.watched[g_current_scale_id] || g_current_scale_ptr->is_3D ||
@@ -454,6 +481,7 @@ void before_mapping_change() {
 
 void g_vertex_buffer_init() {
     sketra::at_scale_event(sketra::G_SCALE_EVENT::BEFORE_MAPPING_CHANGE, before_mapping_change);
+    sketra::at_data_point(sketra::note_data_point);
 }
 
 void g_vertex_buffer_flush() {
@@ -475,27 +503,64 @@ void watch_data_extent(int id, bool on) {
     VERTEX_BUFFER.watched[id] = on;
     VERTEX_BUFFER.extents[id].any = false;
     VERTEX_BUFFER.exact_extents[id].any = false;
+    VERTEX_BUFFER.precise[id].any = false;
     VERTEX_BUFFER.watching = false;
     for (bool w : VERTEX_BUFFER.watched) VERTEX_BUFFER.watching = VERTEX_BUFFER.watching || w;
 }
 
 G_DATA_EXTENT take_data_extent(int id) {
     g_check_scale_id(id);
-    const G_DATA_EXTENT e = VERTEX_BUFFER.extents[id];
+    G_DATA_EXTENT e = VERTEX_BUFFER.extents[id];
+    const G_DATA_EXTENT exact = VERTEX_BUFFER.precise[id];
     VERTEX_BUFFER.extents[id].any = false;
+    VERTEX_BUFFER.precise[id].any = false;
+    // Vertices hold the scale's units; the extent is in its values.
+    const G_SCALE_UNITS& u = scale_units(id);
+    double x_a = u.x_value(e.x_min), x_b = u.x_value(e.x_max);
+    double y_a = u.y_value(e.y_min), y_b = u.y_value(e.y_max);
+    e.x_min = std::min(x_a, x_b), e.x_max = std::max(x_a, x_b);
+    e.y_min = std::min(y_a, y_b), e.y_max = std::max(y_a, y_b);
+    // NOTE: where floats could not tell the data apart, the points given in
+    // double precision decide, and the vertices only where they reach
+    // clearly beyond them (shapes drawn around the points).
+    if (e.any && exact.any) {
+        constexpr double ROUNDING = 1e-6;  // far above a float's rounding, relative
+        if (float_poor(e.x_min, e.x_max)) {
+            const double slack = ROUNDING * std::max(std::fabs(e.x_min), std::fabs(e.x_max));
+            e.x_min = e.x_min < exact.x_min - slack ? e.x_min : exact.x_min;
+            e.x_max = e.x_max > exact.x_max + slack ? e.x_max : exact.x_max;
+        }
+        if (float_poor(e.y_min, e.y_max)) {
+            const double slack = ROUNDING * std::max(std::fabs(e.y_min), std::fabs(e.y_max));
+            e.y_min = e.y_min < exact.y_min - slack ? e.y_min : exact.y_min;
+            e.y_max = e.y_max > exact.y_max + slack ? e.y_max : exact.y_max;
+        }
+    }
     return e;
 }
 
 G_DATA_EXTENT take_exact_data_extent(int id) {
     g_check_scale_id(id);
-    const G_DATA_EXTENT e = VERTEX_BUFFER.exact_extents[id];
+    G_DATA_EXTENT e = VERTEX_BUFFER.exact_extents[id];
     VERTEX_BUFFER.exact_extents[id].any = false;
+    // Vertices hold the scale's units; the extent is in its values.
+    const G_SCALE_UNITS& u = scale_units(id);
+    const double x_a = u.x_value(e.x_min), x_b = u.x_value(e.x_max);
+    const double y_a = u.y_value(e.y_min), y_b = u.y_value(e.y_max);
+    e.x_min = std::min(x_a, x_b), e.x_max = std::max(x_a, x_b);
+    e.y_min = std::min(y_a, y_b), e.y_max = std::max(y_a, y_b);
     return e;
 }
 
 void begin_exact_data() { ++VERTEX_BUFFER.exact_depth; }
 void end_exact_data() {
     if (VERTEX_BUFFER.exact_depth > 0) --VERTEX_BUFFER.exact_depth;
+}
+
+void note_data_point(double x, double y) {
+    if (!extent_open() || VERTEX_BUFFER.exact_depth > 0 || !std::isfinite(x) || !std::isfinite(y))
+        return;
+    grow(VERTEX_BUFFER.precise[g_current_scale_id], x, y);
 }
 
 void note_data_rectangle(double x0, double y0, double x1, double y1) {

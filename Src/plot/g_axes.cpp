@@ -1,7 +1,9 @@
 // g_axes: axes, grids and titles drawn around a scale's rectangle.
 //
-// Keeps no state between calls. Offers g_axes_2D (frame, major and minor
-// ticks, tick labels, axis labels), g_grid_2D, g_title and g_axes_3D, and
+// Keeps, per 2D scale and axis, whether it holds times and the ticks a
+// program chose (G_AXES_STATE AXES). Offers g_axes_2D (frame, major and
+// minor ticks, tick labels, axis labels), g_grid_2D, g_title, g_axes_3D,
+// g_time_axes and g_axis_ticks, and
 // to tests the 2D layout behind them (sketra::axes_2D_layout). A layer above
 // the core: it chooses ticks with g_ticks and labels with g_tick_format
 // (g_ticks), measures and draws text with g_text, and draws lines through
@@ -52,20 +54,54 @@ constexpr float SUPERSCRIPT_RAISE = 0.55f;
 // Bounds recovered from a scale's float matrix are rounded to this many
 // significant digits beyond the range's own, so that 9.9999996 reads 10.
 constexpr int BOUND_DIGITS = 5;
-constexpr int MAX_BOUND_DIGITS = 8;
+constexpr int MAX_BOUND_DIGITS = 17;
 // Ticks farther than this fraction of the range outside it are not drawn.
 constexpr double RANGE_TOLERANCE = 1e-5;
 constexpr int LABEL_SIZE = 32;
 constexpr int NICE_MINOR_COUNT = 8;  // minor ticks 2..9 of a decade
+// Labels of an axis whose values lie this many spans or more from 0 show
+// their difference from a round offset, written once at the axis' end.
+constexpr double OFFSET_FROM = 1e4;
+constexpr int OFFSET_DIGITS = 16;
 constexpr double MAX_DECADE = 300.0;
 
 constexpr const char* MSG_NO_2D_SCALE = "Call g_sel_scale with a 2D scale before g_axes_2D";
 constexpr const char* MSG_NO_2D_GRID = "Call g_sel_scale with a 2D scale before g_grid_2D";
 constexpr const char* MSG_NO_TITLE_SCALE = "Call g_sel_scale before g_title";
 constexpr const char* MSG_NO_3D_SCALE = "Call g_sel_scale with a 3D scale before g_axes_3D";
+constexpr const char* MSG_BAD_ID = "no 2D scale has this id";
+constexpr const char* MSG_BAD_AXIS = "the axis is neither 0 (x) nor 1 (y)";
+constexpr const char* MSG_NEGATIVE = "n is negative";
+constexpr const char* MSG_NULL = "the values are null";
+constexpr const char* MSG_NOT_FINITE = "a value is not finite";
 constexpr const char* TIMES_TEN =
     "\xC3\x97"
     "10";  // "x10" with the multiplication sign
+
+// ---------------------------------------------------------------- state
+
+// The ticks a program chose for one axis.
+struct G_CHOSEN_TICKS {
+    bool on = false;
+    std::vector<double> values;
+    std::vector<std::string> labels;
+    std::vector<bool> labelled;  // false: the value is formatted
+};
+
+struct G_AXES_STATE {
+    bool time[G_SCALE_COUNT][2] = {};
+    G_CHOSEN_TICKS chosen[G_SCALE_COUNT][2];
+};
+G_AXES_STATE AXES;
+
+// One line naming the call when `id` is no 2D scale's slot.
+bool check_id_2D(const char* call, int id) {
+    if (id < 0 || id >= G_SCALE_COUNT || sketra_inner_scale[id].is_3D) {
+        g_message_f("%s: %s\n", call, MSG_BAD_ID);
+        return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- label text
 
@@ -140,8 +176,11 @@ struct Label {
 struct Axis {
     bool vertical;
     bool log;
-    double v0, v1;       // scale values at the rectangle's start and end
-    float start, along;  // window position of v0, and of v1 minus it
+    bool right;                    // an upright axis at the rectangle's right (a twin's)
+    bool time;                     // the values are UTC times
+    const G_CHOSEN_TICKS* chosen;  // the program's ticks, or null
+    double v0, v1;                 // scale values at the rectangle's start and end
+    float start, along;            // window position of v0, and of v1 minus it
     std::vector<double> major, minor;
     std::vector<Label> labels;
     bool has_power;
@@ -191,6 +230,100 @@ void linear_minor(Axis& a, double lo, double hi) {
     }
 }
 
+// The program's ticks inside the range, with its labels or formatted values.
+void choose_given_ticks(Axis& a, double lo, double hi) {
+    const G_CHOSEN_TICKS& c = *a.chosen;
+    std::vector<double> shown;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+        const double value = c.values[i];
+        if (a.log && !(value > 0.0)) continue;
+        const double v = a.log ? std::log10(value) : value;
+        if (!inside(v, lo, hi)) continue;
+        a.major.push_back(v);
+        shown.push_back(value);
+        index.push_back(i);
+    }
+    const G_TICK_FORMAT format = g_tick_format(shown.data(), static_cast<int>(shown.size()));
+    bool formatted_power = false;
+    for (size_t k = 0; k < shown.size(); ++k) {
+        Label label = {};
+        if (c.labelled[index[k]]) {
+            std::snprintf(label.text.base, sizeof label.text.base, "%s",
+                          c.labels[index[k]].c_str());
+        } else {
+            g_tick_label(shown[k], format, label.text.base, LABEL_SIZE);
+            formatted_power = formatted_power || format.exponent != 0;
+        }
+        label.shown = true;
+        a.labels.push_back(label);
+    }
+    if (formatted_power) {
+        a.has_power = true;
+        a.power = {};
+        a.power.text = power_label(format.exponent);
+        a.power.shown = true;
+    }
+}
+
+// Calendar ticks of a time axis, with what the labels share at the end.
+void choose_time_ticks(Axis& a, double lo, double hi, int count) {
+    double values[MAX_AXIS_TICKS];
+    const int n = g_time_ticks(lo, hi, count, values, MAX_AXIS_TICKS);
+    std::vector<std::string> texts;
+    std::string offset;
+    sketra::time_labels(values, n, texts, offset);
+    for (int i = 0; i < n; ++i) {
+        a.major.push_back(values[i]);
+        Label label = {};
+        std::snprintf(label.text.base, sizeof label.text.base, "%s", texts[i].c_str());
+        label.shown = true;
+        a.labels.push_back(label);
+    }
+    if (!offset.empty()) {
+        a.has_power = true;
+        a.power = {};
+        std::snprintf(a.power.text.base, sizeof a.power.text.base, "%s", offset.c_str());
+        a.power.shown = true;
+    }
+}
+
+// Labels far from 0 for their span ("+1.7x10^9" once, then 2, 4, 6): the
+// ticks' differences from a round offset below the range, when these show
+// without a power of ten of their own. False when no offset is needed.
+bool choose_offset(Axis& a, double lo, double hi, const std::vector<double>& shown) {
+    const double span = hi - lo;
+    if (!(std::max(std::fabs(lo), std::fabs(hi)) >= OFFSET_FROM * span) || !(span > 0.0))
+        return false;
+    const double unit = std::pow(10.0, std::ceil(std::log10(span)) + 1);
+    const double offset = std::floor(lo / unit) * unit;
+    if (!std::isfinite(offset) || offset == 0.0) return false;
+    std::vector<double> differences;
+    for (double v : shown) differences.push_back(v - offset);
+    const G_TICK_FORMAT format =
+        g_tick_format(differences.data(), static_cast<int>(differences.size()));
+    if (format.exponent != 0) return false;
+    for (double d : differences) {
+        Label label = {};
+        g_tick_label(d, format, label.text.base, LABEL_SIZE);
+        label.shown = true;
+        a.labels.push_back(label);
+    }
+    // The offset as sign, mantissa and power of ten, with the digits it has.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(offset))));
+    char mantissa[LABEL_SIZE - 8];  // room left for the sign and "x10"
+    std::snprintf(mantissa, sizeof mantissa, "%.*g", OFFSET_DIGITS,
+                  std::fabs(offset) / std::pow(10.0, exponent));
+    char base[LABEL_SIZE];
+    std::snprintf(base, sizeof base, "%s%s%s", offset < 0 ? "-" : "+", mantissa,
+                  exponent != 0 ? TIMES_TEN : "");
+    a.has_power = true;
+    a.power = {};
+    set_label(a.power.text, base, exponent, exponent != 0);
+    a.power.shown = true;
+    return true;
+}
+
 // Chooses the majors, minors and label texts of an axis for about `count`
 // ticks (linear) or a label every `count`-th decade (log).
 void choose_ticks(Axis& a, int count) {
@@ -200,6 +333,14 @@ void choose_ticks(Axis& a, int count) {
     a.labels.clear();
     a.has_power = false;
     std::vector<bool> labelled;
+    if (a.chosen != nullptr) {
+        choose_given_ticks(a, lo, hi);
+        return;
+    }
+    if (a.time && !a.log) {
+        choose_time_ticks(a, lo, hi, count);
+        return;
+    }
     // Decades beyond the doubles' exponent range have no ticks.
     if (a.log && !(std::fabs(lo) < MAX_DECADE && std::fabs(hi) < MAX_DECADE)) return;
     const int first_decade = static_cast<int>(std::ceil(lo - RANGE_TOLERANCE));
@@ -241,6 +382,7 @@ void choose_ticks(Axis& a, int count) {
         shown.push_back(values[i]);
     }
     if (!a.log) linear_minor(a, lo, hi);
+    if (!a.log && !shown.empty() && choose_offset(a, lo, hi, shown)) return;
     const G_TICK_FORMAT format = g_tick_format(shown.data(), static_cast<int>(shown.size()));
     for (double v : shown) {
         Label label = {};
@@ -277,6 +419,11 @@ void place_labels(Axis& a, const G_SCREEN& r) {
             l.x = p - w / 2;
             l.y = top + ascent;
             l.box = {l.x, top, l.x + w, top + ascent + descent};
+        } else if (a.right) {
+            const float start = static_cast<float>(r.x + r.width) + TICK_LENGTH + TICK_LABEL_GAP;
+            l.x = start;
+            l.y = p + (ascent - descent) / 2;
+            l.box = {start, p - (ascent + descent) / 2, start + w, p + (ascent + descent) / 2};
         } else {
             const float right = left - TICK_LENGTH - TICK_LABEL_GAP;
             l.x = right - w;
@@ -403,11 +550,22 @@ bool make_layout(Layout& out) {
     y.vertical = true;
     x.log = g_log_axis(g_current_scale_id, 0) != 0;
     y.log = g_log_axis(g_current_scale_id, 1) != 0;
+    const int id = g_current_scale_id;
+    x.time = AXES.time[id][0];
+    y.time = AXES.time[id][1];
+    x.chosen = AXES.chosen[id][0].on ? &AXES.chosen[id][0] : nullptr;
+    y.chosen = AXES.chosen[id][1].on ? &AXES.chosen[id][1] : nullptr;
+    // A twin shows only its y axis, on the right; the x axis is its first's.
+    const bool twin = sketra::twin_of(id) >= 0;
+    x.right = false;
+    y.right = twin;
     // Clip x = proj[0] v + proj[12]: the rectangle's edges are at -1 and 1.
-    x.v0 = (-1.0 - proj[12]) / proj[0];
-    x.v1 = (1.0 - proj[12]) / proj[0];
-    y.v0 = (-1.0 - proj[13]) / proj[5];
-    y.v1 = (1.0 - proj[13]) / proj[5];
+    // The matrix holds the scale's units; the axes show its values.
+    const sketra::G_SCALE_UNITS& units = sketra::scale_units(g_current_scale_id);
+    x.v0 = units.x_value((-1.0 - proj[12]) / proj[0]);
+    x.v1 = units.x_value((1.0 - proj[12]) / proj[0]);
+    y.v0 = units.y_value((-1.0 - proj[13]) / proj[5]);
+    y.v1 = units.y_value((1.0 - proj[13]) / proj[5]);
     const double xr = std::fabs(x.v1 - x.v0), yr = std::fabs(y.v1 - y.v0);
     if (!(xr > 0.0) || !(yr > 0.0) || !std::isfinite(xr) || !std::isfinite(yr)) return false;
     x.v0 = round_bound(x.v0, xr);
@@ -420,6 +578,12 @@ bool make_layout(Layout& out) {
     y.along = -static_cast<float>(r.height);
     layout_axis(x, r, room);
     layout_axis(y, r, room);
+    if (twin) {
+        x.major.clear();
+        x.minor.clear();
+        x.labels.clear();
+        x.has_power = false;
+    }
 
     // The bottom y label may reach down to the x labels' row near the
     // corner: the y label gives way.
@@ -444,7 +608,8 @@ bool make_layout(Layout& out) {
         float top = static_cast<float>(r.y);
         for (const Label& l : y.labels)
             if (l.shown) top = std::min(top, l.box.top);
-        y.power.x = static_cast<float>(r.x) - TICK_LENGTH - TICK_LABEL_GAP - e.width;
+        y.power.x = y.right ? static_cast<float>(r.x + r.width) + TICK_LENGTH + TICK_LABEL_GAP
+                            : static_cast<float>(r.x) - TICK_LENGTH - TICK_LABEL_GAP - e.width;
         y.power.y = top - room - e.descent;
         y.power.box = {y.power.x, y.power.y - e.ascent, y.power.x + e.width, y.power.y + e.descent};
     }
@@ -454,6 +619,8 @@ bool make_layout(Layout& out) {
 // ---------------------------------------------------------------- drawing
 
 void segment_in_scale(double x0, double y0, double x1, double y1) {
+    sketra::to_current_units(x0, y0);
+    sketra::to_current_units(x1, y1);
     g_move_3D(x0, y0, 0.0);
     g_plot_3D(x1, y1, 0.0);
 }
@@ -480,9 +647,12 @@ struct SavedState {
 void draw_ticks(const Axis& a, const G_SCREEN& r) {
     const float bottom = static_cast<float>(r.y + r.height);
     const float left = static_cast<float>(r.x);
+    const float right = static_cast<float>(r.x + r.width);
     auto tick = [&](double v, float length) {
         const float p = a.position(v);
-        if (a.vertical) {
+        if (a.vertical && a.right) {
+            segment(right, p, right + length, p);
+        } else if (a.vertical) {
             segment(left, p, left - length, p);
         } else {
             segment(p, bottom, p, bottom + length);
@@ -540,7 +710,19 @@ AxisTitles place_axis_titles(const Layout& layout, const char* x_label, const ch
         t.x_pen[1] = top + e.ascent;
         t.x_box = {t.x_pen[0], top, t.x_pen[0] + e.width, top + e.ascent + e.descent};
     }
-    if (y_label != nullptr && y_label[0] != '\0') {
+    if (y_label != nullptr && y_label[0] != '\0' && layout.y.right) {
+        // Beyond the labels on the right, turned a quarter left as well.
+        float beyond = static_cast<float>(r.x + r.width) + TICK_LENGTH;
+        for (const Label& l : layout.y.labels)
+            if (l.shown) beyond = std::max(beyond, l.box.right);
+        const G_TEXT_EXTENT e = g_text_measure("%s", y_label);
+        const float start = beyond + AXIS_LABEL_GAP;
+        const float centre = static_cast<float>(r.y) + static_cast<float>(r.height) / 2;
+        t.has_y = true;
+        t.y_pen[0] = start + e.ascent;
+        t.y_pen[1] = centre + e.width / 2;
+        t.y_box = {start, t.y_pen[1] - e.width, start + e.ascent + e.descent, t.y_pen[1]};
+    } else if (y_label != nullptr && y_label[0] != '\0') {
         const G_TEXT_EXTENT e = g_text_measure("%s", y_label);
         const float right = left - AXIS_LABEL_GAP;
         const float centre = static_cast<float>(r.y) + static_cast<float>(r.height) / 2;
@@ -644,6 +826,53 @@ void g_axes_2D(const char* x_label, const char* y_label) {
         g_text_standard(t.y_pen[0], t.y_pen[1], "%s", y_fit.c_str());
     }
     sketra::end_text_batch();
+}
+
+void g_twin_2D(int id, int twin) {
+    static constexpr const char* CALL = "g_twin_2D";
+    if (!check_id_2D(CALL, id) || !check_id_2D(CALL, twin)) return;
+    if (id == twin || sketra::twin_of(id) >= 0) {
+        g_message_f("%s: %s\n", CALL, "the twin must be another scale that twins none");
+        return;
+    }
+    sketra::set_twin(id, twin);
+    // The twin shows id's x range now and follows it from now on.
+    const G_RANGE_2D shown_x = sketra::shown_range_2D(id);
+    G_RANGE_2D range = sketra::shown_range_2D(twin);
+    range.x_0 = shown_x.x_0;
+    range.x_1 = shown_x.x_1;
+    g_show_range_2D(twin, range);
+    g_link_axes(id, twin, 0);
+}
+
+void g_time_axes(int id, int time_x, int time_y) {
+    if (!check_id_2D("g_time_axes", id)) return;
+    AXES.time[id][0] = time_x != 0;
+    AXES.time[id][1] = time_y != 0;
+}
+
+void g_axis_ticks(int id, int axis, const double* values, const char* const* labels, int n) {
+    static constexpr const char* CALL = "g_axis_ticks";
+    if (!check_id_2D(CALL, id)) return;
+    const char* problem = axis != 0 && axis != 1       ? MSG_BAD_AXIS
+                          : n < 0                      ? MSG_NEGATIVE
+                          : n > 0 && values == nullptr ? MSG_NULL
+                                                       : nullptr;
+    for (int i = 0; problem == nullptr && i < n; ++i)
+        if (!std::isfinite(values[i])) problem = MSG_NOT_FINITE;
+    if (problem != nullptr) {
+        g_message_f("%s: %s\n", CALL, problem);
+        return;
+    }
+    G_CHOSEN_TICKS& c = AXES.chosen[id][axis];
+    c = {};
+    c.on = n > 0;
+    for (int i = 0; i < n; ++i) {
+        const bool labelled = labels != nullptr && labels[i] != nullptr;
+        c.values.push_back(values[i]);
+        c.labels.push_back(labelled ? labels[i] : "");
+        c.labelled.push_back(labelled);
+    }
 }
 
 void g_grid_2D(int minor) {

@@ -44,7 +44,8 @@ constexpr int MAX_TICKS = 16;        // room for what g_ticks returns
 constexpr double TICK_LENGTH = 5.0;  // window units, outwards from the frame
 constexpr float LABEL_GAP = 4.0f;    // window units between a tick and its label
 constexpr int LABEL_CHARS = 32;
-constexpr float QUARTER_TURN = 90.0f;  // the label of an upright bar reads upwards
+constexpr float QUARTER_TURN = 90.0f;     // the label of an upright bar reads upwards
+constexpr float LABEL_SPACING_EM = 0.5f;  // least room between tick labels, in ems
 
 bool rectangle_valid(double x, double y, double width, double height) {
     return std::isfinite(x) && std::isfinite(y) && width > 0.0 && height > 0.0 &&
@@ -89,13 +90,16 @@ void keep_inside(Placed& p, float w, float h) {
     p.box = {p.box.left + dx, p.box.top + dy, p.box.right + dx, p.box.bottom + dy};
 }
 
-// Lays the bar out in the current text size (unturned measures).
-Layout make_layout(double vmin, double vmax, double x, double y, double width, double height,
-                   const char* label) {
-    Layout l;
-    l.vertical = height > width;
+// The ticks of about `count` values on the bar and their labels, placed
+// beside it in one format with one baseline offset (from their tallest ink).
+void place_ticks(Layout& l, double vmin, double vmax, double x, double y, double width,
+                 double height, int count, float beside, G_TICK_FORMAT* format, float* ascent,
+                 float* descent) {
+    l.values.clear();
+    l.at.clear();
+    l.labels.clear();
     double found[MAX_TICKS];
-    const int found_count = g_ticks(vmin, vmax, TICK_COUNT, found, MAX_TICKS);
+    const int found_count = g_ticks(vmin, vmax, count, found, MAX_TICKS);
     // g_ticks may reach a little past the range; only ticks on the bar stay.
     // Bounds near the ends of the double range may lie farther apart than a
     // double holds: then the distances are taken at half size.
@@ -107,37 +111,78 @@ Layout make_layout(double vmin, double vmax, double x, double y, double width, d
         l.values.push_back(found[k]);
         l.at.push_back(l.vertical ? y + height * (1.0 - t) : x + width * t);
     }
-    const G_TICK_FORMAT format = g_tick_format(l.values.data(), static_cast<int>(l.values.size()));
-
-    // Tick labels: one baseline offset for all, from their tallest ink.
+    *format = g_tick_format(l.values.data(), static_cast<int>(l.values.size()));
     std::vector<G_TEXT_EXTENT> extents;
-    float ascent = 0.0f, descent = 0.0f;
+    *ascent = *descent = 0.0f;
     for (double v : l.values) {
         char text[LABEL_CHARS];
-        g_tick_label(v, format, text, sizeof text);
+        g_tick_label(v, *format, text, sizeof text);
         l.labels.push_back({text, 0.0f, 0.0f, {}});
         extents.push_back(g_text_measure("%s", text));
-        ascent = std::max(ascent, extents.back().ascent);
-        descent = std::max(descent, extents.back().descent);
+        *ascent = std::max(*ascent, extents.back().ascent);
+        *descent = std::max(*descent, extents.back().descent);
     }
-    const float beside = static_cast<float>(l.vertical ? x + width : y + height) +
-                         static_cast<float>(TICK_LENGTH) + LABEL_GAP;
-    // How far the texts beside the bar reach from it (right of an upright
-    // bar, below a lying one).
-    float reach = beside - LABEL_GAP;
     for (size_t k = 0; k < l.labels.size(); ++k) {
         Placed& p = l.labels[k];
         const float at = static_cast<float>(l.at[k]);
         if (l.vertical) {
             p.pen_x = beside;
-            p.pen_y = at + (ascent - descent) / 2;
+            p.pen_y = at + (*ascent - *descent) / 2;
         } else {
             p.pen_x = at - extents[k].width / 2;
-            p.pen_y = beside + ascent;
+            p.pen_y = beside + *ascent;
         }
         p.box = box_at(p.pen_x, p.pen_y, extents[k]);
-        reach = std::max(reach, l.vertical ? p.box.right : p.box.bottom);
     }
+}
+
+// True when two neighbouring tick labels come closer than `room` along the bar.
+bool touching(const Layout& l, float room) {
+    for (size_t k = 1; k < l.labels.size(); ++k) {
+        const sketra::G_LABEL_BOX& a = l.labels[k - 1].box;
+        const sketra::G_LABEL_BOX& b = l.labels[k].box;
+        const bool apart = l.vertical
+                               ? std::max(a.top, b.top) - std::min(a.bottom, b.bottom) >= room
+                               : std::max(a.left, b.left) - std::min(a.right, b.right) >= room;
+        if (!apart) return true;
+    }
+    return false;
+}
+
+// Lays the bar out in the current text size (unturned measures).
+Layout make_layout(double vmin, double vmax, double x, double y, double width, double height,
+                   const char* label) {
+    Layout l;
+    l.vertical = height > width;
+    const float beside = static_cast<float>(l.vertical ? x + width : y + height) +
+                         static_cast<float>(TICK_LENGTH) + LABEL_GAP;
+    const float room = LABEL_SPACING_EM * std::max(g_text_measure("M").width, 1.0f);
+    G_TICK_FORMAT format = {0, 0};
+    float ascent = 0.0f, descent = 0.0f;
+    // Fewer ticks are asked for while neighbouring labels would come closer
+    // than half an em, as an axis does; labels that still would are left
+    // out with their ticks, every other one first.
+    for (int count = TICK_COUNT;; --count) {
+        place_ticks(l, vmin, vmax, x, y, width, height, count, beside, &format, &ascent, &descent);
+        if (count <= 2 || !touching(l, room)) break;
+    }
+    while (touching(l, room) && l.labels.size() > 2) {
+        for (size_t k = l.labels.size() - 2; k >= 1 && k < l.labels.size(); k -= 2) {
+            l.labels.erase(l.labels.begin() + static_cast<long>(k));
+            l.values.erase(l.values.begin() + static_cast<long>(k));
+            l.at.erase(l.at.begin() + static_cast<long>(k));
+        }
+    }
+    if (touching(l, room) && l.labels.size() == 2) {
+        l.labels.pop_back();
+        l.values.pop_back();
+        l.at.pop_back();
+    }
+    // How far the texts beside the bar reach from it (right of an upright
+    // bar, below a lying one).
+    float reach = beside - LABEL_GAP;
+    for (const Placed& p : l.labels)
+        reach = std::max(reach, l.vertical ? p.box.right : p.box.bottom);
 
     // The common power of ten: above the labels of an upright bar, right of
     // those of a lying one.

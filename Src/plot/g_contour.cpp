@@ -806,7 +806,10 @@ void draw_labels() {
         if (!CONTOUR.drawn_map.invert(wx, wy, &x, &y)) continue;
         x += label.x;
         y += label.y;
-        // g_text_2D_virtual takes user coordinates: back from decades.
+        // g_text_2D_virtual takes user coordinates: back from the scale's
+        // units and decades.
+        x = sketra::scale_units(id).x_value(x);
+        y = sketra::scale_units(id).y_value(y);
         if (g_log_axis(id, 0)) x = std::pow(10.0, x);
         if (g_log_axis(id, 1)) y = std::pow(10.0, y);
         g_text_angle(static_cast<float>(std::atan2(dy, dx) * 180.0 / M_PI));

@@ -76,6 +76,7 @@ struct G_ITEM_VIEW {
     double units_x;                     // window units per ndc unit (x)
     double pixels_per_unit;             // drawable pixels per window unit
     double bottom;                      // scale y at the rectangle's bottom edge
+    double clip_x, clip_y;              // scale values a rectangle's size below its lower edges
     int columns;                        // the rectangle's width in drawable pixels
 };
 
@@ -113,6 +114,10 @@ bool begin_item(const char* call, int n, std::initializer_list<const void*> need
     view.units_x = scale.screen.width / 2.0;
     view.pixels_per_unit = static_cast<double>(rect.width) / std::max(scale.screen.width, 1);
     view.bottom = (-1.0 - view.ty) / view.sy;
+    const double left = (-1.0 - view.tx) / view.sx, right = (1.0 - view.tx) / view.sx;
+    const double top = (1.0 - view.ty) / view.sy;
+    view.clip_x = std::min(left, right) - std::fabs(right - left);
+    view.clip_y = std::min(view.bottom, top) - std::fabs(top - view.bottom);
     view.columns = rect.width;
     return true;
 }
@@ -135,6 +140,39 @@ inline bool map_x(double& x) {
 inline bool map_y(double& y) {
     double x = 1.0;
     return std::isfinite(y) && sketra::log_map_2D(x, y);
+}
+
+// The end of an error bar, band, bar or stem: on a log axis a finite value
+// without a logarithm lies below the axis, so the item is clipped there
+// (quietly, as it is drawn) instead of left out.
+inline bool end_x(const G_ITEM_VIEW& v, double& x) {
+    if (v.log_x && std::isfinite(x) && !(x > 0.0)) {
+        x = v.clip_x;
+        return true;
+    }
+    return map_x(x);
+}
+
+inline bool end_y(const G_ITEM_VIEW& v, double& y) {
+    if (v.log_y && std::isfinite(y) && !(y > 0.0)) {
+        y = v.clip_y;
+        return true;
+    }
+    return map_y(y);
+}
+
+// An end point: x as a position (left out on a log axis when not positive),
+// y as an end.
+inline bool end_point_y(const G_ITEM_VIEW& v, double x, double y, G_VECTOR& out) {
+    if (!std::isfinite(y) || !map_x(x) || !end_y(v, y)) return false;
+    out = {static_cast<float>(x), static_cast<float>(y), 0.0f};
+    return true;
+}
+
+inline bool end_point_x(const G_ITEM_VIEW& v, double x, double y, G_VECTOR& out) {
+    if (!std::isfinite(x) || !end_x(v, x) || !map_y(y)) return false;
+    out = {static_cast<float>(x), static_cast<float>(y), 0.0f};
+    return true;
 }
 
 // The y a bar, stem or stair outline starts from: 0, or on a log y axis the
@@ -238,12 +276,13 @@ bool decimate(const G_ITEM_VIEW& v, const double* x, const double* y, int n) {
     const double offset = (v.tx + 1.0) * v.px_per_ndc_x + v.px_x;
     constexpr double FAR_COLUMN = 1e15;  // beyond every drawable, inside int64
     const G_VECTOR gap = {NAN, NAN, 0.0f};
+    const sketra::G_SCALE_UNITS& units = sketra::scale_units(g_current_scale_id);
     for (int i = 0; i < n; ++i) {
         const double xi = x[i];
         if (xi < previous_x) return false;
         if (xi == xi) previous_x = xi;
-        const double mx = axis_value<LOG_X>(xi, true);
-        const double my = axis_value<LOG_Y>(y[i], false);
+        const double mx = units.x(axis_value<LOG_X>(xi, true));
+        const double my = units.y(axis_value<LOG_Y>(y[i], false));
         if (!(mx - mx == 0.0 && my - my == 0.0)) {
             if (open) {
                 close_column(x, y, c);
@@ -413,7 +452,9 @@ void draw_bars(const G_ITEM_VIEW& v, const double* x, const double* heights, int
     const double base = base_y(v);
     for (int i = 0; i < n; ++i) {
         double left = x[i] - width / 2, right = x[i] + width / 2, top = heights[i];
-        if (!std::isfinite(x[i]) || !map_x(left) || !map_x(right) || !map_y(top)) continue;
+        // A bar wholly below a log axis shows nothing.
+        if (v.log_y && std::isfinite(top) && !(top > 0.0)) continue;
+        if (!std::isfinite(x[i]) || !end_x(v, left) || !end_x(v, right) || !map_y(top)) continue;
         emit_bar(static_cast<float>(left), static_cast<float>(base), static_cast<float>(right),
                  static_cast<float>(top));
     }
@@ -512,7 +553,7 @@ void g_error_bars_2D(const char* label, const double* x, const double* y, const 
         const double up = above != nullptr ? above[i] : below[i];
         G_VECTOR low, high;
         if (!std::isfinite(y[i]) || !std::isfinite(below[i]) || !std::isfinite(up) ||
-            !map_point(x[i], y[i] - below[i], low) || !map_point(x[i], y[i] + up, high))
+            !end_point_y(v, x[i], y[i] - below[i], low) || !end_point_y(v, x[i], y[i] + up, high))
             continue;
         emit_segment(low, high);
         emit_segment({low.x - half_cap, low.y, 0.0f}, {low.x + half_cap, low.y, 0.0f});
@@ -529,7 +570,7 @@ void g_fill_between_2D(const char* label, const double* x, const double* y0, con
     bool have_prev = false;
     for (int i = 0; i < n; ++i) {
         G_VECTOR a, b;
-        if (!map_point(x[i], y0[i], a) || !map_point(x[i], y1[i], b)) {
+        if (!end_point_y(v, x[i], y0[i], a) || !end_point_y(v, x[i], y1[i], b)) {
             have_prev = false;
             continue;
         }
@@ -591,6 +632,8 @@ void g_stems_2D(const char* label, const double* x, const double* y, int n) {
     std::vector<G_VECTOR> tops;
     for (int i = 0; i < n; ++i) {
         G_VECTOR p;
+        // A stem wholly below a log axis shows nothing.
+        if (v.log_y && std::isfinite(y[i]) && !(y[i] > 0.0)) continue;
         if (!map_point(x[i], y[i], p)) continue;
         emit_segment({p.x, base, 0.0f}, p);
         tops.push_back(p);
@@ -616,6 +659,113 @@ void g_histogram_2D(const char* label, const double* values, int n, int bins, do
         if (top == 0.0 || !map_x(left) || !map_x(right) || !map_y(top)) continue;
         emit_bar(static_cast<float>(left), static_cast<float>(base), static_cast<float>(right),
                  static_cast<float>(top));
+    }
+    add_legend(sketra::G_LEGEND_STYLE::BAR, label);
+}
+
+void g_error_bars_x_2D(const char* label, const double* x, const double* y, const double* left,
+                       const double* right, int n) {
+    G_ITEM_VIEW v;
+    if (!begin_item("g_error_bars_x_2D", n, {x, y, left}, v)) return;
+    // Half a cap in scale units of y.
+    const double units_y = g_current_scale_ptr->screen.height / 2.0;
+    const float half_cap = static_cast<float>(G_ERROR_CAP_WIDTH / 2 / units_y / std::abs(v.sy));
+    for (int i = 0; i < n; ++i) {
+        const double r = right != nullptr ? right[i] : left[i];
+        G_VECTOR low, high;
+        if (!std::isfinite(x[i]) || !std::isfinite(left[i]) || !std::isfinite(r) ||
+            !end_point_x(v, x[i] - left[i], y[i], low) || !end_point_x(v, x[i] + r, y[i], high))
+            continue;
+        emit_segment(low, high);
+        emit_segment({low.x, low.y - half_cap, 0.0f}, {low.x, low.y + half_cap, 0.0f});
+        emit_segment({high.x, high.y - half_cap, 0.0f}, {high.x, high.y + half_cap, 0.0f});
+    }
+    add_legend(sketra::G_LEGEND_STYLE::ERROR_BAR, label);
+}
+
+// ======================================================================
+// Box plots
+// ======================================================================
+
+namespace {
+
+constexpr const char* MSG_NOT_FINITE = "a value is not finite";
+constexpr double WHISKER_REACH = 1.5;  // in interquartile ranges beyond the box
+
+// The value at fraction p of the sorted values, interpolated linearly
+// between the two nearest ranks.
+double percentile(const std::vector<double>& sorted, double p) {
+    const double rank = p * static_cast<double>(sorted.size() - 1);
+    const size_t below = static_cast<size_t>(std::floor(rank));
+    if (below + 1 >= sorted.size()) return sorted.back();
+    const double fraction = rank - static_cast<double>(below);
+    return sorted[below] + fraction * (sorted[below + 1] - sorted[below]);
+}
+
+}  // namespace
+
+bool sketra::box_stats(const double* values, int n, G_BOX_STATS& out) {
+    out = {};
+    if (values == nullptr || n < 1) return false;
+    std::vector<double> sorted(values, values + n);
+    for (double value : sorted)
+        if (!std::isfinite(value)) return false;
+    std::sort(sorted.begin(), sorted.end());
+    out.q1 = percentile(sorted, 0.25);
+    out.median = percentile(sorted, 0.5);
+    out.q3 = percentile(sorted, 0.75);
+    const double reach = WHISKER_REACH * (out.q3 - out.q1);
+    out.whisker_low = out.q1;
+    out.whisker_high = out.q3;
+    for (double value : sorted) {
+        if (value >= out.q1 - reach) out.whisker_low = std::min(out.whisker_low, value);
+        if (value <= out.q3 + reach) out.whisker_high = std::max(out.whisker_high, value);
+    }
+    for (double value : sorted)
+        if (value < out.whisker_low || value > out.whisker_high) out.fliers.push_back(value);
+    return true;
+}
+
+void g_box_2D(const char* label, const double* values, int n, double position, double width) {
+    static constexpr const char* CALL = "g_box_2D";
+    G_ITEM_VIEW v;
+    if (!begin_item(CALL, n, {values}, v)) return;
+    if (!(width > 0.0) || !std::isfinite(width)) {
+        report(CALL, MSG_BAD_WIDTH);
+        return;
+    }
+    sketra::G_BOX_STATS s;
+    if (n > 0 && (!std::isfinite(position) || !sketra::box_stats(values, n, s))) {
+        report(CALL, MSG_NOT_FINITE);
+        return;
+    }
+    if (n > 0) {
+        double left = position - width / 2, right = position + width / 2;
+        double middle = position;
+        double q1 = s.q1, q3 = s.q3, median = s.median, low = s.whisker_low, high = s.whisker_high;
+        const double cap_left = position - width / 4, cap_right = position + width / 4;
+        double cl = cap_left, cr = cap_right;
+        if (end_x(v, left) && end_x(v, right) && map_x(middle) && end_y(v, q1) && end_y(v, q3) &&
+            end_y(v, median) && end_y(v, low) && end_y(v, high) && end_x(v, cl) && end_x(v, cr)) {
+            const float l = static_cast<float>(left), r = static_cast<float>(right);
+            const float m = static_cast<float>(middle);
+            emit_bar(l, static_cast<float>(q1), r, static_cast<float>(q3));
+            const float fm = static_cast<float>(median);
+            emit_segment({l, fm, 0.0f}, {r, fm, 0.0f});
+            const double whiskers[2][2] = {{q1, low}, {q3, high}};  // box edge, whisker end
+            for (const auto& w : whiskers) {
+                const float box_edge = static_cast<float>(w[0]);
+                const float e = static_cast<float>(w[1]);
+                emit_segment({m, box_edge, 0.0f}, {m, e, 0.0f});
+                emit_segment({static_cast<float>(cl), e, 0.0f}, {static_cast<float>(cr), e, 0.0f});
+            }
+            std::vector<G_VECTOR> fliers;
+            for (double value : s.fliers) {
+                G_VECTOR p;
+                if (map_point(position, value, p)) fliers.push_back(p);
+            }
+            if (!fliers.empty()) g_emit_markers(fliers.data(), fliers.size(), nullptr, nullptr);
+        }
     }
     add_legend(sketra::G_LEGEND_STYLE::BAR, label);
 }

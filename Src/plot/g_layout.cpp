@@ -259,6 +259,14 @@ double float_decimal(double v) {
     return std::strtod(text, nullptr);
 }
 
+// Whether [lo, hi] lies so far from 0 for its span that its float
+// rounding would show.
+bool far_from_zero(double lo, double hi) {
+    constexpr double DOUBLE_EXTENT_RATIO = 1000.0;
+    return hi != lo &&
+           std::max(std::fabs(lo), std::fabs(hi)) > DOUBLE_EXTENT_RATIO * std::fabs(hi - lo);
+}
+
 // One axis of a fit, in scale coordinates (decades on a log axis): the
 // extent of points and lines [lo, hi] (when `points`) plus the margin,
 // joined with the extent of filled regions [exact_lo, exact_hi] (when
@@ -271,8 +279,12 @@ bool fit_limits(bool points, double lo, double hi, bool exact, double exact_lo, 
         if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
         // The extent comes from single-precision vertices: -0.1 arrives as
         // -0.100000001; the margin is taken from the value the data meant.
-        lo = float_decimal(lo);
-        hi = float_decimal(hi);
+        // Far from 0 for its span it comes from the points' doubles instead
+        // (sketra::take_data_extent), and is kept to the last digit.
+        if (!far_from_zero(lo, hi)) {
+            lo = float_decimal(lo);
+            hi = float_decimal(hi);
+        }
         if (lo == hi && !exact) {
             const double widening = lo != 0.0 ? std::fabs(lo) * FLAT_WIDENING : 1.0;
             lo -= widening;
@@ -284,8 +296,10 @@ bool fit_limits(bool points, double lo, double hi, bool exact, double exact_lo, 
     }
     if (exact) {
         if (!std::isfinite(exact_lo) || !std::isfinite(exact_hi)) return false;
-        exact_lo = float_decimal(exact_lo);
-        exact_hi = float_decimal(exact_hi);
+        if (!far_from_zero(exact_lo, exact_hi)) {
+            exact_lo = float_decimal(exact_lo);
+            exact_hi = float_decimal(exact_hi);
+        }
         fit_lo = points ? std::min(fit_lo, exact_lo) : exact_lo;
         fit_hi = points ? std::max(fit_hi, exact_hi) : exact_hi;
         if (fit_lo == fit_hi) {

@@ -354,6 +354,8 @@ int g_window_to_data_2D(int id, double window_x, double window_y, double* x, dou
     const double ndc_y = 1.0 - 2.0 * (window_y - r.y) / r.height;
     double scale_x = (ndc_x - proj[12]) / proj[0];
     double scale_y = (ndc_y - proj[13]) / proj[5];
+    scale_x = sketra::scale_units(id).x_value(scale_x);
+    scale_y = sketra::scale_units(id).y_value(scale_y);
     if (g_log_axis(id, 0)) scale_x = std::pow(10.0, scale_x);
     if (g_log_axis(id, 1)) scale_y = std::pow(10.0, scale_y);
     if (x != nullptr) *x = scale_x;

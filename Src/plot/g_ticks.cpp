@@ -1,8 +1,10 @@
 // g_ticks: tick positions and tick labels, pure functions without GL state.
 //
 // Keeps no state. Offers g_ticks (round tick values for a data range),
-// g_tick_format and g_tick_label (one shared label format per axis), and
-// the tick count an axis of a given length asks for (axis_tick_count). The
+// g_tick_format and g_tick_label (one shared label format per axis), the
+// tick count an axis of a given length asks for (axis_tick_count), and
+// calendar ticks of UTC times with their labels (g_time_ticks,
+// time_labels). The
 // axes layer (g_axes) and the layouts (g_layout) call these; so may any
 // program, without a window.
 //
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "sketra_internal.h"
 
@@ -299,3 +302,274 @@ int sketra::axis_tick_count(float length, bool vertical) {
     const int count = static_cast<int>(std::lround(length / spacing));
     return std::min(std::max(count, AXIS_MIN_TICKS), AXIS_MAX_TARGET_TICKS);
 }
+
+// ================================================================ time ticks
+//
+// Calendar arithmetic on the proleptic Gregorian calendar in UTC: a day is
+// 86400 seconds (no leap seconds, as Unix time counts them), and days are
+// counted from 1970-01-01 through whole 400-year cycles of 146097 days, so
+// that any date of the doubles' range maps exactly.
+
+namespace {
+
+constexpr int64_t SECONDS_PER_DAY = 86400;
+constexpr int64_t DAYS_PER_CYCLE = 146097;     // 400 Gregorian years
+constexpr int64_t DAYS_0000_TO_1970 = 719468;  // from 0000-03-01 to 1970-01-01
+// Years far beyond any calendar that means something, inside int64 seconds.
+constexpr double MAX_TIME_SECONDS = 1e15;
+constexpr int MAX_TIME_TICKS = 1000;
+
+constexpr const char* MSG_TIME_NOT_FINITE = "g_time_ticks: the range is not finite";
+constexpr const char* MSG_TIME_NO_ROOM = "g_time_ticks: no room for ticks";
+constexpr const char* MONTH_NAMES[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Days since 1970-01-01 of a date (month 1..12, day 1..31). Years are
+// counted from March so that the leap day ends a year.
+int64_t days_from_date(int64_t year, int month, int day) {
+    const int64_t y = month <= 2 ? year - 1 : year;
+    const int64_t cycle = floor_div(y, 400);
+    const int64_t year_of_cycle = y - cycle * 400;                   // 0..399
+    const int month_from_march = month > 2 ? month - 3 : month + 9;  // 0..11
+    const int64_t day_of_year = (153 * month_from_march + 2) / 5 + day - 1;
+    const int64_t day_of_cycle =
+        year_of_cycle * 365 + year_of_cycle / 4 - year_of_cycle / 100 + day_of_year;
+    return cycle * DAYS_PER_CYCLE + day_of_cycle - DAYS_0000_TO_1970;
+}
+
+struct G_DATE {
+    int64_t year;
+    int month, day;  // 1..12, 1..31
+};
+
+G_DATE date_from_days(int64_t days) {
+    const int64_t z = days + DAYS_0000_TO_1970;
+    const int64_t cycle = floor_div(z, DAYS_PER_CYCLE);
+    const int64_t day_of_cycle = z - cycle * DAYS_PER_CYCLE;  // 0..146096
+    const int64_t year_of_cycle =
+        (day_of_cycle - day_of_cycle / 1460 + day_of_cycle / 36524 - day_of_cycle / 146096) / 365;
+    const int64_t day_of_year =
+        day_of_cycle - (365 * year_of_cycle + year_of_cycle / 4 - year_of_cycle / 100);
+    const int64_t month_from_march = (5 * day_of_year + 2) / 153;
+    const int day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
+    const int month =
+        static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
+    const int64_t year = year_of_cycle + cycle * 400 + (month <= 2 ? 1 : 0);
+    return {year, month, day};
+}
+
+// A step of the calendar: `count` units of one kind.
+enum class G_TIME_UNIT { SUBSECOND, SECOND, DAY, MONTH, YEAR };
+
+struct G_TIME_STEP {
+    G_TIME_UNIT unit;
+    double count;  // seconds for SUBSECOND and SECOND (minutes and hours are seconds)
+    double approximate_seconds;
+};
+
+// Every step the axes use, from the shortest.
+std::vector<G_TIME_STEP> time_steps() {
+    std::vector<G_TIME_STEP> steps;
+    for (int e = -3; e < 0; ++e)
+        for (double m : {1.0, 2.0, 5.0}) {
+            const double s = m * std::pow(10.0, e);
+            steps.push_back({G_TIME_UNIT::SUBSECOND, s, s});
+        }
+    for (double s : {1, 2, 5, 10, 15, 30}) steps.push_back({G_TIME_UNIT::SECOND, s, s});
+    for (double m : {1, 2, 5, 10, 15, 30}) steps.push_back({G_TIME_UNIT::SECOND, 60 * m, 60 * m});
+    for (double h : {1, 2, 3, 6, 12}) steps.push_back({G_TIME_UNIT::SECOND, 3600 * h, 3600 * h});
+    for (double d : {1, 2, 7, 14})
+        steps.push_back({G_TIME_UNIT::DAY, d, d * static_cast<double>(SECONDS_PER_DAY)});
+    for (double m : {1, 2, 3, 4, 6}) steps.push_back({G_TIME_UNIT::MONTH, m, m * 2629746.0});
+    for (double y = 1; y <= 1e7; y *= 10)
+        for (double m : {1.0, 2.0, 5.0})
+            steps.push_back({G_TIME_UNIT::YEAR, m * y, m * y * 31556952.0});
+    return steps;
+}
+
+// The ticks of one step inside [t0, t1], at most `most` (false when there
+// would be more).
+bool ticks_of_step(const G_TIME_STEP& s, double t0, double t1, int most, std::vector<double>& out) {
+    out.clear();
+    if ((t1 - t0) / s.approximate_seconds > most + 2) return false;
+    switch (s.unit) {
+        case G_TIME_UNIT::SUBSECOND:
+        case G_TIME_UNIT::SECOND: {
+            // Multiples of the step from the epoch: the epoch is a midnight,
+            // and every step divides a day (or is a decimal part of a second).
+            const double first = std::ceil(t0 / s.count);
+            for (double k = first; k * s.count <= t1; k += 1.0) {
+                double t = k * s.count;
+                if (s.unit == G_TIME_UNIT::SUBSECOND)
+                    t = decimal_value(k * std::round(s.count * 1000), -3);
+                if (t < t0 || t > t1) continue;
+                out.push_back(t);
+                if (static_cast<int>(out.size()) > most) return false;
+            }
+            return true;
+        }
+        case G_TIME_UNIT::DAY: {
+            const int64_t step = static_cast<int64_t>(s.count);
+            // Weeks start on Mondays (1970-01-05 was one); other steps count
+            // from the epoch.
+            const int64_t origin = step == 7 || step == 14 ? 4 : 0;
+            int64_t day =
+                floor_div(static_cast<int64_t>(std::ceil(t0 / SECONDS_PER_DAY)) - origin + step - 1,
+                          step) *
+                    step +
+                origin;
+            for (;; day += step) {
+                const double t = static_cast<double>(day * SECONDS_PER_DAY);
+                if (t > t1) break;
+                if (t < t0) continue;
+                out.push_back(t);
+                if (static_cast<int>(out.size()) > most) return false;
+            }
+            return true;
+        }
+        case G_TIME_UNIT::MONTH:
+        case G_TIME_UNIT::YEAR: {
+            const int64_t step =
+                static_cast<int64_t>(s.count) * (s.unit == G_TIME_UNIT::YEAR ? 12 : 1);
+            const G_DATE d =
+                date_from_days(floor_div(static_cast<int64_t>(std::floor(t0)), SECONDS_PER_DAY));
+            int64_t month =
+                floor_div(d.year * 12 + (d.month - 1), step) * step;  // months since year 0
+            for (;; month += step) {
+                const int64_t year = floor_div(month, 12);
+                const int m = static_cast<int>(month - year * 12) + 1;
+                const double t = static_cast<double>(days_from_date(year, m, 1) * SECONDS_PER_DAY);
+                if (t > t1) break;
+                if (t < t0) continue;
+                out.push_back(t);
+                if (static_cast<int>(out.size()) > most) return false;
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int g_time_ticks(double t0, double t1, int count, double* ticks, int max_ticks) {
+    if (ticks == nullptr || max_ticks < 1) {
+        g_message(MSG_TIME_NO_ROOM);
+        return 0;
+    }
+    if (!std::isfinite(t0) || !std::isfinite(t1) || std::fabs(t0) > MAX_TIME_SECONDS ||
+        std::fabs(t1) > MAX_TIME_SECONDS) {
+        g_message(MSG_TIME_NOT_FINITE);
+        return 0;
+    }
+    if (t0 > t1) std::swap(t0, t1);
+    const int wanted = std::min(std::max(count, 2), MAX_COUNT);
+    // The step whose number of ticks comes closest to the count asked for
+    // (the longer one of two as close), among those with two ticks or more
+    // when any has them.
+    std::vector<double> best, candidate;
+    int best_distance = INT32_MAX;
+    bool best_has_two = false;
+    for (const G_TIME_STEP& s : time_steps()) {
+        if (!ticks_of_step(s, t0, t1, MAX_TIME_TICKS, candidate)) continue;
+        if (candidate.empty()) continue;
+        const bool has_two = candidate.size() >= 2;
+        const int distance = std::abs(static_cast<int>(candidate.size()) - wanted);
+        if ((has_two && !best_has_two) || (has_two == best_has_two && distance <= best_distance)) {
+            best = candidate;
+            best_distance = distance;
+            best_has_two = has_two;
+        }
+    }
+    const int written = std::min(static_cast<int>(best.size()), max_ticks);
+    for (int i = 0; i < written; ++i) ticks[i] = best[i];
+    return written;
+}
+
+namespace sketra {
+
+void time_labels(const double* ticks, int n, std::vector<std::string>& labels,
+                 std::string& offset) {
+    labels.clear();
+    offset.clear();
+    if (ticks == nullptr || n < 1) return;
+    // The unit shown follows the step between ticks.
+    const double step = n >= 2 ? std::fabs(ticks[1] - ticks[0]) : 0.0;
+    auto date_of = [](double t) {
+        return date_from_days(floor_div(static_cast<int64_t>(std::floor(t)), SECONDS_PER_DAY));
+    };
+    auto second_of_day = [](double t) {
+        return t -
+               static_cast<double>(floor_div(static_cast<int64_t>(std::floor(t)), SECONDS_PER_DAY) *
+                                   SECONDS_PER_DAY);
+    };
+    const G_DATE first = date_of(ticks[0]);
+    bool same_year = true, same_day = true;
+    for (int i = 1; i < n; ++i) {
+        const G_DATE d = date_of(ticks[i]);
+        same_year = same_year && d.year == first.year;
+        same_day = same_day && d.year == first.year && d.month == first.month && d.day == first.day;
+    }
+    char text[64];
+    const bool years = step >= 365.0 * SECONDS_PER_DAY;
+    const bool months = !years && step >= 28.0 * SECONDS_PER_DAY;
+    const bool days = !years && !months && step >= static_cast<double>(SECONDS_PER_DAY);
+    int decimals = 0;
+    // A step of 10^-d seconds shows d decimals (the difference of two large
+    // times may fall a little short of the step).
+    if (step > 0.0 && step < 1.0)
+        decimals = std::min(3, std::max(1, static_cast<int>(std::ceil(-std::log10(step) - 1e-3))));
+    for (int i = 0; i < n; ++i) {
+        const G_DATE d = date_of(ticks[i]);
+        if (years) {
+            std::snprintf(text, sizeof text, "%" PRId64, d.year);
+        } else if (months) {
+            // January carries its year where the years change.
+            if (d.month == 1 && !same_year)
+                std::snprintf(text, sizeof text, "%" PRId64, d.year);
+            else
+                std::snprintf(text, sizeof text, "%s", MONTH_NAMES[d.month - 1]);
+        } else if (days) {
+            std::snprintf(text, sizeof text, "%s %d", MONTH_NAMES[d.month - 1], d.day);
+        } else {
+            const double s = second_of_day(ticks[i]);
+            const int hours = static_cast<int>(s / 3600), minutes = static_cast<int>(s / 60) % 60;
+            const double seconds = s - hours * 3600 - minutes * 60;
+            if (s == 0.0 && !same_day && step >= 60.0) {
+                // Midnight where the days change shows the day.
+                std::snprintf(text, sizeof text, "%s %d", MONTH_NAMES[d.month - 1], d.day);
+            } else if (step >= 60.0 && std::fmod(step, 60.0) == 0.0) {
+                std::snprintf(text, sizeof text, "%02d:%02d", hours, minutes);
+            } else if (decimals == 0) {
+                std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes,
+                              static_cast<int>(std::lround(seconds)));
+            } else {
+                std::snprintf(text, sizeof text, "%02d:%02d:%0*.*f", hours, minutes, decimals + 3,
+                              decimals, seconds);
+            }
+        }
+        labels.push_back(text);
+    }
+    // What every tick shares, once at the axis' end.
+    if (years) return;
+    if (months || days) {
+        if (same_year) {
+            std::snprintf(text, sizeof text, "%" PRId64, first.year);
+            offset = text;
+        }
+        return;
+    }
+    if (same_day) {
+        std::snprintf(text, sizeof text, "%" PRId64 "-%02d-%02d", first.year, first.month,
+                      first.day);
+    } else if (same_year) {
+        std::snprintf(text, sizeof text, "%" PRId64, first.year);
+    } else {
+        return;
+    }
+    offset = text;
+}
+
+}  // namespace sketra

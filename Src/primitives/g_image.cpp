@@ -563,6 +563,9 @@ void g_image_2D(const float* values, int nx, int ny, double x0, double y0, doubl
     }
     if (!check_image(caller, values, nx, ny, x0, y0, x1, y1)) return;
     sketra::colormap_data_limits(values, static_cast<size_t>(nx) * ny, vmin, vmax);
+    // Corners in the current 2D scale's units, as its vertices hold them.
+    sketra::to_current_units(x0, y0);
+    sketra::to_current_units(x1, y1);
     check_bounds(caller, vmin, vmax);
     if (must_wait()) {
         wait_with_values(values, nx, ny, x0, y0, x1, y1, sketra::colormap_table(map), true, vmin,
@@ -584,6 +587,9 @@ void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0,
     const char* const caller = "g_image_table_2D";
     if (!check_image(caller, table == nullptr ? nullptr : values, nx, ny, x0, y0, x1, y1)) return;
     sketra::colormap_data_limits(values, static_cast<size_t>(nx) * ny, vmin, vmax);
+    // Corners in the current 2D scale's units, as its vertices hold them.
+    sketra::to_current_units(x0, y0);
+    sketra::to_current_units(x1, y1);
     check_bounds(caller, vmin, vmax);
     if (must_wait()) {
         wait_with_values(values, nx, ny, x0, y0, x1, y1, table, false, vmin, vmax);
@@ -600,6 +606,9 @@ void g_image_table_2D(const float* values, int nx, int ny, double x0, double y0,
 void g_image_rgba_2D(const unsigned char* rgba, int width, int height, double x0, double y0,
                      double x1, double y1) {
     if (!check_image("g_image_rgba_2D", rgba, width, height, x0, y0, x1, y1)) return;
+    // Corners in the current 2D scale's units, as its vertices hold them.
+    sketra::to_current_units(x0, y0);
+    sketra::to_current_units(x1, y1);
     if (must_wait()) {
         G_WAITING_IMAGE w = {};
         w.kind = G_FIELD_KIND::COLOURS;

@@ -245,7 +245,7 @@ def test_a_flat_surface_covers_its_square_in_its_map_colour(frame):
 
 
 def test_a_log_axis_puts_each_decade_at_its_share_of_the_width(frame):
-    sketra.def_scale_2D(1, 0, 4, 0, 1, 0, 0, WIDTH, HEIGHT)  # x from 1 to 10^4
+    sketra.def_scale_2D(1, 1, 1e4, 0, 1, 0, 0, WIDTH, HEIGHT)  # x from 1 to 10^4
     sketra.log_axes(1, 1, 0)
     assert sketra.log_axis(1, 0) and not sketra.log_axis(1, 1)
     sketra.sel_scale(1)
@@ -257,7 +257,8 @@ def test_a_log_axis_puts_each_decade_at_its_share_of_the_width(frame):
     assert near(at(pixels, WIDTH / 2, HEIGHT / 2), RED)
     assert near(at(pixels, WIDTH / 4, HEIGHT / 4), RED)
     assert near(at(pixels, WIDTH / 2, HEIGHT / 4), WHITE)
-    sketra.def_scale_2D(1, 0, 1, 0, 1, 0, 0, WIDTH, HEIGHT)  # linear again
+    sketra.log_axes(1, 0, 0)  # linear again
+    sketra.def_scale_2D(1, 0, 1, 0, 1, 0, 0, WIDTH, HEIGHT)
 
 
 def test_ticks_come_back_as_a_float64_array(library):
