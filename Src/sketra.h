@@ -877,7 +877,8 @@ void g_box_2D(const char* label, const double* values, int n, double position, d
 // g_annotate_2D(x, y, text_x, text_y, format, ...): printf-formatted text
 // centred on (text_x, text_y) in the text attributes, with an arrow in the
 // line attributes from the text's box to its tip at (x, y) (a filled head 10
-// window units long; no arrow when the point lies too close to the text).
+// window units long; no arrow when the point lies too close to the text);
+// the text reads $...$ as math, like every label of the plot layer.
 // All coordinates are the scale's (through log10 on log axes). A value that
 // is not finite, or not positive on a log axis: one line naming the call
 // ("g_hline_2D: a value is not finite", "...: a value has no logarithm on

@@ -127,6 +127,7 @@ void g_vspan_2D(double x0, double x1) { span("g_vspan_2D", 0, x0, x1); }
 
 void g_annotate_2D(double x, double y, double text_x, double text_y, const char* format, ...) {
     static constexpr const char* CALL = "g_annotate_2D";
+    const sketra::G_LABEL_MATH math;  // the text reads $...$ as math
     if (!g_check_scale_2D(CALL)) return;
     if (format == nullptr) {
         report(CALL, "the text is null");

@@ -317,6 +317,7 @@ bool choose_offset(Axis& a, double lo, double hi, const std::vector<double>& sho
     char base[LABEL_SIZE];
     std::snprintf(base, sizeof base, "%s%s%s", offset < 0 ? "-" : "+", mantissa,
                   exponent != 0 ? TIMES_TEN : "");
+    sketra::use_minus_sign(base, sizeof base);
     a.has_power = true;
     a.power = {};
     set_label(a.power.text, base, exponent, exponent != 0);
