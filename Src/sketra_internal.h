@@ -241,6 +241,21 @@ void g_bind_uniform_block(GLuint program, const char* block_name, GLuint binding
 GLint g_get_shader_int(GLuint shader, GLenum parameter);
 GLint g_get_program_info(GLuint program, GLenum parameter);
 
+// Edges smoothed by pixel coverage (g_smooth_edges): the programs for 2D
+// lines and triangles, and the program of every marker shape but the
+// sphere, used for the new shapes and for smoothed or outlined markers.
+// The first three marker types (square, disc, sphere) keep their own
+// programs (g_marker_programs) otherwise.
+constexpr int G_CLASSIC_MARKER_TYPE_COUNT = 3;
+struct G_MARKER_SHAPE_UNIFORMS {
+    int32_t size_type, shape, smooth_edges, edge_width, edge_color;
+};
+extern uint32_t g_smooth_line_program;
+extern uint32_t g_smooth_triangle_program;
+extern uint32_t g_marker_shape_program;
+extern int32_t g_smooth_line_stipple_location;
+extern G_MARKER_SHAPE_UNIFORMS g_marker_shape_uniforms;
+
 // ======================================================================
 // g_scale: scale ids, screens and 3D definitions
 // ======================================================================
@@ -346,10 +361,9 @@ struct FT_FaceRec_;
 
 namespace sketra {
 
-// Marker types (square, disc, sphere): a marker's style is its type plus
-// G_MARKER_TYPE_COUNT times its size type, as the marker programs are
-// indexed.
-constexpr int G_MARKER_TYPE_COUNT = 3;
+// Marker types (G_MARKER_SQUARE .. G_MARKER_STAR): a marker's style is its
+// type plus G_MARKER_TYPE_COUNT times its size type.
+constexpr int G_MARKER_TYPE_COUNT = 9;
 
 enum class G_COMMAND_KIND : uint8_t {
     CLEAR,    // the whole drawable takes `color`; what was drawn is gone
@@ -394,6 +408,9 @@ struct G_FRAME_COMMAND {
     const G_COLOR* colors;
     const float* sizes;
     const float* phases;
+    // MARKERS: the outline (width in window units, 0: none)
+    float edge_width;
+    G_COLOR edge_color;
     // LIT
     const G_VERTEX* vertices;
     // VIEW, LIGHTS
@@ -429,6 +446,10 @@ void stream_lights(const G_LIGHTS_BLOCK& lights);
 void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_COLOR& color,
                 float size, int32_t style, const G_COLOR* colors, const float* sizes,
                 const float* phases);
+// A run of MARKERS with their outline.
+void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
+                    int32_t style, const G_COLOR* colors, const float* sizes, float edge_width,
+                    const G_COLOR& edge_color);
 void stream_lit(const G_VERTEX* vertices);
 void stream_glyph(FT_FaceRec_* face, uint32_t code, double x, double y, double degrees,
                   const G_COLOR& color);
@@ -476,6 +497,13 @@ void g_vertex_buffer_append(const G_VERTEX* vertex);
 // keeps its pattern.
 void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase = nullptr);
 void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes);
+// Edges smoothed by pixel coverage (g_smooth_edges) and the outline of
+// filled markers (g_marker_edge): like the stipple, properties of whole
+// batches, so a change first draws what is queued.
+extern bool g_current_smooth_edges;
+extern float g_current_marker_edge_width;
+extern G_COLOR g_current_marker_edge_color;
+void g_set_marker_edge(float width, const G_COLOR& color);
 void g_vertex_buffer_flush();
 // Registers the batches' work on scale events (g_scale): everything queued
 // is drawn, and the next emission chooses its program afresh.

@@ -103,6 +103,22 @@ void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_C
     frame_stream_send(c);
 }
 
+void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
+                    int32_t style, const G_COLOR* colors, const float* sizes, float edge_width,
+                    const G_COLOR& edge_color) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::MARKERS);
+    c.points = points;
+    c.n = n;
+    c.color = color;
+    c.size = size;
+    c.style = style;
+    c.colors = colors;
+    c.sizes = sizes;
+    c.edge_width = edge_width;
+    c.edge_color = edge_color;
+    frame_stream_send(c);
+}
+
 void stream_lit(const G_VERTEX* vertices) {
     G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::LIT);
     c.vertices = vertices;

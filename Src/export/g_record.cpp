@@ -147,6 +147,8 @@ void take_markers(const G_FRAME_COMMAND& c) {
         G_RECORD_ITEM& item = new_item(G_RECORD_KIND::MARKER, c.style);
         set_vertex(item.v[0], c.points[k], c.sizes != nullptr ? c.sizes[k] : c.size,
                    c.colors != nullptr ? c.colors[k] : c.color);
+        // The outline rides in the second vertex: its width and colour.
+        set_vertex(item.v[1], c.points[k], c.edge_width, c.edge_color);
     }
 }
 
