@@ -21,6 +21,7 @@ constexpr int DISC = 1, SOLID = 0, DOTTED = 1;
 
 int main() {
     g_init("Log-log plot", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_def_scale_2D(PLOT, X_DECADE_MIN, X_DECADE_MAX, Y_DECADE_MIN, Y_DECADE_MAX, 100, 50, 650, 470);
     g_log_axes(PLOT, 1, 1);
 

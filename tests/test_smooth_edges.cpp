@@ -375,6 +375,27 @@ TEST_F(SmoothEdges, SharedEdgesShowNoSeam) {
     EXPECT_NEAR(total(ink), 200.0 * 160.0, 0.01 * 200.0 * 160.0);
 }
 
+// A mesh of 40,000 triangles, more than one batch holds, drawn smoothed in
+// one colour: no pixel inside it is lighter, where two batches meet too.
+TEST_F(SmoothEdges, MeshLongerThanABatchShowsNoSeam) {
+    select_scale(Axis::Y_DOWN);
+    g_smooth_edges(1);
+    g_area_color(0, 0, 0, 1);
+    const int columns = 200, rows = 100;
+    const double x0 = 100.25, y0 = 100.25, w = 3.0, h = 2.5;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const double x = x0 + i * w, y = y0 + j * h;
+            g_triangle_2D(0, 1, x, y, x + w, y, x + w, y + h);
+            g_triangle_2D(0, 1, x, y, x + w, y + h, x, y + h);
+        }
+    g_vertex_buffer_flush();
+    const Ink ink = read_ink(102, 102, 596, 246);
+    for (int y = 102; y < 348; ++y)
+        for (int x = 102; x < 698; ++x)
+            ASSERT_GT(ink.at(x, y), 0.99) << "seam at (" << x << ", " << y << ")";
+}
+
 // ------------------------------------------------------------ polylines
 
 // A translucent polyline of width 8 with sharp and gentle turns: no pixel

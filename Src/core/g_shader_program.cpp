@@ -480,10 +480,13 @@ void main() {
 )";
 
 // 2D triangles: every edge not shared with another triangle of the batch
-// moves one pixel outwards (its normal's w is 1 when shared), the corners
-// moving to where the moved edges meet, no further than MITER_LIMIT. The
-// fragment gets its signed distance to each edge line; shared edges stay
-// hard and exact, so the triangles of a mesh still tile without seams.
+// moves one pixel outwards, the corners moving to where the moved edges
+// meet, no further than MITER_LIMIT. The fragment gets its signed distance
+// to each edge line; shared edges stay hard and exact, so the triangles of
+// a mesh still tile without seams. The first corner's normal w marks its
+// edge: 0 smoothed, 1 shared within the batch, 2 shared with a triangle of
+// the batch drawn before, whose smoothed edge this one covers by moving
+// half a pixel outwards, hard.
 const char* const SMOOTH_TRIANGLE_VERTEX_SOURCE = G_GLSL_VERSION G_MATRICES_DECLARATION R"(
 layout(location = 0) in vec3 in_position;
 layout(location = 1) in vec4 in_color;
@@ -527,9 +530,10 @@ void main() {
     for (int i = 0; i < 3; ++i) {
         vec2 e = p[(i + 1) % 3] - p[i];
         normal[i] = s * normalize(vec2(-e.y, e.x));  // inwards
-        offset[i] = Input[i].shared_edge > 0.5 ? 0.0 : FRINGE;
+        float mark = Input[i].shared_edge;
+        offset[i] = mark > 1.5 ? 0.5 * FRINGE : (mark > 0.5 ? 0.0 : FRINGE);
     }
-    vec3 smoothed = vec3(offset[0], offset[1], offset[2]) / FRINGE;
+    vec3 smoothed = vec3(equal(vec3(offset[0], offset[1], offset[2]), vec3(FRINGE)));
     for (int j = 0; j < 3; ++j) {
         // Corner j joins edge j - 1 (ending there) and edge j (starting).
         vec2 a = normal[(j + 2) % 3];

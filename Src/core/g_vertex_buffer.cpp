@@ -111,8 +111,10 @@ struct G_VERTEX_BUFFER_STATE {
     // program, chosen when points mode began (as the marker programs are).
     int32_t points_shape = 0;
     int32_t points_size_type = 0;
-    // The corners' edges of the triangle batch, sorted to find shared ones.
+    // The corners' edges of the triangle batch, sorted to find shared ones,
+    // and those of the batch drawn before it since the mapping changed.
     std::vector<G_EDGE_KEY> edges;
+    std::vector<G_EDGE_KEY> previous_edges;
 };
 
 G_VERTEX_BUFFER_STATE VERTEX_BUFFER;
@@ -140,9 +142,11 @@ uint64_t point_bits(const G_VECTOR& p) {
     return (static_cast<uint64_t>(x) << 32) | y;
 }
 
-// Marks (normal w = 1 at its first corner) every edge that two triangles of
-// the batch share, so that the smoothed triangle program leaves it hard:
-// a mesh's inner edges then tile exactly instead of showing seams.
+// Marks (normal w at its first corner) every edge that two triangles of the
+// batch share (1), so that the smoothed triangle program leaves it hard: a
+// mesh's inner edges then tile exactly instead of showing seams. An edge
+// shared with the batch drawn before (a mesh longer than a batch) is
+// marked 2: it covers that batch's smoothed edge instead.
 void mark_shared_edges(G_VERTEX* vertices, uint32_t length) {
     std::vector<G_EDGE_KEY>& edges = VERTEX_BUFFER.edges;
     edges.clear();
@@ -154,18 +158,26 @@ void mark_shared_edges(G_VERTEX* vertices, uint32_t length) {
         }
     }
     std::sort(edges.begin(), edges.end());
-    for (size_t k = 0; k + 1 < edges.size(); ++k) {
-        if (edges[k].a != edges[k + 1].a || edges[k].b != edges[k + 1].b) continue;
-        vertices[edges[k].vertex].normal[3] = 1.0f;
-        vertices[edges[k + 1].vertex].normal[3] = 1.0f;
+    const std::vector<G_EDGE_KEY>& before = VERTEX_BUFFER.previous_edges;
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const bool with_next =
+            k + 1 < edges.size() && edges[k].a == edges[k + 1].a && edges[k].b == edges[k + 1].b;
+        const bool with_previous =
+            k > 0 && edges[k].a == edges[k - 1].a && edges[k].b == edges[k - 1].b;
+        if (with_next || with_previous) {
+            vertices[edges[k].vertex].normal[3] = 1.0f;
+        } else if (!before.empty() && std::binary_search(before.begin(), before.end(), edges[k])) {
+            vertices[edges[k].vertex].normal[3] = 2.0f;
+        }
     }
+    std::swap(VERTEX_BUFFER.edges, VERTEX_BUFFER.previous_edges);
 }
 
 // The normal of a smoothed 2D segment from p0 to p1: whether it continues
 // the last segment (w) and where that one started (y, z). Updates the
 // last segment.
 void join_segment(const G_VECTOR& p0, const G_VECTOR& p1, float* normal) {
-    normal[1] = normal[2] = normal[3] = 0.0f;
+    normal[1] = normal[2] = normal[3] = 2.0f;
     if (p0.x == p1.x && p0.y == p1.y) return;
     if (VERTEX_BUFFER.line_end_valid && p0.x == VERTEX_BUFFER.line_end.x &&
         p0.y == VERTEX_BUFFER.line_end.y) {
@@ -439,7 +451,7 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
     if (join) join_segment(p0, p1, VERTEX_BUFFER.normal);
     g_emit_vertex(p0);
     g_emit_vertex(p1);
-    if (join) VERTEX_BUFFER.normal[1] = VERTEX_BUFFER.normal[2] = VERTEX_BUFFER.normal[3] = 0.0f;
+    if (join) VERTEX_BUFFER.normal[1] = VERTEX_BUFFER.normal[2] = VERTEX_BUFFER.normal[3] = 2.0f;
     ++g_current_2d_depth;
     if (sketra::frame_stream_listened) {
         const G_VECTOR points[2] = {p0, p1};
@@ -477,7 +489,7 @@ G_VERTEX_BUFFER& begin_run(G_VERTEX& v, float size, const G_COLOR& color) {
     v.position.z = current_z();
     v.size = size;
     v.color = color;
-    v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 0.0f;
+    v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 2.0f;
     return batch;
 }
 
@@ -581,6 +593,7 @@ namespace {
 void before_mapping_change() {
     VERTEX_BUFFER.line_end_valid = false;
     g_vertex_buffer_flush();
+    VERTEX_BUFFER.previous_edges.clear();
     g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
 }
 
