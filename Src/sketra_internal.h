@@ -411,6 +411,8 @@ struct G_FRAME_COMMAND {
     // MARKERS: the outline (width in window units, 0: none)
     float edge_width;
     G_COLOR edge_color;
+    // MARKERS, LINES, AREAS: edges smoothed by coverage (g_smooth_edges)
+    bool smooth;
     // LIT
     const G_VERTEX* vertices;
     // VIEW, LIGHTS
@@ -804,6 +806,7 @@ struct G_FRAME_RECORD {
     std::vector<G_RECORD_ITEM> items;
     std::vector<G_RECORD_GLYPH> glyphs;
     std::vector<G_RECORD_IMAGE> images;
+    bool smooth = false;  // something was drawn with smoothed edges
 };
 
 extern G_FRAME_RECORD record;

@@ -8,9 +8,11 @@
 //    /usr/bin/python3; its start and imports are not counted), target 0.5.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <random>
 #include <string>
 
+#include "sketra_internal.h"
 #include "suites.h"
 
 namespace bench {

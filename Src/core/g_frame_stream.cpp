@@ -100,6 +100,7 @@ void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_C
     c.colors = colors;
     c.sizes = sizes;
     c.phases = phases;
+    c.smooth = g_current_smooth_edges;
     frame_stream_send(c);
 }
 
@@ -116,6 +117,7 @@ void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, floa
     c.sizes = sizes;
     c.edge_width = edge_width;
     c.edge_color = edge_color;
+    c.smooth = g_current_smooth_edges;
     frame_stream_send(c);
 }
 

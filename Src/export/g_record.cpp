@@ -123,6 +123,7 @@ int outline_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to,
 void clear(const G_COLOR& color) {
     record.background = color;
     record.items.clear();
+    record.smooth = false;
     record.glyphs.clear();
     record.images.clear();
 }
@@ -211,6 +212,7 @@ void take_image(const G_FRAME_COMMAND& c) {
 }
 
 void take(const G_FRAME_COMMAND& c) {
+    if (c.smooth) record.smooth = true;
     switch (c.kind) {
         case G_COMMAND_KIND::CLEAR: clear(c.color); break;
         case G_COMMAND_KIND::VIEW: take_view(*c.view); break;

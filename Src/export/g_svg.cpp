@@ -821,7 +821,8 @@ std::string build_svg() {
         width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n");
     w.out.append("<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" +
                  hex(record.background) + "\"/>\n");
-    w.crisp = g_antialiasing_level == 0;
+    // Crisp like a screen without multisampling, unless edges were smoothed.
+    w.crisp = g_antialiasing_level == 0 && !record.smooth;
     w.out.append("<g stroke-width=\"");
     append_number(w.out, SEAM_WIDTH);
     w.out.append("\" stroke-linejoin=\"round\"");
