@@ -248,13 +248,13 @@ GLint g_get_program_info(GLuint program, GLenum parameter);
 // programs (g_marker_programs) otherwise.
 constexpr int G_CLASSIC_MARKER_TYPE_COUNT = 3;
 struct G_MARKER_SHAPE_UNIFORMS {
-    int32_t size_type, shape, smooth_edges, edge_width, edge_color;
+    int32_t size_type, smooth_edges, edge_width, edge_color;
 };
 extern uint32_t g_smooth_line_program;
 extern uint32_t g_smooth_triangle_program;
-extern uint32_t g_marker_shape_program;
+extern uint32_t g_marker_shape_programs[];  // one per marker type
 extern int32_t g_smooth_line_stipple_location;
-extern G_MARKER_SHAPE_UNIFORMS g_marker_shape_uniforms;
+extern G_MARKER_SHAPE_UNIFORMS g_marker_shape_uniforms[];
 
 // ======================================================================
 // g_scale: scale ids, screens and 3D definitions

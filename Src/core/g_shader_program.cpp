@@ -11,6 +11,7 @@
 // Sections: shader sources, module state, helpers, start-up, run-time services.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "sketra_internal.h"
 
@@ -313,7 +314,8 @@ void main() {
 
 // ---------------------------------------------------------------------
 // Coverage-smoothed programs (g_smooth_edges). Each works in drawable
-// pixels: a geometry stage widens its primitive by a fringe of one pixel
+// pixels: a geometry stage widens its primitive by a fringe of half a pixel
+// (the filter's reach: a pixel centre farther out is not covered at all)
 // and hands the fragment its position relative to the shape, whose signed
 // distance sd gives the covered share of the pixel as clamp(0.5 - sd), the
 // shape seen through a one-pixel box filter. A pixel's ink then integrates
@@ -346,7 +348,7 @@ void main() {
 }
 )";
 
-// The quad reaches one pixel beyond the stroke on every side, and at a
+// The quad reaches half a pixel beyond the stroke on every side, and at a
 // joint back over the previous segment's end by the half-width, where the
 // round join lies. The fragment's position travels in the segment's own
 // frame: along it from its start, across it from its centre line.
@@ -369,7 +371,7 @@ out GS_TO_FS {
     flat float half_width;
     flat vec3 previous;
 } Output;
-const float FRINGE = 1.0;
+const float FRINGE = 0.5;
 const int SOLID = 255;
 void main() {
     vec2 px = 0.5 * screen_scale / abs(pixel_scale * vec2(proj[0][0], proj[1][1]));
@@ -480,7 +482,7 @@ void main() {
 )";
 
 // 2D triangles: every edge not shared with another triangle of the batch
-// moves one pixel outwards, the corners moving to where the moved edges
+// moves half a pixel outwards, the corners moving to where the moved edges
 // meet, no further than MITER_LIMIT. The fragment gets its signed distance
 // to each edge line; shared edges stay hard and exact, so the triangles of
 // a mesh still tile without seams. The first corner's normal w marks its
@@ -512,9 +514,12 @@ in VS_TO_GS {
 out GS_TO_FS {
     vec4 color;
     noperspective vec3 inside;
-    flat vec3 smoothed;
 } Output;
-const float FRINGE = 1.0;
+const float FRINGE = 0.5;
+// The distance a hard edge passes on: far enough inside that its pixels
+// are whole (the rasteriser cuts the triangle there).
+const float HARD = 1e4;
+const float COVER = 0.5;  // how far an edge covering an earlier smoothed one moves
 const float MITER_LIMIT = 8.0;
 void main() {
     vec2 px = 0.5 * screen_scale / abs(pixel_scale * vec2(proj[0][0], proj[1][1]));
@@ -527,13 +532,14 @@ void main() {
     float s = sign(area);
     vec2 normal[3];
     float offset[3];
+    bool smoothed[3];
     for (int i = 0; i < 3; ++i) {
         vec2 e = p[(i + 1) % 3] - p[i];
         normal[i] = s * normalize(vec2(-e.y, e.x));  // inwards
         float mark = Input[i].shared_edge;
-        offset[i] = mark > 1.5 ? 0.5 * FRINGE : (mark > 0.5 ? 0.0 : FRINGE);
+        offset[i] = mark > 1.5 ? COVER : (mark > 0.5 ? 0.0 : FRINGE);
+        smoothed[i] = mark < 0.5;
     }
-    vec3 smoothed = vec3(equal(vec3(offset[0], offset[1], offset[2]), vec3(FRINGE)));
     for (int j = 0; j < 3; ++j) {
         // Corner j joins edge j - 1 (ending there) and edge j (starting).
         vec2 a = normal[(j + 2) % 3];
@@ -546,9 +552,8 @@ void main() {
         float reach = length(delta);
         if (reach > MITER_LIMIT) delta *= MITER_LIMIT / reach;
         vec2 q = p[j] + delta;
-        for (int i = 0; i < 3; ++i) Output.inside[i] = dot(normal[i], q - p[i]);
+        for (int i = 0; i < 3; ++i) Output.inside[i] = smoothed[i] ? dot(normal[i], q - p[i]) : HARD;
         Output.color = Input[j].color;
-        Output.smoothed = smoothed;
         // An unmoved corner keeps its exact position, so that a shared edge
         // is rasterised alike by both its triangles.
         if (delta == vec2(0.0))
@@ -565,11 +570,10 @@ const char* const SMOOTH_TRIANGLE_FRAGMENT_SOURCE = G_GLSL_VERSION R"(
 in GS_TO_FS {
     vec4 color;
     noperspective vec3 inside;
-    flat vec3 smoothed;
 } Input;
 out vec4 out_color;
 void main() {
-    vec3 edge = mix(vec3(1.0), clamp(0.5 + Input.inside, 0.0, 1.0), Input.smoothed);
+    vec3 edge = clamp(0.5 + Input.inside, 0.0, 1.0);
     float cover = edge.x * edge.y * edge.z;
     if (cover <= 0.0) discard;
     out_color = vec4(Input.color.rgb, Input.color.a * cover);
@@ -591,7 +595,7 @@ out VS_TO_FS {
     flat float radius;
     flat float sprite;
 } Output;
-const float FRINGE = 1.0;
+const float FRINGE = 0.5;
 void main() {
     vec4 view_pos = view * vec4(in_position.xyz, 1.0);
     gl_Position = proj * view_pos;
@@ -609,8 +613,9 @@ void main() {
 }
 )";
 
-const char* const MARKER_SHAPE_FRAGMENT_SOURCE = G_GLSL_VERSION G_MATRICES_DECLARATION R"(
-uniform int shape;
+// Compiled once per shape with SHAPE defined to its marker type, so that a
+// marker's fragments run only its own shape's distance.
+const char* const MARKER_SHAPE_FRAGMENT_BODY = G_MATRICES_DECLARATION R"(
 uniform int smooth_edges;
 uniform float edge_width;
 uniform vec4 edge_color;
@@ -642,30 +647,34 @@ float polygon(vec2 p, vec2 v[10], int n) {
 }
 // Drawable pixels from the centre, y down; r is half the marker's width.
 float shape_distance(vec2 p, float r) {
+#if SHAPE == 0
+    return box(p, vec2(r));
+#elif SHAPE == 3 || SHAPE == 4
     vec2 v[10];
-    if (shape == 0) return box(p, vec2(r));
-    if (shape == 3 || shape == 4) {
-        float up = shape == 3 ? 1.0 : -1.0;
-        v[0] = vec2(0.0, -r * up);
-        v[1] = vec2(r, r * up);
-        v[2] = vec2(-r, r * up);
-        return polygon(p, v, 3);
+    float up = SHAPE == 3 ? 1.0 : -1.0;
+    v[0] = vec2(0.0, -r * up);
+    v[1] = vec2(r, r * up);
+    v[2] = vec2(-r, r * up);
+    return polygon(p, v, 3);
+#elif SHAPE == 5
+    return (abs(p.x) + abs(p.y) - r) * 0.70710678;
+#elif SHAPE == 6 || SHAPE == 7
+#if SHAPE == 7
+    p = vec2(p.x + p.y, p.y - p.x) * 0.70710678;
+#endif
+    float arm = r / 3.0;
+    return min(box(p, vec2(r, arm)), box(p, vec2(arm, r)));
+#elif SHAPE == 8
+    vec2 v[10];
+    for (int k = 0; k < 10; ++k) {
+        float angle = 3.14159265 * float(k) / 5.0;
+        float reach = (k % 2 == 0) ? r : r * INNER_STAR;
+        v[k] = reach * vec2(sin(angle), -cos(angle));
     }
-    if (shape == 5) return (abs(p.x) + abs(p.y) - r) * 0.70710678;
-    if (shape == 6 || shape == 7) {
-        if (shape == 7) p = vec2(p.x + p.y, p.y - p.x) * 0.70710678;
-        float arm = r / 3.0;
-        return min(box(p, vec2(r, arm)), box(p, vec2(arm, r)));
-    }
-    if (shape == 8) {
-        for (int k = 0; k < 10; ++k) {
-            float angle = 3.14159265 * float(k) / 5.0;
-            float reach = (k % 2 == 0) ? r : r * INNER_STAR;
-            v[k] = reach * vec2(sin(angle), -cos(angle));
-        }
-        return polygon(p, v, 10);
-    }
+    return polygon(p, v, 10);
+#else
     return length(p) - r;
+#endif
 }
 void main() {
     vec2 p = (gl_PointCoord - 0.5) * Input.sprite;
@@ -730,9 +739,9 @@ int32_t g_texture_color_location;
 uint32_t g_uniforms[2];
 uint32_t g_smooth_line_program;
 uint32_t g_smooth_triangle_program;
-uint32_t g_marker_shape_program;
+uint32_t g_marker_shape_programs[sketra::G_MARKER_TYPE_COUNT];
 int32_t g_smooth_line_stipple_location;
-G_MARKER_SHAPE_UNIFORMS g_marker_shape_uniforms;
+G_MARKER_SHAPE_UNIFORMS g_marker_shape_uniforms[sketra::G_MARKER_TYPE_COUNT];
 
 // ======================================================================
 // Helpers
@@ -863,15 +872,20 @@ void g_shader_program_init() {
     g_smooth_triangle_program = create_program_with_geometry(
         SMOOTH_TRIANGLE_VERTEX_SOURCE, SMOOTH_TRIANGLE_GEOMETRY_SOURCE,
         SMOOTH_TRIANGLE_FRAGMENT_SOURCE);
-    g_marker_shape_program =
-        g_create_program(MARKER_SHAPE_VERTEX_SOURCE, MARKER_SHAPE_FRAGMENT_SOURCE);
-    g_bind_uniform_block(g_marker_shape_program, MATRICES_BLOCK_NAME, G_MATRICES_BINDING);
-    G_MARKER_SHAPE_UNIFORMS& u = g_marker_shape_uniforms;
-    u.size_type = glGetUniformLocation(g_marker_shape_program, "size_type");
-    u.shape = glGetUniformLocation(g_marker_shape_program, "shape");
-    u.smooth_edges = glGetUniformLocation(g_marker_shape_program, "smooth_edges");
-    u.edge_width = glGetUniformLocation(g_marker_shape_program, "edge_width");
-    u.edge_color = glGetUniformLocation(g_marker_shape_program, "edge_color");
+    const GLuint shape_vertex = g_create_shader(GL_VERTEX_SHADER, MARKER_SHAPE_VERTEX_SOURCE);
+    for (int shape = 0; shape < sketra::G_MARKER_TYPE_COUNT; ++shape) {
+        const std::string source = std::string("#version 330 core\n#define SHAPE ") +
+                                   std::to_string(shape) + "\n" + MARKER_SHAPE_FRAGMENT_BODY;
+        const GLuint program =
+            g_create_program(shape_vertex, g_create_shader(GL_FRAGMENT_SHADER, source.c_str()));
+        g_bind_uniform_block(program, MATRICES_BLOCK_NAME, G_MATRICES_BINDING);
+        g_marker_shape_programs[shape] = program;
+        G_MARKER_SHAPE_UNIFORMS& u = g_marker_shape_uniforms[shape];
+        u.size_type = glGetUniformLocation(program, "size_type");
+        u.smooth_edges = glGetUniformLocation(program, "smooth_edges");
+        u.edge_width = glGetUniformLocation(program, "edge_width");
+        u.edge_color = glGetUniformLocation(program, "edge_color");
+    }
 }
 
 // ======================================================================

@@ -107,12 +107,12 @@ struct G_VERTEX_BUFFER_STATE {
     // changed: a smoothed segment that starts at its end fills the joint.
     bool line_end_valid = false;
     G_VECTOR line_start{}, line_end{};
-    // The shape and size type of the points batch when it uses the shape
+    // The shape and size type of the points batch when it uses a shape
     // program, chosen when points mode began (as the marker programs are).
     int32_t points_shape = 0;
     int32_t points_size_type = 0;
     // The corners' edges of the triangle batch, sorted to find shared ones,
-    // and those of the batch drawn before it since the mapping changed.
+    // and those of the batch that drew itself full just before it.
     std::vector<G_EDGE_KEY> edges;
     std::vector<G_EDGE_KEY> previous_edges;
 };
@@ -177,7 +177,7 @@ void mark_shared_edges(G_VERTEX* vertices, uint32_t length) {
 // the last segment (w) and where that one started (y, z). Updates the
 // last segment.
 void join_segment(const G_VECTOR& p0, const G_VECTOR& p1, float* normal) {
-    normal[1] = normal[2] = normal[3] = 2.0f;
+    normal[1] = normal[2] = normal[3] = 0.0f;
     if (p0.x == p1.x && p0.y == p1.y) return;
     if (VERTEX_BUFFER.line_end_valid && p0.x == VERTEX_BUFFER.line_end.x &&
         p0.y == VERTEX_BUFFER.line_end.y) {
@@ -206,6 +206,8 @@ void flush_all() {
     g_vertex_buffer_triangles.flush();
     g_vertex_buffer_lines.flush();
     g_vertex_buffer_points.flush();
+    // Only a mesh that fills a batch goes on in the next one.
+    VERTEX_BUFFER.previous_edges.clear();
     g_current_2d_depth = 0;
     if (g_current_scale_ptr != nullptr && !g_current_scale_ptr->is_3D) {
         G_SCREEN box = g_current_scale_ptr->viewport();
@@ -283,9 +285,9 @@ void G_VERTEX_BUFFER::flush() {
                                                      : g_line_stipple_location,
                     g_current_line_stipple);
     if (program == g_smooth_triangle_program) mark_shared_edges(buffer, length);
-    if (program == g_marker_shape_program) {
-        const G_MARKER_SHAPE_UNIFORMS& u = g_marker_shape_uniforms;
-        glUniform1i(u.shape, VERTEX_BUFFER.points_shape);
+    if (mode == G_PRIMITIVE_MODE::POINTS &&
+        program == g_marker_shape_programs[VERTEX_BUFFER.points_shape]) {
+        const G_MARKER_SHAPE_UNIFORMS& u = g_marker_shape_uniforms[VERTEX_BUFFER.points_shape];
         glUniform1i(u.size_type, VERTEX_BUFFER.points_size_type);
         glUniform1i(u.smooth_edges, g_current_smooth_edges ? 1 : 0);
         glUniform1f(u.edge_width, g_current_marker_edge_width);
@@ -316,7 +318,7 @@ void g_prepare_points() {
     if (shaped) {
         VERTEX_BUFFER.points_shape = type;
         VERTEX_BUFFER.points_size_type = g_current_marker_size_type;
-        g_vertex_buffer_points.program = g_marker_shape_program;
+        g_vertex_buffer_points.program = g_marker_shape_programs[type];
         return;
     }
     g_vertex_buffer_points.program =
@@ -451,7 +453,7 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
     if (join) join_segment(p0, p1, VERTEX_BUFFER.normal);
     g_emit_vertex(p0);
     g_emit_vertex(p1);
-    if (join) VERTEX_BUFFER.normal[1] = VERTEX_BUFFER.normal[2] = VERTEX_BUFFER.normal[3] = 2.0f;
+    if (join) VERTEX_BUFFER.normal[1] = VERTEX_BUFFER.normal[2] = VERTEX_BUFFER.normal[3] = 0.0f;
     ++g_current_2d_depth;
     if (sketra::frame_stream_listened) {
         const G_VECTOR points[2] = {p0, p1};
@@ -489,7 +491,7 @@ G_VERTEX_BUFFER& begin_run(G_VERTEX& v, float size, const G_COLOR& color) {
     v.position.z = current_z();
     v.size = size;
     v.color = color;
-    v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 2.0f;
+    v.normal[0] = v.normal[1] = v.normal[2] = v.normal[3] = 0.0f;
     return batch;
 }
 
@@ -593,7 +595,6 @@ namespace {
 void before_mapping_change() {
     VERTEX_BUFFER.line_end_valid = false;
     g_vertex_buffer_flush();
-    VERTEX_BUFFER.previous_edges.clear();
     g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
 }
 
