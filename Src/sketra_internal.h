@@ -444,14 +444,14 @@ void stream_clear(const G_COLOR& color);
 void stream_view(const G_FRAME_VIEW& view);
 void stream_lights(const G_LIGHTS_BLOCK& lights);
 // A run of MARKERS, LINES or AREAS; `colors`, `sizes` (markers) and
-// `phases` (lines) may be null.
+// `phases` (lines) may be null; `smooth`: drawn with smoothed edges.
 void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_COLOR& color,
                 float size, int32_t style, const G_COLOR* colors, const float* sizes,
-                const float* phases);
+                const float* phases, bool smooth = false);
 // A run of MARKERS with their outline.
 void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
                     int32_t style, const G_COLOR* colors, const float* sizes, float edge_width,
-                    const G_COLOR& edge_color);
+                    const G_COLOR& edge_color, bool smooth);
 void stream_lit(const G_VERTEX* vertices);
 void stream_glyph(FT_FaceRec_* face, uint32_t code, double x, double y, double degrees,
                   const G_COLOR& color);

@@ -5,7 +5,8 @@
 //  - a scatter of 1,000,000 discs 3 window units wide with axes, smoothed,
 //    against matplotlib drawing the same figure (800 x 600 pixels, discs
 //    3 pixels wide without edges, Agg, Figure.canvas.draw timed inside
-//    /usr/bin/python3; its start and imports are not counted), target 0.5.
+//    /usr/bin/python3; its start and imports are not counted), target 0.5,
+//    and against the same scatter with whole pixels.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -107,8 +108,8 @@ Sample dashed_line(const Data& d, bool smooth) {
     });
 }
 
-void scatter_frame(const Data& d) {
-    g_smooth_edges(1);
+void scatter_frame(const Data& d, bool smooth) {
+    g_smooth_edges(smooth ? 1 : 0);
     g_cls();
     g_sel_scale(PLOT);
     g_marker_type(G_MARKER_DISC);
@@ -118,10 +119,10 @@ void scatter_frame(const Data& d) {
     end_frame();
 }
 
-Sample scatter_frames(const Data& d) {
-    scatter_frame(d);
-    return time_units(FRAMES, 1e3, [&d] {
-        for (int i = 0; i < FRAMES; ++i) scatter_frame(d);
+Sample scatter_frames(const Data& d, bool smooth) {
+    scatter_frame(d, smooth);
+    return time_units(FRAMES, 1e3, [&d, smooth] {
+        for (int i = 0; i < FRAMES; ++i) scatter_frame(d, smooth);
     });
 }
 
@@ -186,13 +187,17 @@ std::vector<Result> smooth_suite(int rounds) {
                   "the same, whole pixels"}});
     const Data cloud = uniform_cloud(SCATTER_POINTS);
     run(cloud, {{"scatter, 1,000,000 discs of 3 units, with axes: smoothed", "ms/frame",
-                 [&cloud] { return scatter_frames(cloud); },
+                 [&cloud] { return scatter_frames(cloud, true); },
                  [] {
                      Sample s;
                      s.value = matplotlib_scatter_ms(SCATTER_POINTS);
                      return s;
                  },
-                 0.5, "matplotlib (Agg) drawing the same figure"}});
+                 0.5, "matplotlib (Agg) drawing the same figure"},
+                {"scatter, 1,000,000 discs of 3 units, with axes: smoothed", "ms/frame",
+                 [&cloud] { return scatter_frames(cloud, true); },
+                 [&cloud] { return scatter_frames(cloud, false); }, 0.0,
+                 "the same, whole pixels"}});
     g_smooth_edges(0);
     return results;
 }

@@ -418,14 +418,15 @@ void send_run(G_PRIMITIVE_MODE mode, const G_VECTOR* points, size_t n,
         const bool edged = g_current_marker_type != G_MARKER_SPHERE;
         sketra::stream_markers(points, n, *target.color, *target.size, style, colors, sizes,
                                edged ? g_current_marker_edge_width : 0.0f,
-                               g_current_marker_edge_color);
+                               g_current_marker_edge_color, g_current_smooth_edges);
         return;
     }
     if (mode == G_PRIMITIVE_MODE::LINES) {
         kind = sketra::G_COMMAND_KIND::LINES;
         style = g_current_line_stipple;
     }
-    sketra::stream_run(kind, points, n, *target.color, *target.size, style, colors, sizes, phases);
+    sketra::stream_run(kind, points, n, *target.color, *target.size, style, colors, sizes, phases,
+                       g_current_smooth_edges);
 }
 
 // A stipple period is 32 window units; the line program's pattern
