@@ -7,9 +7,9 @@
 //    3 pixels wide without edges, Agg, Figure.canvas.draw timed inside
 //    /usr/bin/python3; its start and imports are not counted), target 0.5,
 //    and against the same scatter with whole pixels.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <random>
 #include <string>
 
@@ -181,23 +181,23 @@ std::vector<Result> smooth_suite(int rounds) {
                 [&line] { return line_frames(line, true); },
                 [&line] { return line_frames(line, false); }, 1.15, "the same, whole pixels"}});
     const Data dashed = random_walk(DASHED_POINTS);
-    run(dashed, {{"dashed line, width 3, 100,000 points: smoothed", "ns/segment",
-                  [&dashed] { return dashed_line(dashed, true); },
-                  [&dashed] { return dashed_line(dashed, false); }, 1.5,
-                  "the same, whole pixels"}});
+    run(dashed,
+        {{"dashed line, width 3, 100,000 points: smoothed", "ns/segment",
+          [&dashed] { return dashed_line(dashed, true); },
+          [&dashed] { return dashed_line(dashed, false); }, 1.5, "the same, whole pixels"}});
     const Data cloud = uniform_cloud(SCATTER_POINTS);
-    run(cloud, {{"scatter, 1,000,000 discs of 3 units, with axes: smoothed", "ms/frame",
-                 [&cloud] { return scatter_frames(cloud, true); },
-                 [] {
-                     Sample s;
-                     s.value = matplotlib_scatter_ms(SCATTER_POINTS);
-                     return s;
-                 },
-                 0.5, "matplotlib (Agg) drawing the same figure"},
-                {"scatter, 1,000,000 discs of 3 units, with axes: smoothed", "ms/frame",
-                 [&cloud] { return scatter_frames(cloud, true); },
-                 [&cloud] { return scatter_frames(cloud, false); }, 0.0,
-                 "the same, whole pixels"}});
+    run(cloud,
+        {{"scatter, 1,000,000 discs of 3 units, with axes: smoothed", "ms/frame",
+          [&cloud] { return scatter_frames(cloud, true); },
+          [] {
+              Sample s;
+              s.value = matplotlib_scatter_ms(SCATTER_POINTS);
+              return s;
+          },
+          0.5, "matplotlib (Agg) drawing the same figure"},
+         {"scatter, 1,000,000 discs of 3 units, with axes: smoothed", "ms/frame",
+          [&cloud] { return scatter_frames(cloud, true); },
+          [&cloud] { return scatter_frames(cloud, false); }, 0.0, "the same, whole pixels"}});
     g_smooth_edges(0);
     return results;
 }

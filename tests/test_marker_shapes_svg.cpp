@@ -55,9 +55,9 @@ void draw_shapes() {
     g_marker_color(0.9f, 0.4f, 0.1f, 1);
     g_marker_edge(3, 0, 0, 1, 1);
     int k = 0;
-    for (const int type : {G_MARKER_SQUARE, G_MARKER_DISC, G_MARKER_TRIANGLE_UP,
-                           G_MARKER_TRIANGLE_DOWN, G_MARKER_DIAMOND, G_MARKER_PLUS, G_MARKER_CROSS,
-                           G_MARKER_STAR}) {
+    for (const int type :
+         {G_MARKER_SQUARE, G_MARKER_DISC, G_MARKER_TRIANGLE_UP, G_MARKER_TRIANGLE_DOWN,
+          G_MARKER_DIAMOND, G_MARKER_PLUS, G_MARKER_CROSS, G_MARKER_STAR}) {
         g_marker_type(type);
         g_marker_2D(60.0 + 80.0 * k++, 300.3);
     }

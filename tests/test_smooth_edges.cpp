@@ -92,8 +92,8 @@ struct SlantCase {
 // columns have pixels the line covers only in part.
 TEST_F(SmoothEdges, SlantedLineInkFollowsTheTrueCentreLine) {
     const SlantCase cases[] = {
-        {"width 1, y down", 1.0, Axis::Y_DOWN, 1}, {"width 3, y down", 3.0, Axis::Y_DOWN, 1},
-        {"width 1, y up", 1.0, Axis::Y_UP, 1},     {"width 2, y up", 2.0, Axis::Y_UP, 1},
+        {"width 1, y down", 1.0, Axis::Y_DOWN, 1},     {"width 3, y down", 3.0, Axis::Y_DOWN, 1},
+        {"width 1, y up", 1.0, Axis::Y_UP, 1},         {"width 2, y up", 2.0, Axis::Y_UP, 1},
         {"width 1.5, factor 2", 1.5, Axis::Y_DOWN, 2},
     };
     const double angle = 16.0 * PI / 180.0;
@@ -249,10 +249,10 @@ TEST_F(SmoothEdges, SmoothedShapesHoldTheirArea) {
         double area_per_w2;
     };
     const double star = 10 * 0.5 * 0.25 * 0.381966 * std::sin(PI / 5);
-    const Shape shapes[] = {{G_MARKER_SQUARE, 1.0},        {G_MARKER_DISC, PI / 4},
-                            {G_MARKER_TRIANGLE_UP, 0.5},   {G_MARKER_TRIANGLE_DOWN, 0.5},
-                            {G_MARKER_DIAMOND, 0.5},       {G_MARKER_PLUS, 5.0 / 9.0},
-                            {G_MARKER_CROSS, 5.0 / 9.0},   {G_MARKER_STAR, star}};
+    const Shape shapes[] = {{G_MARKER_SQUARE, 1.0},      {G_MARKER_DISC, PI / 4},
+                            {G_MARKER_TRIANGLE_UP, 0.5}, {G_MARKER_TRIANGLE_DOWN, 0.5},
+                            {G_MARKER_DIAMOND, 0.5},     {G_MARKER_PLUS, 5.0 / 9.0},
+                            {G_MARKER_CROSS, 5.0 / 9.0}, {G_MARKER_STAR, star}};
     select_scale(Axis::Y_DOWN);
     g_smooth_edges(1);
     g_marker_color(0, 0, 0, 1);

@@ -865,13 +865,12 @@ void g_shader_program_init() {
     g_texture_sampler_location = glGetUniformLocation(g_texture_program, "tex");
     g_texture_color_location = glGetUniformLocation(g_texture_program, "color");
 
-    g_smooth_line_program =
-        create_program_with_geometry(SMOOTH_LINE_VERTEX_SOURCE, SMOOTH_LINE_GEOMETRY_SOURCE,
-                                     SMOOTH_LINE_FRAGMENT_SOURCE);
+    g_smooth_line_program = create_program_with_geometry(
+        SMOOTH_LINE_VERTEX_SOURCE, SMOOTH_LINE_GEOMETRY_SOURCE, SMOOTH_LINE_FRAGMENT_SOURCE);
     g_smooth_line_stipple_location = glGetUniformLocation(g_smooth_line_program, "stipple");
-    g_smooth_triangle_program = create_program_with_geometry(
-        SMOOTH_TRIANGLE_VERTEX_SOURCE, SMOOTH_TRIANGLE_GEOMETRY_SOURCE,
-        SMOOTH_TRIANGLE_FRAGMENT_SOURCE);
+    g_smooth_triangle_program =
+        create_program_with_geometry(SMOOTH_TRIANGLE_VERTEX_SOURCE, SMOOTH_TRIANGLE_GEOMETRY_SOURCE,
+                                     SMOOTH_TRIANGLE_FRAGMENT_SOURCE);
     const GLuint shape_vertex = g_create_shader(GL_VERTEX_SHADER, MARKER_SHAPE_VERTEX_SOURCE);
     for (int shape = 0; shape < sketra::G_MARKER_TYPE_COUNT; ++shape) {
         const std::string source = std::string("#version 330 core\n#define SHAPE ") +

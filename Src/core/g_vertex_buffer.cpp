@@ -312,9 +312,9 @@ void g_prepare_points() {
     }
     // Shapes beyond the first three, and smoothed or outlined markers, are
     // signed-distance shapes of the shape program; spheres never are.
-    const bool shaped = type >= G_CLASSIC_MARKER_TYPE_COUNT ||
-                        (type != G_MARKER_SPHERE &&
-                         (g_current_smooth_edges || g_current_marker_edge_width > 0.0f));
+    const bool shaped =
+        type >= G_CLASSIC_MARKER_TYPE_COUNT ||
+        (type != G_MARKER_SPHERE && (g_current_smooth_edges || g_current_marker_edge_width > 0.0f));
     if (shaped) {
         VERTEX_BUFFER.points_shape = type;
         VERTEX_BUFFER.points_size_type = g_current_marker_size_type;

@@ -339,8 +339,8 @@ private:
 };
 
 // Opaque square markers of one colour and a whole number of pixels across,
-// neither smoothed nor outlined, cover exactly the pixels an earlier marker on the same pixels covered:
-// such a marker changes nothing and is left out. Which pixels a marker
+// neither smoothed nor outlined, cover exactly the pixels an earlier marker
+// on the same pixels covered: such a marker changes nothing and is left out. Which pixels a marker
 // covers is decided only where no pixel centre lies within
 // COVER_MARGIN_PIXELS of its square's edge (the GL snaps positions to a
 // sub-pixel grid); a marker near that edge is always drawn. While the frame

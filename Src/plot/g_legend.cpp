@@ -34,7 +34,8 @@ struct Entry {
     float size = 0.0f;      // marker size
     int32_t type = 0;       // marker type
     int32_t size_type = 0;  // marker size type
-    float edge_width = 0.0f;  // marker outline
+    // The marker's outline.
+    float edge_width = 0.0f;
     G_COLOR edge_color = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
