@@ -889,6 +889,11 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
         colors[k] = g_colormap(map, 0.5 * (sorted[k] + sorted[k + 1]), low, high);
 
     const G_COLOR saved = g_current_area_color;
+    // NOTE: neighbouring pieces do not always share their corners bit for
+    // bit, so smoothed edges would show as seams between them: the bands
+    // are drawn with whole pixels.
+    const bool smooth = g_current_smooth_edges;
+    g_smooth_edges(0);
     g_begin_triangles();
     std::vector<G_VECTOR> mapped;
     sketra::contour_band_pieces(
@@ -904,4 +909,5 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
                 g_emit_triangle(mapped[0], mapped[k], mapped[k + 1]);
         });
     g_current_area_color = saved;
+    g_smooth_edges(smooth ? 1 : 0);
 }
