@@ -161,9 +161,37 @@ void g_marker_color(float r, float g, float b, float a);
 void g_marker_color_s(G_COLOR color);
 void g_marker_size(float size);      // diameter in window units
 void g_marker_radius(float radius);  // radius in eye-space units (a 2D scale's own units)
-void g_marker_type(int type);        // 0 square, 1 disc, 2 sphere (3D only)
+void g_marker_type(int type);        // G_MARKER_SQUARE .. G_MARKER_STAR (below)
 void g_def_marker(int id, float r, float g, float b, float a, float size, int type);
 void g_sel_marker(int id);
+
+// Marker shapes for g_marker_type. Every shape but the sphere fills the
+// marker's width; the triangles point up or down, the plus and cross have
+// arms a third of the width thick, the star has five points.
+enum {
+    G_MARKER_SQUARE = 0,
+    G_MARKER_DISC = 1,
+    G_MARKER_SPHERE = 2,  // 3D scales only
+    G_MARKER_TRIANGLE_UP = 3,
+    G_MARKER_TRIANGLE_DOWN = 4,
+    G_MARKER_DIAMOND = 5,
+    G_MARKER_PLUS = 6,
+    G_MARKER_CROSS = 7,
+    G_MARKER_STAR = 8
+};
+void g_marker_edge(float width, float r, float g, float b, float a);  // outline of filled markers,
+                                                                      // centred on the shape's
+                                                                      // border (window units; 0:
+                                                                      // none; not on spheres)
+
+// Edges smoothed by pixel coverage: each pixel an edge crosses takes the
+// share of it the shape covers, for 2D lines of any width and stipple (thin
+// lines fade instead of vanishing, joints neither gap nor blend twice),
+// markers of every shape but the sphere at sub-pixel positions, and 2D
+// triangles (edges shared by two triangles drawn together stay hard, so a
+// mesh shows no seams). Text keeps its own smoothing; 3D lines, triangles
+// and spheres are drawn as before. Off at start-up.
+void g_smooth_edges(int flag);  // non-zero: edges smoothed by pixel coverage from now on; 0: whole pixels
 
 // ======================================================================
 // 7. Markers, pen polylines, 2D triangles and the scale frame

@@ -242,6 +242,21 @@ void g_bind_uniform_block(GLuint program, const char* block_name, GLuint binding
 GLint g_get_shader_int(GLuint shader, GLenum parameter);
 GLint g_get_program_info(GLuint program, GLenum parameter);
 
+// Edges smoothed by pixel coverage (g_smooth_edges): the programs for 2D
+// lines and triangles, and the program of every marker shape but the
+// sphere, used for the new shapes and for smoothed or outlined markers.
+// The first three marker types (square, disc, sphere) keep their own
+// programs (g_marker_programs) otherwise.
+constexpr int G_CLASSIC_MARKER_TYPE_COUNT = 3;
+struct G_MARKER_SHAPE_UNIFORMS {
+    int32_t size_type, smooth_edges, edge_width, edge_color;
+};
+extern uint32_t g_smooth_line_program;
+extern uint32_t g_smooth_triangle_program;
+extern uint32_t g_marker_shape_programs[];  // one per marker type
+extern int32_t g_smooth_line_stipple_location;
+extern G_MARKER_SHAPE_UNIFORMS g_marker_shape_uniforms[];
+
 // ======================================================================
 // g_scale: scale ids, screens and 3D definitions
 // ======================================================================
@@ -378,10 +393,9 @@ struct FT_FaceRec_;
 
 namespace sketra {
 
-// Marker types (square, disc, sphere): a marker's style is its type plus
-// G_MARKER_TYPE_COUNT times its size type, as the marker programs are
-// indexed.
-constexpr int G_MARKER_TYPE_COUNT = 3;
+// Marker types (G_MARKER_SQUARE .. G_MARKER_STAR): a marker's style is its
+// type plus G_MARKER_TYPE_COUNT times its size type.
+constexpr int G_MARKER_TYPE_COUNT = 9;
 
 enum class G_COMMAND_KIND : uint8_t {
     CLEAR,    // the whole drawable takes `color`; what was drawn is gone
@@ -429,6 +443,11 @@ struct G_FRAME_COMMAND {
     const G_COLOR* colors;
     const float* sizes;
     const float* phases;
+    // MARKERS: the outline (width in window units, 0: none)
+    float edge_width;
+    G_COLOR edge_color;
+    // MARKERS, LINES, AREAS: edges smoothed by coverage (g_smooth_edges)
+    bool smooth;
     // LIT
     const G_VERTEX* vertices;
     // VIEW, LIGHTS
@@ -466,10 +485,14 @@ void stream_clear(const G_COLOR& color);
 void stream_view(const G_FRAME_VIEW& view);
 void stream_lights(const G_LIGHTS_BLOCK& lights);
 // A run of MARKERS, LINES or AREAS; `colors`, `sizes` (markers) and
-// `phases` (lines) may be null.
+// `phases` (lines) may be null; `smooth`: drawn with smoothed edges.
 void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_COLOR& color,
                 float size, int32_t style, const G_COLOR* colors, const float* sizes,
-                const float* phases);
+                const float* phases, bool smooth = false);
+// A run of MARKERS with their outline.
+void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
+                    int32_t style, const G_COLOR* colors, const float* sizes, float edge_width,
+                    const G_COLOR& edge_color, bool smooth);
 void stream_lit(const G_VERTEX* vertices);
 void stream_glyph(FT_FaceRec_* face, uint32_t code, uint32_t glyph, double x, double y,
                   double degrees, const G_COLOR& color);
@@ -519,6 +542,13 @@ void g_vertex_buffer_append(const G_VERTEX* vertex);
 // keeps its pattern.
 void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase = nullptr);
 void g_emit_markers(const G_VECTOR* points, size_t n, const G_COLOR* colors, const float* sizes);
+// Edges smoothed by pixel coverage (g_smooth_edges) and the outline of
+// filled markers (g_marker_edge): like the stipple, properties of whole
+// batches, so a change first draws what is queued.
+extern bool g_current_smooth_edges;
+extern float g_current_marker_edge_width;
+extern G_COLOR g_current_marker_edge_color;
+void g_set_marker_edge(float width, const G_COLOR& color);
 void g_vertex_buffer_flush();
 // Registers the batches' work on scale events (g_scale): everything queued
 // is drawn, and the next emission chooses its program afresh.
@@ -906,6 +936,7 @@ struct G_FRAME_RECORD {
     std::vector<G_RECORD_ITEM> items;
     std::vector<G_RECORD_GLYPH> glyphs;
     std::vector<G_RECORD_IMAGE> images;
+    bool smooth = false;  // something was drawn with smoothed edges
 };
 
 extern G_FRAME_RECORD record;

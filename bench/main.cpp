@@ -5,7 +5,7 @@
 //   sketra_bench --soak FRAMES
 //   sketra_bench --gl-info
 //
-// Suites: step, frame, primitives, transparent, axes, image, items, contour (all by
+// Suites: step, frame, primitives, transparent, axes, image, items, contour, smooth (all by
 // default). The table goes to standard output (and to FILE with --table);
 // progress goes to standard error.
 #include <cstdio>
@@ -37,12 +37,13 @@ const Suite SUITES[] = {
     {"image", bench::image_suite},
     {"items", bench::items_suite},
     {"contour", bench::contour_suite},
+    {"smooth", bench::smooth_suite},
 };
 
 int usage() {
     std::fputs(
         "usage: sketra_bench [--rounds N] [--suite "
-        "step|frame|primitives|transparent|axes|image|items|contour]... "
+        "step|frame|primitives|transparent|axes|image|items|contour|smooth]... "
         "[--table FILE]\n"
         "       sketra_bench --soak FRAMES\n"
         "       sketra_bench --gl-info\n",

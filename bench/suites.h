@@ -40,6 +40,10 @@ std::vector<Result> items_suite(int rounds);
 // same polylines, and the simulator's frame with its fronts.
 std::vector<Result> contour_suite(int rounds);
 
+// Edges smoothed by coverage: a long line and a dashed line against the same
+// with whole pixels, and a smoothed scatter against matplotlib's.
+std::vector<Result> smooth_suite(int rounds);
+
 // Starts the library the way the simulator does (800 x 600 window).
 void start_like_the_simulator();
 

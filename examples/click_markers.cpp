@@ -39,6 +39,7 @@ bool inside_box(int wx, int wy) {
 
 int main() {
     g_init("Click markers", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_def_scale_2D(PLOT, DATA_MIN, DATA_MAX, DATA_MIN, DATA_MAX, BOX_X, BOX_Y, BOX_WIDTH,
                    BOX_HEIGHT);
     std::vector<Point> points;

@@ -40,6 +40,7 @@ std::vector<float> sample() {
 
 int main() {
     g_init("Contour lines", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     const std::vector<float> z = sample();
     const double positive[] = {0.2, 0.4, 0.6, 0.8, 1.0};
     const double negative[] = {-0.8, -0.6, -0.4, -0.2};

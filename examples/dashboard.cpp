@@ -38,6 +38,7 @@ void frame_axes(const char* x_label, const char* y_label, const char* title) {
 
 int main() {
     g_init("Dashboard", 900, 680);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_window_resizable(1);
     // The rectangles given here are the layout's to change.
     g_def_scale_2D(LINES, 0, 1, 0, 1, 0, 0, 1, 1);

@@ -36,6 +36,7 @@ std::vector<float> sample() {
 
 int main() {
     g_init("Filled contours", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     const std::vector<float> z = sample();
     double levels[LEVELS];
     const double low = -0.5, high = 1.5;

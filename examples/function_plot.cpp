@@ -44,6 +44,7 @@ void plot_curve(double (*f)(double), int steps) {
 
 int main() {
     g_init("Function plot", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_def_scale_2D(PLOT, T_MIN, T_MAX, Y_MIN, Y_MAX, 90, 50, 670, 470);
 
     g_def_line(GRID_LINE, 0.6f, 0.6f, 0.6f, 1, 1, DOTTED);

@@ -42,6 +42,7 @@ std::vector<float> mandelbrot() {
 
 int main() {
     g_init("Heat map", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     const std::vector<float> field = mandelbrot();
     g_def_scale_2D(PLOT, RE_MIN, RE_MAX, IM_MIN, IM_MAX, 60, 40, 520, 520);
     g_image_smooth(1);

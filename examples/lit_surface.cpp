@@ -58,6 +58,7 @@ bool is_down(int key) {
 
 int main() {
     g_init("Lit surface", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     // Data box [-π, π]² × [-1, 1], shown in a frame box half as tall as wide.
     g_def_scale_3D(SURFACE, -XY_MAX, XY_MAX, -XY_MAX, XY_MAX, -1, 1, -1, 1, -1, 1, -0.5, 0.5, 0, 0,
                    800, 600);

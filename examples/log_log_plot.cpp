@@ -21,6 +21,7 @@ constexpr int DISC = 1, SOLID = 0, DOTTED = 1;
 
 int main() {
     g_init("Log-log plot", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     // A log axis' bounds are values: 10^X_DECADE_MIN .. 10^X_DECADE_MAX.
     g_def_scale_2D(PLOT, std::pow(10.0, X_DECADE_MIN), std::pow(10.0, X_DECADE_MAX),
                    std::pow(10.0, Y_DECADE_MIN), std::pow(10.0, Y_DECADE_MAX), 100, 50, 650, 470);

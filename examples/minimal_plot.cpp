@@ -8,6 +8,7 @@
 int main() {
     const double pi = std::acos(-1.0);
     g_init("Minimal plot", 640, 480);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     // Scale 0: x from 0 to 2π, y from -1.2 to 1.2, shown in the window
     // rectangle at (40, 40) of 560 x 400 window units.
     g_def_scale_2D(0, 0, 2 * pi, -1.2, 1.2, 40, 40, 560, 400);

@@ -13,6 +13,7 @@ int main() {
     options.contour_level = 0.0;
     g_enable_highdpi();
     g_init("Morfen Simulator", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     morfen_define_plot_scale();
     static MorfenApp app(options);
     return app.run();

@@ -61,6 +61,7 @@ void draw_box() {
 
 int main() {
     g_init("Particle cloud", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     // The data box is its own frame box: one unit is one unit on every axis.
     g_def_scale_3D_fix(CLOUD, -BOX, BOX, -BOX, BOX, -BOX, BOX, 0, 0, 800, 600);
     const std::vector<Particle> cloud = make_cloud();

@@ -20,6 +20,7 @@ double curve(double x) { return std::sin(x) * std::cos(0.31 * x) + 0.2 * std::si
 
 int main() {
     g_init("Pointer readout", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_def_scale_2D(PLOT, X_MIN, X_MAX, Y_MIN, Y_MAX, 40, 60, 540, 480);
 
     for (;;) {

@@ -136,6 +136,7 @@ int main() {
     const int highest_bin = *std::max_element(counts.begin(), counts.end());
 
     g_init("Several scales", 1000, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_def_scale_2D(SERIES, 0, T_MAX, -22, 22, 80, 70, 430, 180);
     g_def_scale_2D(HISTOGRAM, 0, Z_MAX, 0, highest_bin * 1.1, 80, 350, 430, 180);
     g_def_scale_3D(ATTRACTOR, -22, 22, -30, 30, 0, Z_MAX, -1, 1, -1, 1, -1, 1, 560, 60, 420, 500);

@@ -24,6 +24,7 @@ constexpr int AUTOMATIC_BINS = 0;
 
 int main() {
     g_init("Statistics figure", 1000, 500);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_def_scale_2D(HISTOGRAM, -4, 4, 0, 550, 70, 50, 380, 380);
     g_def_scale_2D(GROUPS, 0, DAYS, 0, 12, 560, 50, 400, 380);
 

@@ -43,6 +43,7 @@ bool is_down(int key) {
 
 int main() {
     g_init("Surface coloured by height", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_def_scale_3D(SURFACE, -XY, XY, -XY, XY, Z_MIN, Z_MAX, -1, 1, -1, 1, -0.4, 0.4, 0, 20, 640,
                    560);
     g_init_light_core(1, 0, 1, 1, 0.5f);

@@ -130,6 +130,7 @@ void draw_figure() {
 
 int main(int argc, char** argv) {
     g_init("SVG figure", 900, 450);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_scr_color(1, 1, 1);
     g_def_scale_2D(PLOT, -0.6, 6.2, -1.3, 1.3, 50, 50, 400, 360);
     g_def_scale_3D(SURFACE, -2, 2, -2, 2, -0.6, 0.6, -1, 1, -1, 1, -0.4, 0.4, 480, 50, 400, 380);

@@ -18,6 +18,7 @@ constexpr int POINTS = 10000000;
 
 int main() {
     g_init("Ten million points", 900, 560);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     std::vector<double> x(POINTS), y(POINTS);
     // Uniform steps from a small xorshift generator: ten million of them
     // take a few tens of milliseconds.

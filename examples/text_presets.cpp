@@ -29,6 +29,7 @@ bool readable(const std::string& path) {
 
 int main() {
     g_init("Text presets", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
 
     const char* home = std::getenv("HOME");
     const std::string sans = std::string(home != nullptr ? home : "") + DEFAULT_FONT;

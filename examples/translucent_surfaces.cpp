@@ -83,6 +83,7 @@ void draw_box() {
 int main() {
     // Transparency on, default background, default buffer capacities (0).
     g_init_core("Translucent surfaces", 800, 600, 0, 60, TRANSPARENT, 0.95f, 0.95f, 0.95f, 0, 0);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     g_def_scale_3D_fix(SCENE, -1, 1, -1, 1, -1, 1, 0, 0, 800, 600);
     g_init_light_core(1, -1, 0.5f, 1, 0.4f);
 

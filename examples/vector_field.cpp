@@ -44,6 +44,7 @@ void sample(int n, std::vector<float>& u, std::vector<float>& v, std::vector<flo
 
 int main() {
     g_init("Vector field", 800, 600);
+    g_smooth_edges(1);  // edges smoothed by pixel coverage
     std::vector<float> cu, cv, fu, fv, speed;
     sample(20, cu, cv, nullptr);
     sample(100, fu, fv, &speed);

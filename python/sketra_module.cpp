@@ -356,6 +356,7 @@ void bind_lifecycle(py::module_& m) {
         [](const char* title, int width, int height, bool headless, bool keep_frames) {
             start(headless, keep_frames);
             open_library([&] { g_init(title, width, height); });
+            g_smooth_edges(1);  // figures from Python are smoothed unless asked otherwise
         },
         "Opens the window and its OpenGL context. headless=True (or SKETRA_HEADLESS=1) draws "
         "offscreen; keep_frames=True keeps each presented frame for frame_pixels.",
@@ -378,6 +379,7 @@ void bind_lifecycle(py::module_& m) {
                 g_init_core(title, width, height, x, y, transparent, r, g, b,
                             temporary_triangle_buffer_size, triangle_buffer_size);
             });
+            g_smooth_edges(1);
         },
         "init with the window position, transparency, background and triangle buffer sizes "
         "(title None: a hidden window).",
@@ -600,11 +602,28 @@ void bind_attributes(py::module_& m) {
     def(m, "marker_color_s", &g_marker_color_s, "marker_color from a COLOR.", py::arg("color"));
     def(m, "marker_size", &g_marker_size, "Marker size in window units.", py::arg("size"));
     def(m, "marker_radius", &g_marker_radius, "Marker radius in data units.", py::arg("radius"));
-    def(m, "marker_type", &g_marker_type, "0 square, 1 disc, 2 sphere (3D).", py::arg("type"));
+    def(m, "marker_type", &g_marker_type, "MARKER_SQUARE .. MARKER_STAR (MARKER_SPHERE: 3D).",
+        py::arg("type"));
     def(m, "def_marker", &g_def_marker, "Stores marker attributes in preset slot id.",
         py::arg("id"), py::arg("r"), py::arg("g"), py::arg("b"), py::arg("a"), py::arg("size"),
         py::arg("type"));
     def(m, "sel_marker", &g_sel_marker, "Makes marker preset id current.", py::arg("id"));
+    m.attr("MARKER_SQUARE") = static_cast<int>(G_MARKER_SQUARE);
+    m.attr("MARKER_DISC") = static_cast<int>(G_MARKER_DISC);
+    m.attr("MARKER_SPHERE") = static_cast<int>(G_MARKER_SPHERE);
+    m.attr("MARKER_TRIANGLE_UP") = static_cast<int>(G_MARKER_TRIANGLE_UP);
+    m.attr("MARKER_TRIANGLE_DOWN") = static_cast<int>(G_MARKER_TRIANGLE_DOWN);
+    m.attr("MARKER_DIAMOND") = static_cast<int>(G_MARKER_DIAMOND);
+    m.attr("MARKER_PLUS") = static_cast<int>(G_MARKER_PLUS);
+    m.attr("MARKER_CROSS") = static_cast<int>(G_MARKER_CROSS);
+    m.attr("MARKER_STAR") = static_cast<int>(G_MARKER_STAR);
+    def(m, "marker_edge", &g_marker_edge,
+        "Outline of filled markers: width in window units (0: none) and colour.",
+        py::arg("width"), py::arg("r"), py::arg("g"), py::arg("b"), py::arg("a"));
+    def(m, "smooth_edges", &g_smooth_edges,
+        "Non-zero: edges smoothed by pixel coverage (on when the module starts a window); 0: "
+        "whole pixels.",
+        py::arg("flag"));
 }
 
 // =========================================================== primitives

@@ -259,7 +259,7 @@ TEST_F(Attributes, LineSlotWithInvalidTypeAppliesColourAndWidthButKeepsTheStippl
 
 TEST_F(Attributes, InvalidMarkerTypeIsReportedAndChangesNothing) {
     g_marker_type(1);
-    for (int type : {3, -1}) {
+    for (int type : {G_MARKER_STAR + 1, -1}) {
         EXPECT_EQ(stdout_of([type] { g_marker_type(type); }), "Invalid marker type.\n")
             << "marker type " << type;
         EXPECT_EQ(g_current_marker_type, 1) << "marker type " << type;
@@ -319,7 +319,7 @@ TEST_F(Attributes, MarkerSlotRoundTripSwitchesBackToWindowUnits) {
 }
 
 TEST_F(Attributes, MarkerSlotWithInvalidTypeAppliesColourAndSizeButKeepsTheType) {
-    g_def_marker(4, 0, 1, 0, 1, 5, 7);
+    g_def_marker(4, 0, 1, 0, 1, 5, G_MARKER_STAR + 1);
     g_marker_radius(0.05f);
     EXPECT_EQ(stdout_of([] { g_sel_marker(4); }), "Invalid marker type.\n");
     EXPECT_TRUE(color_is(g_current_marker_color, {0, 1, 0, 1}));

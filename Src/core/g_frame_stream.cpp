@@ -106,7 +106,7 @@ void stream_lights(const G_LIGHTS_BLOCK& lights) {
 
 void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_COLOR& color,
                 float size, int32_t style, const G_COLOR* colors, const float* sizes,
-                const float* phases) {
+                const float* phases, bool smooth) {
     G_FRAME_COMMAND c = command_of(kind);
     c.points = points;
     c.n = n;
@@ -116,6 +116,24 @@ void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_C
     c.colors = colors;
     c.sizes = sizes;
     c.phases = phases;
+    c.smooth = smooth;
+    frame_stream_send(c);
+}
+
+void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
+                    int32_t style, const G_COLOR* colors, const float* sizes, float edge_width,
+                    const G_COLOR& edge_color, bool smooth) {
+    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::MARKERS);
+    c.points = points;
+    c.n = n;
+    c.color = color;
+    c.size = size;
+    c.style = style;
+    c.colors = colors;
+    c.sizes = sizes;
+    c.edge_width = edge_width;
+    c.edge_color = edge_color;
+    c.smooth = smooth;
     frame_stream_send(c);
 }
 

@@ -4,6 +4,7 @@
 // size, size type and marker type (g_current_marker_color, _size, _size_type,
 // _type, kept with the vertex batches that read them). Offers
 // g_marker_color(_s), g_marker_size, g_marker_radius, g_marker_type,
+// g_marker_edge (the outline, kept with the batches: g_set_marker_edge),
 // g_def_marker and g_sel_marker. Colour and size travel in each vertex; the
 // marker type and size type choose the program of the points batch when
 // points mode is entered (g_vertex_buffer), so a real type change first draws
@@ -49,6 +50,10 @@ void g_marker_type(int type) {
     if (g_primitive_mode == G_PRIMITIVE_MODE::POINTS) {
         g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
     }
+}
+
+void g_marker_edge(float width, float r, float g, float b, float a) {
+    g_set_marker_edge(width, {r, g, b, a});
 }
 
 void g_def_marker(int id, float r, float g, float b, float a, float size, int type) {

@@ -50,6 +50,9 @@ G_COLOR g_current_marker_color = {0.0f, 0.0f, 0.0f, 0.0f};
 float g_current_marker_size = 0.0f;
 int32_t g_current_marker_type = 0;
 int32_t g_current_marker_size_type = 0;
+bool g_current_smooth_edges = false;
+float g_current_marker_edge_width = 0.0f;
+G_COLOR g_current_marker_edge_color = {0.0f, 0.0f, 0.0f, 0.0f};
 
 namespace {
 
@@ -78,6 +81,14 @@ const G_MODE_TARGET mode_targets[] = {
 
 const GLenum gl_primitive[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
 
+// An edge of a queued triangle: its two ends' bits, the smaller first, and
+// the vertex it starts at.
+struct G_EDGE_KEY {
+    uint64_t a, b;
+    uint32_t vertex;
+    bool operator<(const G_EDGE_KEY& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
 // The module's own state (the batches and the current attributes, which
 // other modules read, are the globals above).
 struct G_VERTEX_BUFFER_STATE {
@@ -96,6 +107,21 @@ struct G_VERTEX_BUFFER_STATE {
     int exact_depth = 0;    // begin_exact_data calls not yet ended
     // A stippled polyline's segment coordinates, kept for its stream command.
     std::vector<float> polyline_phases;
+    // The normal that g_emit_vertex gives the next vertices: zero, except
+    // for a smoothed segment that continues a polyline (join_normal).
+    float normal[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The last segment of non-zero length drawn since the mapping last
+    // changed: a smoothed segment that starts at its end fills the joint.
+    bool line_end_valid = false;
+    G_VECTOR line_start{}, line_end{};
+    // The shape and size type of the points batch when it uses a shape
+    // program, chosen when points mode began (as the marker programs are).
+    int32_t points_shape = 0;
+    int32_t points_size_type = 0;
+    // The corners' edges of the triangle batch, sorted to find shared ones,
+    // and those of the batch that drew itself full just before it.
+    std::vector<G_EDGE_KEY> edges;
+    std::vector<G_EDGE_KEY> previous_edges;
 };
 
 G_VERTEX_BUFFER_STATE VERTEX_BUFFER;
@@ -141,6 +167,67 @@ void grow_extent(const G_VECTOR& p) {
     e.y_max = std::fmax(e.y_max, p.y);
 }
 
+uint64_t point_bits(const G_VECTOR& p) {
+    uint32_t x, y;
+    std::memcpy(&x, &p.x, sizeof x);
+    std::memcpy(&y, &p.y, sizeof y);
+    return (static_cast<uint64_t>(x) << 32) | y;
+}
+
+// Marks (normal w at its first corner) every edge that two triangles of the
+// batch share (1), so that the smoothed triangle program leaves it hard: a
+// mesh's inner edges then tile exactly instead of showing seams. An edge
+// shared with the batch drawn before (a mesh longer than a batch) is
+// marked 2: it covers that batch's smoothed edge instead.
+void mark_shared_edges(G_VERTEX* vertices, uint32_t length) {
+    std::vector<G_EDGE_KEY>& edges = VERTEX_BUFFER.edges;
+    edges.clear();
+    for (uint32_t t = 0; t + 2 < length; t += 3) {
+        for (uint32_t i = 0; i < 3; ++i) {
+            const uint64_t p = point_bits(vertices[t + i].position);
+            const uint64_t q = point_bits(vertices[t + (i + 1) % 3].position);
+            edges.push_back({std::min(p, q), std::max(p, q), t + i});
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    const std::vector<G_EDGE_KEY>& before = VERTEX_BUFFER.previous_edges;
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const bool with_next =
+            k + 1 < edges.size() && edges[k].a == edges[k + 1].a && edges[k].b == edges[k + 1].b;
+        const bool with_previous =
+            k > 0 && edges[k].a == edges[k - 1].a && edges[k].b == edges[k - 1].b;
+        if (with_next || with_previous) {
+            vertices[edges[k].vertex].normal[3] = 1.0f;
+        } else if (!before.empty() && std::binary_search(before.begin(), before.end(), edges[k])) {
+            vertices[edges[k].vertex].normal[3] = 2.0f;
+        }
+    }
+    std::swap(VERTEX_BUFFER.edges, VERTEX_BUFFER.previous_edges);
+}
+
+// The normal of a smoothed 2D segment from p0 to p1: whether it continues
+// the last segment (w) and where that one started (y, z). Updates the
+// last segment.
+void join_segment(const G_VECTOR& p0, const G_VECTOR& p1, float* normal) {
+    normal[1] = normal[2] = normal[3] = 0.0f;
+    if (p0.x == p1.x && p0.y == p1.y) return;
+    if (VERTEX_BUFFER.line_end_valid && p0.x == VERTEX_BUFFER.line_end.x &&
+        p0.y == VERTEX_BUFFER.line_end.y) {
+        normal[1] = VERTEX_BUFFER.line_start.x;
+        normal[2] = VERTEX_BUFFER.line_start.y;
+        normal[3] = 1.0f;
+    }
+    VERTEX_BUFFER.line_end_valid = true;
+    VERTEX_BUFFER.line_start = p0;
+    VERTEX_BUFFER.line_end = p1;
+}
+
+// True while the lines batch is drawn by the smoothed line program.
+inline bool joining_lines() {
+    return g_vertex_buffer_lines.program == g_smooth_line_program &&
+           g_primitive_mode == G_PRIMITIVE_MODE::LINES;
+}
+
 const G_MODE_TARGET& target_of(G_PRIMITIVE_MODE mode) {
     return mode_targets[static_cast<int>(mode) + 1];
 }
@@ -151,6 +238,8 @@ void flush_all() {
     g_vertex_buffer_triangles.flush();
     g_vertex_buffer_lines.flush();
     g_vertex_buffer_points.flush();
+    // Only a mesh that fills a batch goes on in the next one.
+    VERTEX_BUFFER.previous_edges.clear();
     g_current_2d_depth = 0;
     if (g_current_scale_ptr != nullptr && !g_current_scale_ptr->is_3D) {
         G_SCREEN box = g_current_scale_ptr->viewport();
@@ -224,7 +313,19 @@ void G_VERTEX_BUFFER::flush() {
     }
     g_use_program(program);
     if (mode == G_PRIMITIVE_MODE::LINES)
-        glUniform1i(g_line_stipple_location, g_current_line_stipple);
+        glUniform1i(program == g_smooth_line_program ? g_smooth_line_stipple_location
+                                                     : g_line_stipple_location,
+                    g_current_line_stipple);
+    if (program == g_smooth_triangle_program) mark_shared_edges(buffer, length);
+    if (mode == G_PRIMITIVE_MODE::POINTS &&
+        program == g_marker_shape_programs[VERTEX_BUFFER.points_shape]) {
+        const G_MARKER_SHAPE_UNIFORMS& u = g_marker_shape_uniforms[VERTEX_BUFFER.points_shape];
+        glUniform1i(u.size_type, VERTEX_BUFFER.points_size_type);
+        glUniform1i(u.smooth_edges, g_current_smooth_edges ? 1 : 0);
+        glUniform1f(u.edge_width, g_current_marker_edge_width);
+        const G_COLOR& e = g_current_marker_edge_color;
+        glUniform4f(u.edge_color, e.r, e.g, e.b, e.a);
+    }
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(G_VERTEX) * length), buffer);
@@ -237,18 +338,59 @@ void G_VERTEX_BUFFER::flush() {
 // ======================================================================
 
 void g_prepare_points() {
-    if (!g_current_scale_ptr->is_3D && g_current_marker_type == 2) {
+    const int32_t type = g_current_marker_type;
+    if (!g_current_scale_ptr->is_3D && type == G_MARKER_SPHERE) {
         g_fail_misuse("Sphere marker cannot be used in 2D");
     }
+    // Shapes beyond the first three, and smoothed or outlined markers, are
+    // signed-distance shapes of the shape program; spheres never are.
+    const bool shaped =
+        type >= G_CLASSIC_MARKER_TYPE_COUNT ||
+        (type != G_MARKER_SPHERE && (g_current_smooth_edges || g_current_marker_edge_width > 0.0f));
+    if (shaped) {
+        VERTEX_BUFFER.points_shape = type;
+        VERTEX_BUFFER.points_size_type = g_current_marker_size_type;
+        g_vertex_buffer_points.program = g_marker_shape_programs[type];
+        return;
+    }
     g_vertex_buffer_points.program =
-        g_marker_programs[g_current_marker_size_type * 3 + g_current_marker_type];
+        g_marker_programs[g_current_marker_size_type * G_CLASSIC_MARKER_TYPE_COUNT + type];
 }
 
-void g_prepare_lines() { g_vertex_buffer_lines.program = g_line_program; }
+// Smoothing applies to 2D drawing (a 2D scale or the window camera).
+void g_prepare_lines() {
+    const bool smooth =
+        g_current_smooth_edges && (!g_current_scale_ptr->is_3D || sketra::window_camera_active);
+    g_vertex_buffer_lines.program = smooth ? g_smooth_line_program : g_line_program;
+}
 
 void g_prepare_triangles() {
     g_vertex_buffer_triangles.program =
-        g_current_scale_ptr->is_3D ? g_lighting_program : g_constant_program;
+        g_current_scale_ptr->is_3D
+            ? g_lighting_program
+            : (g_current_smooth_edges ? g_smooth_triangle_program : g_constant_program);
+}
+
+void g_smooth_edges(int flag) {
+    const bool on = flag != 0;
+    if (on == g_current_smooth_edges) return;
+    // What is queued is drawn as it was asked for; the next primitive
+    // chooses its program again.
+    g_vertex_buffer_flush();
+    g_current_smooth_edges = on;
+    g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
+}
+
+void g_set_marker_edge(float width, const G_COLOR& color) {
+    const G_COLOR& e = g_current_marker_edge_color;
+    if (width == g_current_marker_edge_width && color.r == e.r && color.g == e.g &&
+        color.b == e.b && color.a == e.a)
+        return;
+    g_vertex_buffer_flush();
+    g_current_marker_edge_width = width;
+    g_current_marker_edge_color = color;
+    if (g_primitive_mode == G_PRIMITIVE_MODE::POINTS)
+        g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
 }
 
 void g_set_primitive_mode(G_PRIMITIVE_MODE mode) {
@@ -289,7 +431,7 @@ void g_emit_vertex(const G_VECTOR& v) {
     out.position.z = g_current_scale_ptr->is_3D ? v.z : current_z();
     out.size = *target.size;
     out.color = *target.color;
-    out.normal[0] = out.normal[1] = out.normal[2] = out.normal[3] = 0.0f;
+    std::memcpy(out.normal, VERTEX_BUFFER.normal, sizeof out.normal);
     if (++batch->length == batch->capacity) batch->flush();
 }
 
@@ -304,13 +446,19 @@ void send_run(G_PRIMITIVE_MODE mode, const G_VECTOR* points, size_t n,
     sketra::G_COMMAND_KIND kind = sketra::G_COMMAND_KIND::AREAS;
     int32_t style = 0;
     if (mode == G_PRIMITIVE_MODE::POINTS) {
-        kind = sketra::G_COMMAND_KIND::MARKERS;
         style = g_current_marker_type + sketra::G_MARKER_TYPE_COUNT * g_current_marker_size_type;
-    } else if (mode == G_PRIMITIVE_MODE::LINES) {
+        const bool edged = g_current_marker_type != G_MARKER_SPHERE;
+        sketra::stream_markers(points, n, *target.color, *target.size, style, colors, sizes,
+                               edged ? g_current_marker_edge_width : 0.0f,
+                               g_current_marker_edge_color, g_current_smooth_edges);
+        return;
+    }
+    if (mode == G_PRIMITIVE_MODE::LINES) {
         kind = sketra::G_COMMAND_KIND::LINES;
         style = g_current_line_stipple;
     }
-    sketra::stream_run(kind, points, n, *target.color, *target.size, style, colors, sizes, phases);
+    sketra::stream_run(kind, points, n, *target.color, *target.size, style, colors, sizes, phases,
+                       g_current_smooth_edges);
 }
 
 // A stipple period is 32 window units; the line program's pattern
@@ -334,8 +482,11 @@ void g_emit_line(G_VECTOR p0, G_VECTOR p1) {
         grow_extent(p1);
     }
     keep_depth_in_range();
+    const bool join = joining_lines();
+    if (join) join_segment(p0, p1, VERTEX_BUFFER.normal);
     g_emit_vertex(p0);
     g_emit_vertex(p1);
+    if (join) VERTEX_BUFFER.normal[1] = VERTEX_BUFFER.normal[2] = VERTEX_BUFFER.normal[3] = 0.0f;
     ++g_current_2d_depth;
     if (sketra::frame_stream_listened) {
         const G_VECTOR points[2] = {p0, p1};
@@ -396,7 +547,9 @@ void g_emit_polyline(const G_VECTOR* points, size_t n, double* phase) {
     // The segments' pattern coordinates, for the stream's command.
     const bool send = sketra::frame_stream_listened;
     if (send && stippled) VERTEX_BUFFER.polyline_phases.assign(n - 1, 0.0f);
+    const bool join = joining_lines();
     for (size_t k = 0; k + 1 < n; ++k) {
+        if (join) join_segment(points[k], points[k + 1], v.normal);
         if (stippled) {
             const double dx = static_cast<double>(points[k + 1].x) - points[k].x;
             const double dy = static_cast<double>(points[k + 1].y) - points[k].y;
@@ -473,6 +626,7 @@ namespace {
 // a batch that has just drawn itself full: the next drawing call must still
 // choose its program for the new mapping.
 void before_mapping_change() {
+    VERTEX_BUFFER.line_end_valid = false;
     g_vertex_buffer_flush();
     g_set_primitive_mode(G_PRIMITIVE_MODE::UNDEFINED);
 }

@@ -123,6 +123,7 @@ int outline_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to,
 void clear(const G_COLOR& color) {
     record.background = color;
     record.items.clear();
+    record.smooth = false;
     record.glyphs.clear();
     record.images.clear();
 }
@@ -147,6 +148,8 @@ void take_markers(const G_FRAME_COMMAND& c) {
         G_RECORD_ITEM& item = new_item(G_RECORD_KIND::MARKER, c.style);
         set_vertex(item.v[0], c.points[k], c.sizes != nullptr ? c.sizes[k] : c.size,
                    c.colors != nullptr ? c.colors[k] : c.color);
+        // The outline rides in the second vertex: its width and colour.
+        set_vertex(item.v[1], c.points[k], c.edge_width, c.edge_color);
     }
 }
 
@@ -255,6 +258,7 @@ void take_image(const G_FRAME_COMMAND& c) {
 }
 
 void take(const G_FRAME_COMMAND& c) {
+    if (c.smooth) record.smooth = true;
     switch (c.kind) {
         case G_COMMAND_KIND::CLEAR: clear(c.color); break;
         case G_COMMAND_KIND::VIEW: take_view(*c.view); break;

@@ -45,9 +45,11 @@ using namespace sketra;
 
 constexpr const char* SAVE_SVG_CALLER = "g_save_svg";
 
-constexpr int MARKER_TYPES = 3;
-constexpr int SQUARE = 0;
-constexpr int DISC = 1;
+constexpr int MARKER_TYPES = G_MARKER_TYPE_COUNT;
+// Arms of plus and cross markers are a third of the marker's width thick;
+// a star's inner corners lie at this share of its outer radius.
+constexpr double ARM_SHARE = 1.0 / 3.0;
+constexpr double INNER_STAR = 0.381966;
 constexpr int SIZE_IN_WINDOW_UNITS = 0;
 constexpr int PATTERN_BITS = 8;
 constexpr int PATTERN_MASK = 0xFF;
@@ -452,6 +454,7 @@ struct G_WRITER {
     }
 
     void marker(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item);
+    void marker_outline(const G_VERTEX& edge);
     void line(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item);
     void area(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item);
     void lit(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item);
@@ -488,6 +491,52 @@ int G_WRITER::sphere_gradient(const G_COLOR& color) {
     return id;
 }
 
+// The marker's outline (its record's second vertex: width in window units
+// in `size`, colour), centred on the shape's border like the screen's.
+void G_WRITER::marker_outline(const G_VERTEX& edge) {
+    if (!(edge.size > 0.0f)) return;
+    out.append(" stroke=\"");
+    out.append(hex(edge.color));
+    out.push_back('"');
+    attribute("stroke-width", edge.size * g_screen_scale_factor);
+    if (level(edge.color.a) < 255) attribute("stroke-opacity", edge.color.a);
+}
+
+namespace {
+
+// The corners of a polygonal marker of half-width r around the origin,
+// y down, as the screen's shapes draw them.
+std::vector<std::pair<double, double>> marker_corners(int type, double r) {
+    std::vector<std::pair<double, double>> c;
+    const double a = r * ARM_SHARE;
+    switch (type) {
+        case G_MARKER_TRIANGLE_UP: c = {{0, -r}, {r, r}, {-r, r}}; break;
+        case G_MARKER_TRIANGLE_DOWN: c = {{0, r}, {-r, -r}, {r, -r}}; break;
+        case G_MARKER_DIAMOND: c = {{0, -r}, {r, 0}, {0, r}, {-r, 0}}; break;
+        case G_MARKER_PLUS:
+        case G_MARKER_CROSS:
+            c = {{-a, -r}, {a, -r}, {a, -a}, {r, -a}, {r, a},   {a, a},
+                 {a, r},   {-a, r}, {-a, a}, {-r, a}, {-r, -a}, {-a, -a}};
+            if (type == G_MARKER_CROSS) {
+                // The plus turned by 45 degrees.
+                const double h = std::sqrt(0.5);
+                for (auto& p : c) p = {h * (p.first - p.second), h * (p.first + p.second)};
+            }
+            break;
+        case G_MARKER_STAR:
+            for (int k = 0; k < 10; ++k) {
+                const double angle = M_PI * k / 5.0;
+                const double reach = k % 2 == 0 ? r : r * INNER_STAR;
+                c.push_back({reach * std::sin(angle), -reach * std::cos(angle)});
+            }
+            break;
+        default: break;
+    }
+    return c;
+}
+
+}  // namespace
+
 void G_WRITER::marker(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     const G_VERTEX& vertex = item.v[0];
     const G_PLACE p = place(v, vertex.position);
@@ -501,18 +550,35 @@ void G_WRITER::marker(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     if (!inside_box(guard_box(side * 0.5), p.x, p.y)) return;
     flush_lines();
     const G_COLOR& c = vertex.color;
-    if (type == SQUARE) {
+    if (type == G_MARKER_SQUARE) {
         out.append("<rect");
         attribute("x", p.x - side * 0.5);
         attribute("y", p.y - side * 0.5);
         attribute("width", side);
         attribute("height", side);
         fill(hex(c), c.a);
+        marker_outline(item.v[1]);
+        out.append("/>\n");
+        return;
+    }
+    if (type != G_MARKER_DISC && type != G_MARKER_SPHERE) {
+        out.append("<polygon points=\"");
+        bool first = true;
+        for (const auto& corner : marker_corners(type, side * 0.5)) {
+            if (!first) out.push_back(' ');
+            first = false;
+            append_number(out, p.x + corner.first);
+            out.push_back(',');
+            append_number(out, p.y + corner.second);
+        }
+        out.push_back('"');
+        fill(hex(c), c.a);
+        marker_outline(item.v[1]);
         out.append("/>\n");
         return;
     }
     std::string paint;
-    if (type == DISC) {
+    if (type == G_MARKER_DISC) {
         paint = hex(c);
     } else {
         const int id = sphere_gradient(c);
@@ -525,7 +591,8 @@ void G_WRITER::marker(const G_RECORD_VIEW& v, const G_RECORD_ITEM& item) {
     out.append(" fill=\"");
     out.append(paint);
     out.push_back('"');
-    if (type == DISC && level(c.a) < 255) attribute("fill-opacity", c.a);
+    if (type == G_MARKER_DISC && level(c.a) < 255) attribute("fill-opacity", c.a);
+    if (type == G_MARKER_DISC) marker_outline(item.v[1]);
     out.append("/>\n");
 }
 
@@ -877,7 +944,8 @@ std::string build_svg() {
         width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n");
     w.out.append("<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" +
                  hex(record.background) + "\"/>\n");
-    w.crisp = g_antialiasing_level == 0;
+    // Crisp like a screen without multisampling, unless edges were smoothed.
+    w.crisp = g_antialiasing_level == 0 && !record.smooth;
     w.out.append("<g stroke-width=\"");
     append_number(w.out, SEAM_WIDTH);
     w.out.append("\" stroke-linejoin=\"round\"");

@@ -1150,6 +1150,11 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
         colors[k] = g_colormap(map, 0.5 * (sorted[k] + sorted[k + 1]), low, high);
 
     const G_COLOR saved = g_current_area_color;
+    // NOTE: neighbouring pieces do not always share their corners bit for
+    // bit, so smoothed edges would show as seams between them: the bands
+    // are drawn with whole pixels.
+    const bool smooth = g_current_smooth_edges;
+    g_smooth_edges(0);
     g_begin_triangles();
     std::vector<G_VECTOR> mapped;
     sketra::begin_exact_data();  // the bands fill their field: a fit shows it exactly
@@ -1167,4 +1172,5 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
         });
     sketra::end_exact_data();
     g_current_area_color = saved;
+    g_smooth_edges(smooth ? 1 : 0);
 }

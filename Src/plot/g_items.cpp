@@ -380,9 +380,9 @@ private:
     std::vector<float> sizes_v_;
 };
 
-// Opaque square markers of one colour and a whole number of pixels across
-// cover exactly the pixels an earlier marker on the same pixels covered:
-// such a marker changes nothing and is left out. Which pixels a marker
+// Opaque square markers of one colour and a whole number of pixels across,
+// neither smoothed nor outlined, cover exactly the pixels an earlier marker
+// on the same pixels covered: such a marker changes nothing and is left out. Which pixels a marker
 // covers is decided only where no pixel centre lies within
 // COVER_MARGIN_PIXELS of its square's edge (the GL snaps positions to a
 // sub-pixel grid); a marker near that edge is always drawn. While the frame
@@ -398,6 +398,7 @@ public:
         const double side = static_cast<double>(g_current_marker_size) * g_screen_scale_factor;
         on_ = n >= static_cast<int>(RUN_POINTS) && !sketra::frame_stream_listened &&
               g_current_marker_type == 0 && g_current_marker_size_type == 0 &&
+              !g_current_smooth_edges && !(g_current_marker_edge_width > 0.0f) &&
               g_current_marker_color.a >= 1.0f && side >= 1.0 && side == std::floor(side) &&
               sketra_width > 0 && sketra_height > 0;
         if (!on_) return;

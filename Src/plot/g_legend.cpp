@@ -40,6 +40,9 @@ struct Entry {
     float size = 0.0f;      // marker size
     int32_t type = 0;       // marker type
     int32_t size_type = 0;  // marker size type
+    // The marker's outline.
+    float edge_width = 0.0f;
+    G_COLOR edge_color = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Lengths in window units.
@@ -146,6 +149,7 @@ void marker_sample(const Entry& e, float x, float y) {
     g_marker_color_s(e.color);
     const bool sphere = e.type == SPHERE_MARKER && !g_current_scale_ptr->is_3D;
     set_marker(sphere ? DISC_MARKER : e.type, e.size, e.size_type);
+    g_marker_edge(e.edge_width, e.edge_color.r, e.edge_color.g, e.edge_color.b, e.edge_color.a);
     g_marker_s(at(x, y));
 }
 
@@ -253,6 +257,8 @@ void legend_add(G_LEGEND_STYLE style, const char* name) {
         e.size = g_current_marker_size;
         e.type = g_current_marker_type;
         e.size_type = g_current_marker_size_type;
+        e.edge_width = g_current_marker_edge_width;
+        e.edge_color = g_current_marker_edge_color;
     } else if (style == Kind::AREA || style == Kind::BAR) {
         e.color = g_current_area_color;
     }
@@ -288,6 +294,8 @@ void g_legend(int corner) {
     const float line_size = g_current_line_size, marker_size = g_current_marker_size;
     const int32_t stipple = g_current_line_stipple, marker_type = g_current_marker_type;
     const int32_t marker_size_type = g_current_marker_size_type;
+    const float edge_width = g_current_marker_edge_width;
+    const G_COLOR edge = g_current_marker_edge_color;
     g_text_angle(0.0f);
 
     // One row per entry, as high as the tallest name (or sample).
@@ -396,6 +404,7 @@ void g_legend(int corner) {
     set_line_stipple(stipple);
     g_marker_color_s(marker_color);
     set_marker(marker_type, marker_size, marker_size_type);
+    g_marker_edge(edge_width, edge.r, edge.g, edge.b, edge.a);
     g_area_color_s(area_color);
     if (!LEGEND.in_scale) g_current_scale_ptr->select();
     sketra::resume_data_extent();

@@ -40,6 +40,8 @@ def frame(library):
     sketra.text_size(24)
     sketra.text_angle(0)
     sketra.image_smooth(0)
+    sketra.smooth_edges(1)  # as the module starts
+    sketra.marker_edge(0, 0, 0, 0, 0)
     yield library
     sketra.set_message_handler(None)
 

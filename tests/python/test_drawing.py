@@ -39,6 +39,39 @@ def test_a_square_marker_covers_its_size_around_its_point(frame):
     assert rows.min() >= HEIGHT - 1 - 211 and rows.max() <= HEIGHT - 1 - 189
 
 
+def test_the_module_starts_with_smoothed_edges(frame):
+    # A line 1 unit wide on the boundary between two rows covers half of
+    # each: both rows are half blue, none wholly.
+    sketra.line_color(0, 0, 1, 1)
+    sketra.move_2D(50, 150)
+    sketra.plot_2D(350, 150)
+    pixels = present()
+    half = rgba(0.5, 0.5, 1)
+    assert near(at(pixels, 200, 150), half, 4)
+    assert near(at(pixels, 200, 149), half, 4)
+    sketra.smooth_edges(0)
+    sketra.cls()
+    sketra.move_2D(50, 150)
+    sketra.plot_2D(350, 150)
+    pixels = present()
+    assert count(pixels, BLUE) == 300
+
+
+def test_marker_shapes_and_outline(frame):
+    assert [sketra.MARKER_SQUARE, sketra.MARKER_DISC, sketra.MARKER_SPHERE] == [0, 1, 2]
+    assert sketra.MARKER_TRIANGLE_UP == 3 and sketra.MARKER_STAR == 8
+    sketra.smooth_edges(0)
+    sketra.marker_type(sketra.MARKER_DIAMOND)
+    sketra.marker_size(20)
+    sketra.marker_color(1, 0, 0, 1)
+    sketra.marker_edge(2, 0, 0, 1, 1)
+    sketra.marker_2D(100, 200)
+    pixels = present()
+    assert near(at(pixels, 100, 200), RED)
+    assert near(at(pixels, 100, 209), BLUE)  # the outline across the top corner
+    assert near(at(pixels, 108, 208), WHITE)  # outside a side
+
+
 @pytest.mark.parametrize("x0, y0, x1, y1", [(50, 150, 350, 150), (40, 40, 240, 240)])
 def test_a_polyline_passes_through_its_points(frame, x0, y0, x1, y1):
     sketra.line_color(0, 0, 1, 1)
@@ -185,6 +218,7 @@ def test_a_colour_bar_runs_from_vmin_at_the_bottom_to_vmax_at_the_top(frame):
 
 
 def test_axes_frame_the_scale_rectangle_in_the_line_colour(frame):
+    sketra.smooth_edges(0)  # whole pixels: the frame's exact columns are read
     sketra.def_scale_2D(1, 0, 10, 0, 5, 100, 50, 250, 200)
     sketra.sel_scale(1)
     sketra.line_color(1, 0, 0, 1)

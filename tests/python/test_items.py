@@ -29,6 +29,7 @@ def test_a_million_point_line_covers_its_band_of_rows(frame):
     n = 1_000_000
     x = np.linspace(20, 380, n)
     y = np.where(np.arange(n) % 2 == 0, 100.0, 200.0)
+    sketra.smooth_edges(0)  # whole pixels: the band's rows are read exactly
     sketra.line_color(0, 0, 1, 1)
     sketra.lines_2D(x, y)
     pixels = present()

@@ -77,6 +77,8 @@ void restore_start_up_state() {
     g_line_width(2);
     g_line_type(0);
     g_marker_type(0);
+    g_marker_edge(0, 0, 0, 0, 0);
+    g_smooth_edges(0);
     g_marker_color(1, 0, 0, 1);
     g_line_color(0, 0, 0, 1);
     g_area_color(1, 0, 0, 1);

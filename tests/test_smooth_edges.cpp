@@ -1,0 +1,483 @@
+// Edges smoothed by pixel coverage, measured as ink on a white background:
+// slanted lines (centre and amount of ink per pixel column, partly covered
+// pixels), thin lines (visible with and without smoothing), discs at
+// quarter-pixel positions, filled triangles (ink equal to the area, shared
+// edges without seams), translucent polylines (no darker joints), dash ends;
+// and the marker shapes and outlines at worked pixels.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "sketra_test.h"
+
+using namespace sketra_test;
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+const Rgba WHITE = {255, 255, 255, 255};
+const Rgba RED = rgba(1, 0, 0);
+const Rgba BLUE = rgba(0, 0, 1);
+
+enum class Axis { Y_DOWN, Y_UP };
+
+// Scale 0 over the whole window, one unit per window unit, y down or up.
+void select_scale(Axis axis) {
+    if (axis == Axis::Y_DOWN)
+        g_def_scale_2D(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, 0, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    else
+        g_def_scale_2D(0, 0, WINDOW_WIDTH, 0, WINDOW_HEIGHT, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    g_sel_scale(0);
+}
+
+// The window y (down) of a scale y.
+double window_y(Axis axis, double y) { return axis == Axis::Y_DOWN ? y : WINDOW_HEIGHT - y; }
+
+// Ink of black drawn on white, 0..1 per drawable pixel, over a region.
+struct Ink {
+    int x0, y0, width, height;
+    std::vector<double> v;
+    double at(int x, int y) const { return v[(y - y0) * width + (x - x0)]; }
+};
+
+Ink read_ink(int x0, int y0, int width, int height) {
+    Ink ink{x0, y0, width, height, {}};
+    for (const Rgba& c : drawable_region(x0, y0, width, height))
+        ink.v.push_back(1.0 - (c.r + c.g + c.b) / (3.0 * 255.0));
+    return ink;
+}
+
+double total(const Ink& ink) {
+    double sum = 0;
+    for (double i : ink.v) sum += i;
+    return sum;
+}
+
+// Clears the frame to white, keeping the start-up background as the clear
+// colour (the screen-factor helpers look for it).
+void clear_white() {
+    g_scr_color(1, 1, 1);
+    g_cls();
+    g_scr_color(0.95f, 0.95f, 0.95f);
+}
+
+class SmoothEdges : public SketraTest {
+protected:
+    void SetUp() override {
+        SketraTest::SetUp();
+        clear_white();
+    }
+    void TearDown() override {
+        g_smooth_edges(0);
+        g_marker_edge(0, 0, 0, 0, 0);
+        g_line_width(2);
+        g_line_type(0);
+        g_marker_type(0);
+        set_screen_factor(1);
+    }
+};
+
+// ------------------------------------------------------------ slanted lines
+
+struct SlantCase {
+    const char* name;
+    double width;  // window units
+    Axis axis;
+    int factor;  // drawable pixels per window unit
+};
+
+// A line at 16 degrees: per drawable pixel column, the ink-weighted centre
+// lies on the true centre line (0.08 px on average, 0.25 px at worst), the
+// column holds width / cos(16 degrees) of ink (within 12%), and most
+// columns have pixels the line covers only in part.
+TEST_F(SmoothEdges, SlantedLineInkFollowsTheTrueCentreLine) {
+    const SlantCase cases[] = {
+        {"width 1, y down", 1.0, Axis::Y_DOWN, 1},     {"width 3, y down", 3.0, Axis::Y_DOWN, 1},
+        {"width 1, y up", 1.0, Axis::Y_UP, 1},         {"width 2, y up", 2.0, Axis::Y_UP, 1},
+        {"width 1.5, factor 2", 1.5, Axis::Y_DOWN, 2},
+    };
+    const double angle = 16.0 * PI / 180.0;
+    for (const SlantCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(set_screen_factor(c.factor));
+        clear_white();
+        select_scale(c.axis);
+        g_smooth_edges(1);
+        g_line_color(0, 0, 0, 1);
+        g_line_width(static_cast<float>(c.width));
+        const double x0 = 100.3, y0 = 200.2, x1 = 700.3;
+        const double y1 = y0 + (x1 - x0) * std::tan(angle);
+        g_move_2D(x0, y0);
+        g_plot_2D(x1, y1);
+        g_vertex_buffer_flush();
+        const int f = c.factor;
+        const double wy0 = window_y(c.axis, y0), wy1 = window_y(c.axis, y1);
+        const int top = static_cast<int>(std::min(wy0, wy1) * f) - 10 * f;
+        const int height = static_cast<int>(std::fabs(wy1 - wy0) * f) + 20 * f;
+        const int left = 200 * f, columns = 400 * f;
+        const Ink ink = read_ink(left, top, columns, height);
+        double error_sum = 0, worst = 0;
+        int partial_columns = 0;
+        const double expected = c.width * f / std::cos(angle);
+        for (int i = 0; i < columns; ++i) {
+            const int x = left + i;
+            double sum = 0, moment = 0;
+            bool partial = false;
+            for (int y = top; y < top + height; ++y) {
+                const double k = ink.at(x, y);
+                sum += k;
+                moment += k * (y + 0.5);
+                partial = partial || (k > 0.1 && k < 0.9);
+            }
+            ASSERT_GT(sum, 0.0) << "column " << x;
+            const double cx = (x + 0.5) / f;
+            const double centre = (wy0 + (wy1 - wy0) * (cx - x0) / (x1 - x0)) * f;
+            const double error = std::fabs(moment / sum - centre);
+            error_sum += error;
+            worst = std::max(worst, error);
+            EXPECT_NEAR(sum, expected, 0.12 * expected) << "column " << x;
+            if (partial) ++partial_columns;
+        }
+        EXPECT_LT(error_sum / columns, 0.08);
+        EXPECT_LT(worst, 0.25);
+        EXPECT_GT(partial_columns, columns / 2);
+        g_smooth_edges(0);
+    }
+}
+
+// ------------------------------------------------------------ thin lines
+
+// A line 0.6 window units wide, narrower than a drawable pixel: without
+// smoothing every column holds a pixel of the line's own colour, with
+// smoothing every column holds about 0.6 pixels of ink and no full pixel.
+TEST_F(SmoothEdges, ThinLineStaysVisible) {
+    select_scale(Axis::Y_DOWN);
+    g_line_color(0, 0, 0, 1);
+    g_line_width(0.6f);
+    for (const double y : {100.0, 100.5, 100.25}) {
+        g_move_2D(50, y);
+        g_plot_2D(750, y + 3.3);
+    }
+    g_vertex_buffer_flush();
+    const Ink hard = read_ink(100, 90, 600, 20);
+    for (int x = 100; x < 700; ++x) {
+        int dark = 0;
+        for (int y = 90; y < 110; ++y) dark += hard.at(x, y) > 0.99 ? 1 : 0;
+        ASSERT_GE(dark, 1) << "column " << x << " lost the line";
+    }
+
+    clear_white();
+    g_smooth_edges(1);
+    g_move_2D(50, 100.3);
+    g_plot_2D(750, 103.6);
+    g_vertex_buffer_flush();
+    const Ink soft = read_ink(100, 90, 600, 20);
+    for (int x = 100; x < 700; ++x) {
+        double sum = 0, peak = 0;
+        for (int y = 90; y < 110; ++y) {
+            sum += soft.at(x, y);
+            peak = std::max(peak, soft.at(x, y));
+        }
+        ASSERT_NEAR(sum, 0.6, 0.07) << "column " << x;
+        ASSERT_LT(peak, 0.65) << "column " << x;
+    }
+}
+
+// Without smoothing, a line narrower than a drawable pixel is one drawable
+// pixel wide at either screen factor: exactly one pixel per column.
+TEST_F(SmoothEdges, SubPixelLineIsOneDrawablePixelWide) {
+    at_screen_factors_1_and_2([] {
+        clear_white();
+        select_scale(Axis::Y_DOWN);
+        g_line_color(0, 0, 0, 1);
+        g_line_width(0.3f);
+        g_move_2D(50, 200.5);
+        g_plot_2D(750, 200.5);
+        g_vertex_buffer_flush();
+        const int f = static_cast<int>(g_screen_scale_factor);
+        for (int x = 100 * f; x < 700 * f; x += 7)
+            ASSERT_EQ(count_pixels(x, 190 * f, 1, 20 * f, rgba(0, 0, 0), 2), 1) << "column " << x;
+    });
+}
+
+// ------------------------------------------------------------ markers
+
+// Discs 10 window units wide at x + 0, 0.25, 0.5 and 0.75: the ink's centre
+// lies within 0.05 px of the disc's centre and the ink is pi r^2 within 6%,
+// at screen factors 1 and 2.
+TEST_F(SmoothEdges, DiscsSitAtSubPixelPositions) {
+    at_screen_factors_1_and_2([] {
+        clear_white();
+        select_scale(Axis::Y_UP);
+        g_smooth_edges(1);
+        g_marker_type(G_MARKER_DISC);
+        g_marker_color(0, 0, 0, 1);
+        g_marker_size(10);
+        const double shifts[] = {0.0, 0.25, 0.5, 0.75};
+        for (int k = 0; k < 4; ++k) g_marker_2D(100 + 40 * k + shifts[k], 300 + shifts[k] / 2);
+        g_vertex_buffer_flush();
+        const int f = static_cast<int>(g_screen_scale_factor);
+        const double r = 5.0 * f;
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const double cx = (100 + 40 * k + shifts[k]) * f;
+            const double cy = (WINDOW_HEIGHT - 300 - shifts[k] / 2) * f;
+            const int x0 = static_cast<int>(cx) - 10 * f, y0 = static_cast<int>(cy) - 10 * f;
+            const Ink ink = read_ink(x0, y0, 20 * f, 20 * f);
+            double sum = 0, mx = 0, my = 0;
+            for (int y = y0; y < y0 + 20 * f; ++y)
+                for (int x = x0; x < x0 + 20 * f; ++x) {
+                    sum += ink.at(x, y);
+                    mx += ink.at(x, y) * (x + 0.5);
+                    my += ink.at(x, y) * (y + 0.5);
+                }
+            EXPECT_NEAR(mx / sum, cx, 0.05);
+            EXPECT_NEAR(my / sum, cy, 0.05);
+            EXPECT_NEAR(sum, PI * r * r, 0.06 * PI * r * r);
+        }
+        g_smooth_edges(0);
+        g_marker_type(0);
+    });
+}
+
+// Every shape, smoothed, holds about its area of ink: the square w^2, the
+// disc pi r^2, the triangles w^2 / 2, the diamond w^2 / 2, the plus and the
+// cross 5 w^2 / 9, the star 10 * (1/2) r * (0.381966 r) * sin(36 degrees).
+TEST_F(SmoothEdges, SmoothedShapesHoldTheirArea) {
+    struct Shape {
+        int type;
+        double area_per_w2;
+    };
+    const double star = 10 * 0.5 * 0.25 * 0.381966 * std::sin(PI / 5);
+    const Shape shapes[] = {{G_MARKER_SQUARE, 1.0},      {G_MARKER_DISC, PI / 4},
+                            {G_MARKER_TRIANGLE_UP, 0.5}, {G_MARKER_TRIANGLE_DOWN, 0.5},
+                            {G_MARKER_DIAMOND, 0.5},     {G_MARKER_PLUS, 5.0 / 9.0},
+                            {G_MARKER_CROSS, 5.0 / 9.0}, {G_MARKER_STAR, star}};
+    select_scale(Axis::Y_DOWN);
+    g_smooth_edges(1);
+    g_marker_color(0, 0, 0, 1);
+    g_marker_size(21);
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.type);
+        clear_white();
+        g_marker_type(s.type);
+        g_marker_2D(200.3, 200.6);
+        g_vertex_buffer_flush();
+        const double ink = total(read_ink(170, 170, 60, 60));
+        EXPECT_NEAR(ink, s.area_per_w2 * 21 * 21, 0.04 * s.area_per_w2 * 21 * 21);
+    }
+}
+
+// The shapes without smoothing, 20 window units wide at (100, 100), y down:
+// pixels inside and outside each shape, worked out from its corners.
+TEST_F(SmoothEdges, MarkerShapesAtWorkedPixels) {
+    struct Probe {
+        const char* name;
+        int type;
+        double x, y;  // offset from the centre, window units
+        bool inside;
+    };
+    const Probe probes[] = {
+        {"triangle up: below the apex", G_MARKER_TRIANGLE_UP, 0.5, -7.5, true},
+        {"triangle up: beside the apex", G_MARKER_TRIANGLE_UP, -7.5, -7.5, false},
+        {"triangle up: a base corner", G_MARKER_TRIANGLE_UP, -8.5, 8.5, true},
+        {"triangle down: above the apex", G_MARKER_TRIANGLE_DOWN, 0.5, 7.5, true},
+        {"triangle down: beside the apex", G_MARKER_TRIANGLE_DOWN, 7.5, 7.5, false},
+        {"triangle down: a top corner", G_MARKER_TRIANGLE_DOWN, 8.5, -8.5, true},
+        {"diamond: the top corner", G_MARKER_DIAMOND, 0.5, -8.5, true},
+        {"diamond: inside a side", G_MARKER_DIAMOND, 4.5, 4.5, true},
+        {"diamond: outside a side", G_MARKER_DIAMOND, 5.5, 5.5, false},
+        {"plus: the end of an arm", G_MARKER_PLUS, 9.5, 0.5, true},
+        {"plus: between two arms", G_MARKER_PLUS, 5.5, 5.5, false},
+        {"plus: beside an arm", G_MARKER_PLUS, 9.5, 3.5, false},
+        {"cross: along a diagonal", G_MARKER_CROSS, 5.5, 5.5, true},
+        {"cross: between two arms", G_MARKER_CROSS, 8.5, 0.5, false},
+        {"star: the top point", G_MARKER_STAR, 0.5, -6.5, true},
+        {"star: between the bottom points", G_MARKER_STAR, 0.5, 5.5, false},
+        {"star: the centre", G_MARKER_STAR, 0.5, 0.5, true},
+        {"star: beside the top point", G_MARKER_STAR, 3.5, -6.5, false},
+    };
+    select_scale(Axis::Y_DOWN);
+    g_marker_size(20);
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.name);
+        clear_white();
+        g_marker_type(p.type);
+        g_marker_2D(100, 100);
+        g_vertex_buffer_flush();
+        EXPECT_TRUE(window_pixel_is(100 + p.x, 100 + p.y, p.inside ? RED : WHITE, 2));
+    }
+}
+
+// An outline 2 window units wide, centred on the border: a disc of width 20
+// is red inside, blue across its border, white outside; a square likewise.
+TEST_F(SmoothEdges, OutlinedMarkers) {
+    select_scale(Axis::Y_DOWN);
+    g_marker_size(20);
+    g_marker_edge(2, 0, 0, 1, 1);
+    for (const int type : {G_MARKER_DISC, G_MARKER_SQUARE, G_MARKER_DIAMOND}) {
+        SCOPED_TRACE(type);
+        clear_white();
+        g_marker_type(type);
+        g_marker_2D(100, 100);
+        g_vertex_buffer_flush();
+        EXPECT_TRUE(window_pixel_is(100.5, 100.5, RED));
+        EXPECT_TRUE(window_pixel_is(100.5, 90.5, BLUE));
+        EXPECT_TRUE(window_pixel_is(100.5, 109.5, BLUE));
+        EXPECT_TRUE(window_pixel_is(100.5, 87.5, WHITE));
+    }
+    g_marker_edge(0, 0, 0, 0, 0);
+    clear_white();
+    g_marker_type(G_MARKER_DISC);
+    g_marker_2D(100, 100);
+    g_vertex_buffer_flush();
+    EXPECT_TRUE(window_pixel_is(100.5, 90.5, RED)) << "without the outline the border is the fill";
+}
+
+// ------------------------------------------------------------ triangles
+
+// A slanted filled triangle's ink equals its area within 1%, y down and y
+// up; without smoothing no pixel is partly covered.
+TEST_F(SmoothEdges, FilledTriangleInkIsItsArea) {
+    for (const Axis axis : {Axis::Y_DOWN, Axis::Y_UP}) {
+        clear_white();
+        select_scale(axis);
+        g_smooth_edges(1);
+        g_area_color(0, 0, 0, 1);
+        const double x[3] = {120.3, 331.7, 170.9}, y[3] = {110.2, 180.6, 301.1};
+        g_triangle_2D(0, 1, x[0], y[0], x[1], y[1], x[2], y[2]);
+        g_vertex_buffer_flush();
+        const double area =
+            0.5 * std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+        const int top = axis == Axis::Y_DOWN ? 100 : WINDOW_HEIGHT - 311;
+        EXPECT_NEAR(total(read_ink(110, top, 240, 211)), area, 0.01 * area);
+        g_smooth_edges(0);
+    }
+}
+
+// Two triangles sharing their diagonal make a square with no seam: every
+// pixel along the diagonal is fully covered, while the square's own border
+// is smooth.
+TEST_F(SmoothEdges, SharedEdgesShowNoSeam) {
+    select_scale(Axis::Y_DOWN);
+    g_smooth_edges(1);
+    g_area_color(0, 0, 0, 1);
+    g_triangle_2D(0, 1, 100.4, 100.4, 300.4, 100.4, 300.4, 260.4);
+    g_triangle_2D(0, 1, 100.4, 100.4, 300.4, 260.4, 100.4, 260.4);
+    g_vertex_buffer_flush();
+    const Ink ink = read_ink(90, 90, 220, 180);
+    for (int x = 110; x < 290; ++x) {
+        const int y = static_cast<int>(100.4 + (x + 0.5 - 100.4) * 160.0 / 200.0);
+        for (int dy = -1; dy <= 1; ++dy)
+            ASSERT_GT(ink.at(x, y + dy), 0.99) << "seam at (" << x << ", " << y + dy << ")";
+    }
+    EXPECT_NEAR(ink.at(150, 100), 0.6, 0.1) << "the top edge covers 0.6 of its row";
+    EXPECT_NEAR(total(ink), 200.0 * 160.0, 0.01 * 200.0 * 160.0);
+}
+
+// A mesh of 40,000 triangles, more than one batch holds, drawn smoothed in
+// one colour: no pixel inside it is lighter, where two batches meet too.
+TEST_F(SmoothEdges, MeshLongerThanABatchShowsNoSeam) {
+    select_scale(Axis::Y_DOWN);
+    g_smooth_edges(1);
+    g_area_color(0, 0, 0, 1);
+    const int columns = 200, rows = 100;
+    const double x0 = 100.25, y0 = 100.25, w = 3.0, h = 2.5;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const double x = x0 + i * w, y = y0 + j * h;
+            g_triangle_2D(0, 1, x, y, x + w, y, x + w, y + h);
+            g_triangle_2D(0, 1, x, y, x + w, y + h, x, y + h);
+        }
+    g_vertex_buffer_flush();
+    const Ink ink = read_ink(102, 102, 596, 246);
+    for (int y = 102; y < 348; ++y)
+        for (int x = 102; x < 698; ++x)
+            ASSERT_GT(ink.at(x, y), 0.99) << "seam at (" << x << ", " << y << ")";
+}
+
+// ------------------------------------------------------------ polylines
+
+// A translucent polyline of width 8 with sharp and gentle turns: no pixel
+// near a joint is darker than the segments' own body.
+TEST_F(SmoothEdges, TranslucentPolylineJointsAreNoDarker) {
+    select_scale(Axis::Y_DOWN);
+    g_smooth_edges(1);
+    g_line_color(0, 0, 0, 0.5f);
+    g_line_width(8);
+    const double xs[] = {100, 200, 300, 420, 500, 560};
+    const double ys[] = {300, 200, 320, 300, 180, 330};
+    g_move_2D(xs[0], ys[0]);
+    for (int k = 1; k < 6; ++k) g_plot_2D(xs[k], ys[k]);
+    g_vertex_buffer_flush();
+    const Ink ink = read_ink(80, 160, 500, 190);
+    const double body = ink.at(150, 250);  // mid-segment
+    EXPECT_NEAR(body, 0.5, 0.02);
+    for (double i : ink.v) ASSERT_LE(i, body + 0.02);
+    // Outside each joint the round join fills the corner: ink there.
+    EXPECT_GT(ink.at(200, 196), 0.4);
+}
+
+// The same through a polyline item, with a straight continuation.
+TEST_F(SmoothEdges, TranslucentLineItemJointsAreNoDarker) {
+    select_scale(Axis::Y_DOWN);
+    g_smooth_edges(1);
+    g_line_color(0, 0, 0, 0.5f);
+    g_line_width(5);
+    const double x[] = {100, 180, 260, 300, 420};
+    const double y[] = {100, 180, 100, 140, 140};
+    g_lines_2D(nullptr, x, y, 5);
+    g_vertex_buffer_flush();
+    const Ink ink = read_ink(80, 80, 360, 120);
+    for (double i : ink.v) ASSERT_LE(i, 0.52);
+    EXPECT_NEAR(ink.at(360, 140), 0.5, 0.02);
+}
+
+// A dashed line (XXXX----, 16 window units on, 16 off) drawn smoothed from
+// a fractional start: the dash ends have partly covered columns and each
+// dash holds its length times the width in ink.
+TEST_F(SmoothEdges, DashEndsAreSmooth) {
+    select_scale(Axis::Y_DOWN);
+    g_smooth_edges(1);
+    g_line_type(3);
+    g_line_color(0, 0, 0, 1);
+    g_line_width(4);
+    g_move_2D(100.3, 200);
+    g_plot_2D(420.3, 200);
+    g_vertex_buffer_flush();
+    const Ink ink = read_ink(90, 190, 340, 20);
+    std::vector<double> column;
+    for (int x = 90; x < 430; ++x) {
+        double sum = 0;
+        for (int y = 190; y < 210; ++y) sum += ink.at(x, y);
+        column.push_back(sum);
+    }
+    int partial = 0;
+    double sum = 0;
+    for (double c : column) {
+        if (c > 0.4 && c < 3.6) ++partial;
+        sum += c;
+    }
+    // Ten dashes (20 dash ends, each with a partly covered column), half
+    // the length inked.
+    EXPECT_GE(partial, 18);
+    EXPECT_NEAR(sum, 160.0 * 4.0, 0.03 * 160.0 * 4.0);
+}
+
+// Without smoothing the look stays whole pixels: a slanted line and a disc
+// have no partly covered pixel.
+TEST_F(SmoothEdges, WithoutSmoothingPixelsAreWhole) {
+    select_scale(Axis::Y_DOWN);
+    g_line_color(0, 0, 0, 1);
+    g_line_width(2);
+    g_move_2D(100.3, 100.2);
+    g_plot_2D(400.3, 180.7);
+    g_marker_type(G_MARKER_DISC);
+    g_marker_color(0, 0, 0, 1);
+    g_marker_size(12);
+    g_marker_2D(500.25, 150.5);
+    g_vertex_buffer_flush();
+    for (double i : read_ink(90, 90, 430, 100).v) ASSERT_TRUE(i < 0.01 || i > 0.99) << i;
+}
+
+}  // namespace
