@@ -747,6 +747,28 @@ class Axes:
         item.color = to_rgba(color, "color") if color is not None else (0.0, 0.0, 0.0, 1.0)
         return self._add(item)
 
+    def axhspan(self, y0, y1, color=None, alpha=None):
+        """A band across the plot between heights y0 and y1."""
+        return self._span("hspan", "y", y0, y1, color, alpha)
+
+    def axvspan(self, x0, x1, color=None, alpha=None):
+        """A band across the plot between x0 and x1."""
+        return self._span("vspan", "x", x0, x1, color, alpha)
+
+    def _span(self, kind, axis, low, high, color, alpha):
+        self.figure._check_thread()
+        low, high = _number(axis + "0", low), _number(axis + "1", high)
+        alpha = _optional_number("alpha", alpha)
+        if alpha is not None and not 0 <= alpha <= 1:
+            raise ValueError("alpha: a number in 0..1 expected, not %r" % alpha)
+        ends = np.array([low, high])
+        item = Item(self, kind, low=low, high=high, bx=ends if axis == "x" else np.empty(0),
+                    by=ends if axis == "y" else np.empty(0))
+        item.color = self._next_color(color)
+        if alpha is not None:
+            item.color = item.color[:3] + (alpha,)
+        return self._add(item)
+
     def annotate(self, text, xy, xytext=None):
         """Text at xytext with an arrow to the point xy (or at xy alone)."""
         self.figure._check_thread()
@@ -1101,6 +1123,11 @@ def _draw_vline(item, view):
     _core.vline_2D(item.x)
 
 
+def _draw_span(item, view):
+    _core.area_color(*item.color)
+    (_core.hspan_2D if item.kind == "hspan" else _core.vspan_2D)(item.low, item.high)
+
+
 def _draw_annotate(item, view):
     _core.text_color(0, 0, 0, 1)
     _core.text_size(TEXT_SIZE)
@@ -1117,7 +1144,8 @@ _DRAW = {"line": _draw_line, "scatter": _draw_scatter, "bar": _draw_bar,
          "stairs": _draw_stairs, "stem": _draw_stem, "box": _draw_box, "image": _draw_image,
          "rgba": _draw_rgba, "contour": _draw_contour, "contourf": _draw_contourf,
          "quiver": _draw_quiver, "stream": _draw_stream, "hline": _draw_hline,
-         "vline": _draw_vline, "annotate": _draw_annotate}
+         "vline": _draw_vline, "hspan": _draw_span, "vspan": _draw_span,
+         "annotate": _draw_annotate}
 
 
 # ----------------------------------------------------------------- layout

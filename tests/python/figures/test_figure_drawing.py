@@ -396,6 +396,28 @@ def test_reference_lines_cross_the_whole_plot_at_their_value(fig, call, axis):
         assert rows.min() <= y + 2 and rows.max() >= y + h - 3
 
 
+@pytest.mark.parametrize("call, axis", [
+    (lambda ax: ax.axhspan(0.25, 0.5, color="tab:green"), 0),
+    (lambda ax: ax.axvspan(0.5, 0.75, color="tab:green"), 1),
+])
+def test_spans_fill_the_band_between_their_values_across_the_plot(fig, call, axis):
+    ax = fig.axes[0]
+    ax.set(xlim=(0, 1), ylim=(0, 1))
+    call(ax)
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    rows, cols = np.nonzero(mask(pixels, TAB10[2]))
+    # Pixels of the exact colour: the band less its smoothed edge pixels, on
+    # a plot whose rectangle lies on whole pixels.
+    if axis == 0:   # y 0.25..0.5: from three quarters down to half way down
+        assert abs(rows.min() - (y + 0.5 * h)) <= 2.5 and abs(rows.max() - (y + 0.75 * h)) <= 2.5
+        assert cols.min() <= x + 2 and cols.max() >= x + w - 3
+    else:
+        assert abs(cols.min() - (x + 0.5 * w)) <= 2.5 and abs(cols.max() - (x + 0.75 * w)) <= 2.5
+        assert rows.min() <= y + 2 and rows.max() >= y + h - 3
+    assert rows.size > 0.2 * w * h
+
+
 def test_an_annotation_without_text_place_is_centred_on_its_point(fig):
     ax = fig.axes[0]
     ax.set(xlim=(0, 1), ylim=(0, 1))
