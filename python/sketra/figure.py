@@ -45,8 +45,11 @@ UNITS_PER_POINT = 100.0 / 72.0  # a printer's point at dpi 100, in window units
 MARGIN = 0.05               # data margins, a fraction of the range on each side
 PAD = 10.0                  # room around plots, window units
 TICK_ROOM = 8.0             # tick marks and their gap to the labels
-COLORBAR_WIDTH = 18.0
-COLORBAR_GAP = 14.0
+# The library's bar beside a 2D plot: 12 units right of it and 16 wide; bars
+# the figure places itself keep the same measures.
+COLORBAR_WIDTH = 16.0
+COLORBAR_GAP = 12.0
+BOX_WIDTH = 0.5             # boxplot: box width in data units
 AUTO_LEVELS = 8             # about how many contour levels when none are given
 STREAM_LINES = 20           # streamplot: lines across the field at density 1
 SHOW_FRAME_SECONDS = 1.0 / 60.0
@@ -63,7 +66,7 @@ COLORMAPS = {"viridis": _core.VIRIDIS, "magma": _core.MAGMA, "inferno": _core.IN
 LEGEND_PLACES = {"upper left": _core.LEGEND_TOP_LEFT, "upper right": _core.LEGEND_TOP_RIGHT,
                  "lower left": _core.LEGEND_BOTTOM_LEFT,
                  "lower right": _core.LEGEND_BOTTOM_RIGHT,
-                 "outside": _core.LEGEND_OUTSIDE_RIGHT, "best": "best"}
+                 "outside": _core.LEGEND_OUTSIDE_RIGHT, "best": _core.LEGEND_BEST}
 SCALES = ("linear", "log")
 
 
@@ -307,108 +310,21 @@ def _marker_shapes_adapter(view, x, y, marker, diameters, colors):
                 _core.plot_2D(px[1], py[1])
 
 
-def _legend_best_adapter(view, points):
-    """The corner of the plot for loc='best' while the library has no such
-    placement: the one whose quarter of the plot holds the fewest points."""
-    if _has("LEGEND_BEST"):
-        return _core.LEGEND_BEST
-    counts = {}
-    x0, y0, w, h = view.rect
-    for corner, (left, top) in ((_core.LEGEND_TOP_RIGHT, (False, True)),
-                                (_core.LEGEND_TOP_LEFT, (True, True)),
-                                (_core.LEGEND_BOTTOM_LEFT, (True, False)),
-                                (_core.LEGEND_BOTTOM_RIGHT, (False, False))):
-        count = 0
-        for px, py in points:
-            wx, wy = view.to_window(px, py)
-            inside_x = (wx < x0 + w / 2) if left else (wx >= x0 + w / 2)
-            inside_y = (wy < y0 + h / 2) if top else (wy >= y0 + h / 2)
-            count += int(np.count_nonzero(inside_x & inside_y))
-        counts[corner] = count
-    return min(counts, key=lambda c: counts[c])
+def _colorbar_at(item, rect, label):
+    """The colour bar of `item` at a rectangle (window units) the figure's
+    layout keeps for it: for bars the library cannot place beside a plot
+    (3D axes, a second bar, contours, a bar beyond an outside legend)."""
+    _colorbar_attributes()
+    _core.colorbar(item.cmap, item.vmin, item.vmax, rect[0], rect[1], rect[2], rect[3], label)
 
 
-def _horizontal_line_adapter(view, y, color, width, style):
-    """A line across the plot at y (axhline) while the library has none."""
-    _core.line_color(*color)
-    _core.line_width(width)
-    _core.line_type(style)
-    _core.lines_2D(np.array(view.xlim), np.array([y, y]))
-
-
-def _vertical_line_adapter(view, x, color, width, style):
-    """A line across the plot at x (axvline) while the library has none."""
-    _core.line_color(*color)
-    _core.line_width(width)
-    _core.line_type(style)
-    _core.lines_2D(np.array([x, x]), np.array(view.ylim))
-
-
-def _annotate_adapter(view, text, xy, xytext):
-    """Text at xytext with an arrow to xy (or text at xy alone), while the
-    library has no annotation call."""
-    _core.text_color(0, 0, 0, 1)
-    _core.text_size(TEXT_SIZE)
-    if xytext is None:
-        _core.text_2D_virtual(xy[0], xy[1], text)
-        return
-    _core.text_2D_virtual(xytext[0], xytext[1], text)
-    # The arrow leaves the text's middle and ends at xy with a filled head.
-    extent = _core.text_measure(text)
-    tx, ty = view.to_window(np.array([xytext[0]]), np.array([xytext[1]]))
-    ax, ay = view.to_window(np.array([xy[0]]), np.array([xy[1]]))
-    sx, sy = tx[0] + extent.width / 2, ty[0] - extent.ascent / 2
-    dx, dy = ax[0] - sx, ay[0] - sy
-    length = math.hypot(dx, dy)
-    room = extent.width / 2 + 4
-    if length <= room + 1:
-        return
-    ux, uy = dx / length, dy / length
-    sx, sy = sx + ux * room, sy + uy * room
-    head = 8.0
-    bx, by = ax[0] - ux * head, ay[0] - uy * head
-    _core.line_color(0, 0, 0, 1)
-    _core.line_width(1.2)
-    _core.line_type(0)
-    lx, ly = view.to_data(np.array([sx, bx]), np.array([sy, by]))
-    _core.lines_2D(lx, ly)
-    hx, hy = view.to_data(np.array([ax[0], bx - uy * head * 0.4, bx + uy * head * 0.4]),
-                          np.array([ay[0], by + ux * head * 0.4, by - ux * head * 0.4]))
-    _core.area_color(0, 0, 0, 1)
-    _core.triangle_2D(0, 1, hx[0], hy[0], hx[1], hy[1], hx[2], hy[2])
-
-
-def _error_bars_x_adapter(view, x, y, xerr):
-    """Horizontal error bars with caps while the library has none: one
-    polyline per bar, broken by NaN, in the current line attributes."""
-    if _has("error_bars_x_2D"):
-        _core.error_bars_x_2D(x, y, xerr)
-        return
-    n = x.shape[0]
-    bars_x = np.full(3 * n, np.nan)
-    bars_y = np.full(3 * n, np.nan)
-    bars_x[0::3], bars_x[1::3] = x - xerr, x + xerr
-    bars_y[0::3], bars_y[1::3] = y, y
-    _core.lines_2D(bars_x, bars_y)
-    wx, wy = view.to_window(np.concatenate([x - xerr, x + xerr]), np.concatenate([y, y]))
-    cap = _core.ERROR_CAP_WIDTH / 2 if _has("ERROR_CAP_WIDTH") else 3.0
-    caps_x = np.full(3 * wx.shape[0], np.nan)
-    caps_y = np.full(3 * wx.shape[0], np.nan)
-    cx0, cy0 = view.to_data(wx, wy - cap)
-    cx1, cy1 = view.to_data(wx, wy + cap)
-    caps_x[0::3], caps_x[1::3] = cx0, cx1
-    caps_y[0::3], caps_y[1::3] = cy0, cy1
-    _core.lines_2D(caps_x, caps_y)
-
-
-def _colorbar_adapter(item, rect, label):
-    """A colour bar at a rectangle the figure's layout keeps for it, in
-    window units, while the library cannot place one beside a plot."""
+def _colorbar_attributes():
     _core.line_color(0, 0, 0, 1)
     _core.line_width(FRAME_WIDTH)
+    _core.line_type(0)
     _core.text_color(0, 0, 0, 1)
     _core.text_size(TEXT_SIZE)
-    _core.colorbar(item.cmap, item.vmin, item.vmax, rect[0], rect[1], rect[2], rect[3], label)
+    _core.text_angle(0)
 
 
 # ---------------------------------------------------------------------- view
@@ -463,21 +379,6 @@ class Item:
     def bounds(self):
         """(x values, y values) that the automatic limits must show."""
         return self.bx, self.by
-
-    def points(self):
-        """Pairs of x and y arrays of the points a legend should avoid."""
-        data = self.__dict__
-        if "x" in data and "y" in data and np.ndim(self.y) == 1:
-            return [(self.x, self.y)]
-        if self.kind == "bar":
-            return [(self.x, self.heights), (self.x, self.heights / 2)]
-        if self.kind == "band":
-            return [(self.x, self.y0), (self.x, self.y1)]
-        if self.kind in ("hist", "stairs"):
-            heights = self.counts if self.kind == "hist" else self.values
-            centres = (self.edges[:-1] + self.edges[1:]) / 2
-            return [(centres, heights), (centres, heights / 2)]
-        return []
 
 
 def _legend_label(axes, label):
@@ -683,10 +584,12 @@ class Axes:
         else:
             positions = _same_length("positions", _array("positions", positions), len(sets),
                                      "values (sets)")
-        stats = [_box_stats(s) for s in sets]
-        ys = np.concatenate([np.concatenate([[b[0], b[4]], b[5]]) for b in stats if b])
-        item = Item(self, "box", positions=positions, stats=stats,
-                    bx=np.concatenate([positions - 0.5, positions + 0.5]), by=ys)
+        # Missing values (NaN) are left out of a set, as the box's quartiles
+        # are of what was measured; the whiskers and outliers reach the rest.
+        sets = [np.ascontiguousarray(s[np.isfinite(s)]) for s in sets]
+        item = Item(self, "box", positions=positions, sets=sets,
+                    bx=np.concatenate([positions - 0.5, positions + 0.5]),
+                    by=np.concatenate(sets))
         return self._add(item)
 
     # ----------------------------------------------------------- fields
@@ -844,6 +747,28 @@ class Axes:
         item.color = to_rgba(color, "color") if color is not None else (0.0, 0.0, 0.0, 1.0)
         return self._add(item)
 
+    def axhspan(self, y0, y1, color=None, alpha=None):
+        """A band across the plot between heights y0 and y1."""
+        return self._span("hspan", "y", y0, y1, color, alpha)
+
+    def axvspan(self, x0, x1, color=None, alpha=None):
+        """A band across the plot between x0 and x1."""
+        return self._span("vspan", "x", x0, x1, color, alpha)
+
+    def _span(self, kind, axis, low, high, color, alpha):
+        self.figure._check_thread()
+        low, high = _number(axis + "0", low), _number(axis + "1", high)
+        alpha = _optional_number("alpha", alpha)
+        if alpha is not None and not 0 <= alpha <= 1:
+            raise ValueError("alpha: a number in 0..1 expected, not %r" % alpha)
+        ends = np.array([low, high])
+        item = Item(self, kind, low=low, high=high, bx=ends if axis == "x" else np.empty(0),
+                    by=ends if axis == "y" else np.empty(0))
+        item.color = self._next_color(color)
+        if alpha is not None:
+            item.color = item.color[:3] + (alpha,)
+        return self._add(item)
+
     def annotate(self, text, xy, xytext=None):
         """Text at xytext with an arrow to the point xy (or at xy alone)."""
         self.figure._check_thread()
@@ -906,11 +831,24 @@ class Axes:
         rect, bars = _place_axes(self, cell, limits)
         (xlo, xhi), (ylo, yhi) = limits
         xlog, ylog = self._xscale == "log", self._yscale == "log"
-        x0, x1 = (math.log10(xlo), math.log10(xhi)) if xlog else (xlo, xhi)
-        y0, y1 = (math.log10(ylo), math.log10(yhi)) if ylog else (ylo, yhi)
-        _core.def_scale_2D(scale_id, x0, x1, y0, y1, *rect)
+        # A scale keeps its axes' kinds through a new definition, and its
+        # bounds are data values on either kind: linear first (the scale may
+        # be log from an earlier figure, and these limits may not be
+        # positive), then the limits, then the axes this plot wants.
+        if _core.log_axis(scale_id, 0) or _core.log_axis(scale_id, 1):
+            _core.log_axes(scale_id, 0, 0)
+        _core.def_scale_2D(scale_id, xlo, xhi, ylo, yhi, *rect)
         _core.log_axes(scale_id, int(xlog), int(ylog))
         return _View(rect, (xlo, xhi), (ylo, yhi), xlog, ylog), bars
+
+    def _bar_beside(self, item):
+        """Whether the library's own bar beside this plot shows `item`: the
+        item is the last one drawn whose colour map the library noted, and
+        no outside legend takes the bar's place."""
+        if self._legend == "outside":
+            return False
+        mapped = [i for i in self._items if _maps_colours(i)]
+        return bool(mapped) and mapped[-1] is item
 
     def _draw(self, scale_id, view, navigate):
         _core.sel_scale(scale_id)
@@ -936,11 +874,7 @@ class Axes:
             _core.title(self._title)
             _core.text_size(TEXT_SIZE)
         if self._legend is not None and any(getattr(i, "label", None) for i in self._items):
-            place = LEGEND_PLACES[self._legend]
-            if place == "best":
-                points = [p for i in self._items for p in i.points()]
-                place = _legend_best_adapter(view, points)
-            _core.legend(place)
+            _core.legend(LEGEND_PLACES[self._legend])
 
 
 def _errors(name, value, n):
@@ -1003,19 +937,16 @@ def _levels(levels, field, inside):
     return np.sort(values)
 
 
-def _box_stats(values):
-    v = values[np.isfinite(values)]
-    if v.size == 0:
-        return None
-    q1, median, q3 = np.percentile(v, [25, 50, 75])
-    reach = 1.5 * (q3 - q1)
-    inside = v[(v >= q1 - reach) & (v <= q3 + reach)]
-    low, high = float(inside.min()), float(inside.max())
-    fliers = v[(v < low) | (v > high)]
-    return low, q1, median, q3, high, fliers
-
-
 # ------------------------------------------------------------ item drawing
+
+def _maps_colours(item):
+    """Whether drawing `item` goes through a colour-mapped library call (an
+    image, or markers of a shape the library draws, coloured by values)."""
+    if item.kind == "image":
+        return True
+    return (item.kind == "scatter" and item.values is not None
+            and _marker_type(item.marker) is not None)
+
 
 def _set_line(color, width, style=0):
     _core.line_color(*color)
@@ -1087,7 +1018,7 @@ def _draw_errorbar(item, view):
     if item.yerr is not None:
         _core.error_bars_2D(item.x, item.y, item.yerr)
     if item.xerr is not None:
-        _error_bars_x_adapter(view, item.x, item.y, item.xerr)
+        _core.error_bars_x_2D(item.x, item.y, item.xerr)
 
 
 def _draw_band(item, view):
@@ -1123,27 +1054,14 @@ def _draw_stem(item, view):
 
 
 def _draw_box(item, view):
-    for position, stats in zip(item.positions, item.stats):
-        if stats is None:
-            continue
-        low, q1, median, q3, high, fliers = stats
-        half, cap = 0.25, 0.125
-        _set_line((0, 0, 0, 1), 1.2)
-        _core.lines_2D(np.array([position - half, position + half, position + half,
-                                 position - half, position - half]),
-                       np.array([q1, q1, q3, q3, q1]))
-        nan = np.nan
-        _core.lines_2D(np.array([position, position, nan, position, position, nan,
-                                 position - cap, position + cap, nan,
-                                 position - cap, position + cap]),
-                       np.array([q1, low, nan, q3, high, nan, low, low, nan, high, high]))
-        _set_line(cycle_color(1), 2.0)
-        _core.lines_2D(np.array([position - half, position + half]), np.array([median, median]))
-        if fliers.size:
-            _core.marker_type(1)
-            _core.marker_size(MARKER_DIAMETER)
-            _core.marker_color(0, 0, 0, 1)
-            _core.scatter_2D(np.full(fliers.shape[0], position), fliers)
+    _set_line((0, 0, 0, 1), 1.2)
+    _core.area_color(*BACKGROUND, 1.0)
+    _core.marker_type(1)
+    _core.marker_size(MARKER_DIAMETER)
+    _core.marker_color(0, 0, 0, 1)
+    for position, values in zip(item.positions, item.sets):
+        if values.size:
+            _core.box_2D(values, float(position), BOX_WIDTH)
 
 
 def _draw_image(item, view):
@@ -1196,15 +1114,29 @@ def _draw_stream(item, view):
 
 
 def _draw_hline(item, view):
-    _horizontal_line_adapter(view, item.y, item.color, item.width, item.style)
+    _set_line(item.color, item.width, item.style)
+    _core.hline_2D(item.y)
 
 
 def _draw_vline(item, view):
-    _vertical_line_adapter(view, item.x, item.color, item.width, item.style)
+    _set_line(item.color, item.width, item.style)
+    _core.vline_2D(item.x)
+
+
+def _draw_span(item, view):
+    _core.area_color(*item.color)
+    (_core.hspan_2D if item.kind == "hspan" else _core.vspan_2D)(item.low, item.high)
 
 
 def _draw_annotate(item, view):
-    _annotate_adapter(view, item.text, item.xy, item.xytext)
+    _core.text_color(0, 0, 0, 1)
+    _core.text_size(TEXT_SIZE)
+    _core.text_angle(0)
+    _set_line((0, 0, 0, 1), 1.2)
+    _core.area_color(0, 0, 0, 1)
+    # Without xytext the text stands centred on the point, with no arrow.
+    tx, ty = item.xy if item.xytext is None else item.xytext
+    _core.annotate_2D(item.xy[0], item.xy[1], tx, ty, item.text)
 
 
 _DRAW = {"line": _draw_line, "scatter": _draw_scatter, "bar": _draw_bar,
@@ -1212,7 +1144,8 @@ _DRAW = {"line": _draw_line, "scatter": _draw_scatter, "bar": _draw_bar,
          "stairs": _draw_stairs, "stem": _draw_stem, "box": _draw_box, "image": _draw_image,
          "rgba": _draw_rgba, "contour": _draw_contour, "contourf": _draw_contourf,
          "quiver": _draw_quiver, "stream": _draw_stream, "hline": _draw_hline,
-         "vline": _draw_vline, "annotate": _draw_annotate}
+         "vline": _draw_vline, "hspan": _draw_span, "vspan": _draw_span,
+         "annotate": _draw_annotate}
 
 
 # ----------------------------------------------------------------- layout
@@ -1252,15 +1185,18 @@ def _place_axes(axes, cell, limits):
     right = PAD + TEXT_SIZE * 1.5
     bars = axes._colorbars
     right += sum(_colorbar_room(item, label) for item, label in bars)
+    legend_room = 0.0
     if axes._legend == "outside":
         names = [i.label for i in axes._items if getattr(i, "label", None)]
-        right += 28 + 3 * PAD + _widest(names)
+        legend_room = 28 + 3 * PAD + _widest(names)
+    right += legend_room
     w = max(16.0, cw - left - right)
     h = max(16.0, ch - top - bottom)
     rect = (cx + left, cy + top, w, h)
     bar_rects = []
-    x = rect[0] + w + PAD + (right - PAD - sum(_colorbar_room(i, l) for i, l in bars)
-                             - TEXT_SIZE * 1.5) + COLORBAR_GAP
+    # The first bar where the library puts one beside a plot, after an
+    # outside legend; each further bar right of the one before.
+    x = rect[0] + w + legend_room + COLORBAR_GAP
     for item, label in bars:
         bar_rects.append((x, rect[1], COLORBAR_WIDTH, h))
         x += _colorbar_room(item, label)
@@ -1348,8 +1284,12 @@ class Figure:
                 self._views.append(axes._prepare(scale_id, cell))
         for scale_id, (axes, (view, bars)) in enumerate(zip(self.axes, self._views)):
             axes._draw(scale_id, view, navigate)
-            for (item, label), rect in zip(axes._colorbars, bars):
-                _colorbar_adapter(item, rect, label)
+            for index, ((item, label), rect) in enumerate(zip(axes._colorbars, bars)):
+                if index == 0 and axes._bar_beside(item):
+                    _colorbar_attributes()
+                    _core.colorbar_2D(scale_id, label)
+                else:
+                    _colorbar_at(item, rect, label)
         if self.title:
             _core.text_size(TITLE_SIZE)
             _core.text_color(0, 0, 0, 1)

@@ -113,6 +113,10 @@ class Axes3D(Axes):
             x += _colorbar_room(item, label)
         return rect, bars
 
+    def _bar_beside(self, item):
+        # The library places its own bar beside 2D plots only.
+        return False
+
     def _draw(self, scale_id, view, navigate):
         _core.sel_scale(scale_id)
         if navigate:

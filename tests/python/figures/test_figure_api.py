@@ -116,6 +116,9 @@ def test_notebooks_get_png_bytes_and_svg_on_request():
     (lambda ax: ax.legend(loc="middle"), ValueError, "loc"),
     (lambda ax: ax.grid("yes"), TypeError, "visible"),
     (lambda ax: ax.annotate("a", xy=3), TypeError, "xy"),
+    (lambda ax: ax.axhspan(0, "1"), TypeError, "y1"),
+    (lambda ax: ax.axvspan(float("nan"), 1), ValueError, "x0"),
+    (lambda ax: ax.axvspan(0, 1, alpha=-0.5), ValueError, "alpha"),
     (lambda ax: ax.figure.colorbar(ax.plot([1], [1])), TypeError, "item"),
 ])
 def test_wrong_arguments_raise_naming_the_argument_before_drawing(call, error, argument):

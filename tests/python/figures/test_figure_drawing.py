@@ -291,3 +291,174 @@ def test_the_best_legend_place_avoids_bars_bands_and_histograms():
         # and names in the upper right quarter, above the low bars.
         quarter = pixels[int(y) + 3:int(y + h / 2), int(x + w / 2):int(x + w) - 3, :3]
         assert np.count_nonzero(np.all(quarter < 100, axis=2)) > 40, index
+
+
+def _bar_columns(pixels, rect):
+    """The columns right of the plot where the middle row shows a colour (a
+    colour bar's), as (first, last)."""
+    x, y, w, h = rect
+    start = int(x + w) + 3
+    row = pixels[int(y + h / 2), start:, :3].astype(int)
+    coloured = np.nonzero(row.max(axis=1) - row.min(axis=1) > 40)[0]
+    assert coloured.size, "no colour bar right of the plot"
+    return start + coloured.min(), start + coloured.max()
+
+
+@pytest.mark.parametrize("draw", [
+    lambda ax: ax.image(np.arange(12.0).reshape(3, 4)),
+    lambda ax: ax.scatter([0.0, 1.0], [0.0, 1.0], c=[0.0, 1.0]),
+    lambda ax: ax.scatter([0.0, 1.0], [0.0, 1.0], c=[0.0, 1.0], marker="^"),
+    lambda ax: ax.contourf(np.arange(16.0).reshape(4, 4)),
+    lambda ax: ax.contour(np.arange(16.0).reshape(4, 4)),
+], ids=["image", "scatter", "scatter_triangles", "contourf", "contour"])
+def test_a_colour_bar_stands_12_units_right_of_the_plot_and_16_wide(draw):
+    fig = sketra.figure(width=500, height=400)
+    item = draw(fig.axes[0])
+    fig.colorbar(item, label="value")
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    first, last = _bar_columns(pixels, (x, y, w, h))
+    assert abs(first - (x + w + 12)) <= 2, (first, x + w)
+    assert abs(last - (x + w + 28)) <= 2, (last, x + w)
+    # Its labels fit in the figure: ink stays off the right edge.
+    assert not np.any(pixels[:, -2:, :3] < 128)
+
+
+def test_a_second_colour_bar_stands_right_of_the_first():
+    fig = sketra.figure(width=600, height=400)
+    ax = fig.axes[0]
+    image = ax.image(np.arange(12.0).reshape(3, 4), cmap="magma")
+    ax.scatter([0.5, 3.5], [0.5, 2.5], c=[0.0, 1.0], cmap="viridis")
+    fig.colorbar(image)
+    fig.colorbar(ax._items[1], label="second")
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    first, _ = _bar_columns(pixels, (x, y, w, h))
+    assert abs(first - (x + w + 12)) <= 2
+    # magma's end (#fcfdbf) in the first bar's top, viridis' (#fde725) in the
+    # second's, further right.
+    top = pixels[int(y) + 2:int(y) + 6]
+    magma = np.nonzero(mask(top, (0xfc, 0xfd, 0xbf), 8).any(axis=0))[0]
+    viridis = np.nonzero(mask(top, (0xfd, 0xe7, 0x25), 8).any(axis=0))[0]
+    viridis = viridis[viridis > x + w]
+    assert magma.size and viridis.size
+    assert viridis.min() > magma.max() + 12
+    assert viridis.max() < fig.width - 2
+
+
+def test_a_box_plot_shows_quartiles_median_whiskers_and_outliers():
+    fig = sketra.figure(width=400, height=400)
+    ax = fig.axes[0]
+    # Worked quartiles of 1..9 and 30 (linear between ranks): 3.25, 5.5,
+    # 7.75; the whiskers reach 1 and 9, 30 is an outlier. The missing value
+    # is left out.
+    ax.boxplot(np.array([1, 2, 3, 4, 5, 6, 7, 8, 9, 30, np.nan]))
+    ax.set(xlim=(0, 2), ylim=(0, 35))
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    dark = np.all(pixels[:, :, :3] < 100, axis=2)
+
+    def row(value):
+        return int(round(y + h - value / 35 * h))
+
+    def col(value):
+        return int(round(x + value / 2 * w))
+
+    for value in (3.25, 5.5, 7.75):     # box edges and the median, across the box
+        band = dark[row(value) - 1:row(value) + 2, col(0.8):col(1.2)]
+        assert band.any(axis=0).all(), value
+    for value in (1.0, 9.0):            # whisker caps
+        assert dark[row(value) - 1:row(value) + 2, col(0.95):col(1.05)].any(axis=0).all()
+    # Inside the box between median and third quartile: the background.
+    assert not dark[row(6.6), col(0.85):col(0.95)].any()
+    # Nothing between the upper cap and the outlier but the outlier's marker.
+    assert not dark[row(12):row(27), col(0.8):col(1.2)].any()
+    assert dark[row(30) - 2:row(30) + 3, col(1.0) - 2:col(1.0) + 3].any()
+
+
+@pytest.mark.parametrize("call, axis", [
+    (lambda ax: ax.axhline(0.25, color="tab:red", width=3), 0),
+    (lambda ax: ax.axvline(0.75, color="tab:red", width=3), 1),
+])
+def test_reference_lines_cross_the_whole_plot_at_their_value(fig, call, axis):
+    ax = fig.axes[0]
+    ax.set(xlim=(0, 1), ylim=(0, 1))
+    call(ax)
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    red = mask(pixels, TAB10[3])
+    rows, cols = np.nonzero(red)
+    if axis == 0:
+        assert abs(np.median(rows) - (y + 0.75 * h)) <= 1.5
+        assert cols.min() <= x + 2 and cols.max() >= x + w - 3
+    else:
+        assert abs(np.median(cols) - (x + 0.75 * w)) <= 1.5
+        assert rows.min() <= y + 2 and rows.max() >= y + h - 3
+
+
+@pytest.mark.parametrize("call, axis", [
+    (lambda ax: ax.axhspan(0.25, 0.5, color="tab:green"), 0),
+    (lambda ax: ax.axvspan(0.5, 0.75, color="tab:green"), 1),
+])
+def test_spans_fill_the_band_between_their_values_across_the_plot(fig, call, axis):
+    ax = fig.axes[0]
+    ax.set(xlim=(0, 1), ylim=(0, 1))
+    call(ax)
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    rows, cols = np.nonzero(mask(pixels, TAB10[2]))
+    # Pixels of the exact colour: the band less its smoothed edge pixels, on
+    # a plot whose rectangle lies on whole pixels.
+    if axis == 0:   # y 0.25..0.5: from three quarters down to half way down
+        assert abs(rows.min() - (y + 0.5 * h)) <= 2.5 and abs(rows.max() - (y + 0.75 * h)) <= 2.5
+        assert cols.min() <= x + 2 and cols.max() >= x + w - 3
+    else:
+        assert abs(cols.min() - (x + 0.5 * w)) <= 2.5 and abs(cols.max() - (x + 0.75 * w)) <= 2.5
+        assert rows.min() <= y + 2 and rows.max() >= y + h - 3
+    assert rows.size > 0.2 * w * h
+
+
+def test_an_annotation_without_text_place_is_centred_on_its_point(fig):
+    ax = fig.axes[0]
+    ax.set(xlim=(0, 1), ylim=(0, 1))
+    ax.annotate("WWW", xy=(0.5, 0.5))
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    inner = pixels[int(y) + 3:int(y + h) - 3, int(x) + 3:int(x + w) - 3, :3]
+    rows, cols = np.nonzero(np.all(inner < 100, axis=2))
+    assert rows.size > 30
+    assert abs((cols.min() + cols.max()) / 2 + int(x) + 3 - (x + w / 2)) <= 3
+    assert abs((rows.min() + rows.max()) / 2 + int(y) + 3 - (y + h / 2)) <= 4
+
+
+def test_an_annotation_arrow_ends_at_its_point(fig):
+    ax = fig.axes[0]
+    ax.set(xlim=(0, 1), ylim=(0, 1))
+    ax.annotate("note", xy=(0.8, 0.2), xytext=(0.3, 0.7))
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    dark = np.all(pixels[:, :, :3] < 100, axis=2)
+    tip_x, tip_y = x + 0.8 * w, y + 0.8 * h
+    near = dark[int(tip_y) - 4:int(tip_y) + 5, int(tip_x) - 4:int(tip_x) + 5]
+    assert near.any()
+    # Past the tip, along the arrow's way, nothing is drawn.
+    beyond = dark[int(tip_y) + 8:int(tip_y) + 20, int(tip_x) + 8:int(tip_x) + 20]
+    assert not beyond.any()
+
+
+def test_a_redrawn_plot_is_linear_again_after_a_log_figure():
+    logged = sketra.figure(width=400, height=300)
+    logged.axes[0].plot([1, 1000], [1, 1000])
+    logged.axes[0].set(xscale="log", yscale="log")
+    logged.pixels()
+    fig = sketra.figure(width=400, height=300)
+    ax = fig.axes[0]
+    ax.plot([0, 1], [0, 1], color="tab:red", width=3)
+    ax.set(xlim=(0, 1), ylim=(0, 1))
+    pixels = fig.pixels()
+    x, y, w, h = plot_rect(fig)
+    # On linear axes y = x passes through the plot's middle and its quarter.
+    for fraction in (0.25, 0.5):
+        column = int(x + fraction * w)
+        rows = rows_of(pixels, TAB10[3], column)
+        assert rows.size and abs(rows.mean() - (y + (1 - fraction) * h)) <= 2, fraction
