@@ -876,7 +876,7 @@ TEST_F(ContourDrawing, ContourCallsFromAHandlerDuringAContourAreRefused) {
          [&] { g_contour_filled_2D(z.data(), n, n, 0.1, 0, 3, 1, levels, 3, G_MAGMA); },
          "g_contour_filled_2D"},
     };
-    g_def_scale_2D(0, -1, 0.5, 0, 1, 100, 100, 400, 300);
+    g_def_scale_2D(0, 0.1, std::pow(10.0, 0.5), 0, 1, 100, 100, 400, 300);
     g_log_axes(0, 1, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -417,10 +417,12 @@ TEST_F(LayoutTest, ALongLabelWidensOnlyItsOwnColumn) {
     ASSERT_EQ(std::string(long_y).size(), 47u);
     auto settle = [&](bool long_label) {
         define_grid_scales(g, SHORT_LABELS);
+        // Tick labels of six characters ("−20000" .. "80000"), with no power
+        // of ten and no offset written at the axis' end: those take room
+        // above the plot, which the whole row shares.
         if (long_label)
             for (int k : {0, 2})
-                g_def_scale_2D(GRID_FIRST + k, 0, 1, LONG_LABELS.y_0, LONG_LABELS.y_1, 0, 0, 10,
-                               10);
+                g_def_scale_2D(GRID_FIRST + k, 0, 1, -12345.5, 98765.5, 0, 0, 10, 10);
         g_layout_grid(GRID_FIRST, g.rows, g.cols);
         auto draw = [&] {
             for (int k = 0; k < 4; ++k) {

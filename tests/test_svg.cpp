@@ -559,8 +559,11 @@ TEST_F(SvgFigures, CoordinatesFarOutsideAreCutBeforeTheyAreWritten) {
         EXPECT_EQ(count_of(svg, "<polygon"), 1);
         double ax, ay, bx, by;
         ASSERT_TRUE(first_segment(svg, &ax, &ay, &bx, &by)) << svg;
+        // Unsmoothed lines are written a 32nd of a pixel lower, where the
+        // screen's rule for pixel centres on an edge puts their pixels.
+        constexpr double CRISP_LINE_NUDGE = 1.0 / 32.0;
         EXPECT_NEAR(ax, 180 * s, 0.01);
-        EXPECT_NEAR(ay, 310 * s, 0.01);
+        EXPECT_NEAR(ay, 310 * s + CRISP_LINE_NUDGE, 0.01);
         const double wx = 400 * (c.x1 - 0.2), wy = -300 * (c.y1 - 0.3);
         const double length = std::hypot(bx - ax, by - ay), worked = std::hypot(wx, wy);
         // The figure's numbers have two decimals.

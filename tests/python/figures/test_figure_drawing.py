@@ -82,9 +82,14 @@ def test_every_marker_is_drawn_at_its_point(fig, marker):
         assert top > 1.3 * bottom
     elif marker in ("o", "s", "D"):
         assert abs(top - bottom) <= 0.15 * (top + bottom)
-    # Filled shapes cover more than the strokes of '+' and 'x'.
-    if marker in ("+", "x"):
-        assert window.sum() < 300
+    # '+' and 'x' leave the corners, or the edges' middles, of their box
+    # empty and reach out along their arms; the filled shapes cover more.
+    if marker == "+":
+        assert not red[cy - 13:cy - 9, cx - 13:cx - 9].any()
+        assert red[cy - 12, cx] and red[cy, cx + 12]
+    elif marker == "x":
+        assert not red[cy - 14:cy - 10, cx - 1:cx + 2].any()
+        assert red[cy - 9, cx - 9] and red[cy + 9, cx + 9]
     else:
         assert window.sum() > (150 if marker == "*" else 250)
 
