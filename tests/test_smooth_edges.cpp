@@ -627,3 +627,90 @@ TEST_F(SmoothEdges, FilledItemsShowNoSeamInside) {
         g_smooth_edges(0);
     }
 }
+
+// Filled contours of a field that is linear in window units, so that each
+// band is a straight stripe: smoothed, every pixel at least 2 pixels from
+// the stripes' sides and from the field's rim has its band's colour exactly
+// (no seam where cells or rows meet), while the rim itself is smooth.
+TEST_F(SmoothEdges, FilledContourBandsShowNoSeamInside) {
+    struct Case {
+        const char* name;
+        Axis axis;
+        int nx, ny;
+        double x0, y0, x1, y1;  // the field's rectangle (samples at cell centres)
+        double a, b;            // z = a x + b y in window units, y down
+    };
+    const Case cases[] = {
+        {"slanted stripes", Axis::Y_DOWN, 41, 31, 90.3, 60.2, 710.3, 540.2, 1.0, 0.37},
+        {"steep stripes, y up", Axis::Y_UP, 23, 57, 50.3, 30.45, 760.3, 570.45, 0.21, -1.0},
+        {"fine cells", Axis::Y_DOWN, 157, 121, 20.15, 40.35, 780.15, 560.35, -0.8, 0.55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_white();
+        select_scale(c.axis);
+        g_smooth_edges(1);
+        const double dx = (c.x1 - c.x0) / c.nx, dy = (c.y1 - c.y0) / c.ny;
+        // Sample (i, j) at scale point (x0 + (i + 0.5) dx, y0 + (j + 0.5) dy).
+        std::vector<float> z(static_cast<size_t>(c.nx) * c.ny);
+        double z_min = 1e300, z_max = -1e300;
+        for (int j = 0; j < c.ny; ++j)
+            for (int i = 0; i < c.nx; ++i) {
+                const double x = c.x0 + (i + 0.5) * dx;
+                const double y = window_y(c.axis, c.y0 + (j + 0.5) * dy);
+                const float v = static_cast<float>(c.a * x + c.b * y);
+                z[static_cast<size_t>(j) * c.nx + i] = v;
+                z_min = std::min(z_min, double(v));
+                z_max = std::max(z_max, double(v));
+            }
+        const int n_levels = 7;
+        std::vector<double> levels(n_levels);
+        for (int k = 0; k < n_levels; ++k)
+            levels[k] = z_min + (z_max - z_min) * (k + 0.31) / (n_levels - 0.4);
+        levels[0] = z_min;
+        g_contour_filled_2D(z.data(), c.nx, c.ny, c.x0, c.y0, c.x1, c.y1, levels.data(), n_levels,
+                            G_VIRIDIS);
+        g_vertex_buffer_flush();
+
+        // The drawn rectangle in window units, y down.
+        const double left = c.x0 + 0.5 * dx, right = c.x1 - 0.5 * dx;
+        const double ya = window_y(c.axis, c.y0 + 0.5 * dy), yb = window_y(c.axis, c.y1 - 0.5 * dy);
+        const double top = std::min(ya, yb), bottom = std::max(ya, yb);
+        const std::vector<Rgba> pixels = drawable_region(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+        const double norm = std::hypot(c.a, c.b);
+        int checked = 0, wrong = 0;
+        std::string first;
+        for (int y = 0; y < WINDOW_HEIGHT; ++y)
+            for (int x = 0; x < WINDOW_WIDTH; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                if (px < left + 2 || px > right - 2 || py < top + 2 || py > bottom - 2) continue;
+                const double v = c.a * px + c.b * py;
+                int band = -1;
+                bool near_level = false;
+                for (int k = 0; k < n_levels; ++k) {
+                    if (std::fabs(v - levels[k]) / norm < 2.0) near_level = true;
+                    if (v >= levels[k]) band = k;
+                }
+                if (near_level || band < 0 || band >= n_levels - 1) continue;
+                const G_COLOR f = g_colormap(G_VIRIDIS, 0.5 * (levels[band] + levels[band + 1]),
+                                             levels[0], levels[n_levels - 1]);
+                ++checked;
+                const Rgba& p = pixels[y * WINDOW_WIDTH + x];
+                if (!color_within(p, rgba(f.r, f.g, f.b), 2) && wrong++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        EXPECT_EQ(wrong, 0) << "first at " << first;
+        EXPECT_GT(checked, 100000);
+        // The rim: the pixel column the left side crosses is partly covered.
+        const int column = static_cast<int>(std::floor(left));
+        const double covered = column + 1 - left;
+        ASSERT_GT(covered, 0.1);
+        ASSERT_LT(covered, 0.9);
+        const int row = static_cast<int>(0.5 * (top + bottom));
+        const Ink rim = read_ink(column - 1, row, 3, 1);
+        EXPECT_LT(rim.at(column - 1, row), 0.02) << "outside the field";
+        EXPECT_GT(rim.at(column, row), 0.1 * rim.at(column + 1, row));
+        EXPECT_LT(rim.at(column, row), 0.95 * rim.at(column + 1, row)) << "the rim is smooth";
+        g_smooth_edges(0);
+    }
+}
