@@ -644,6 +644,7 @@ TEST_F(SmoothEdges, FilledContourBandsShowNoSeamInside) {
         {"slanted stripes", Axis::Y_DOWN, 41, 31, 90.3, 60.2, 710.3, 540.2, 1.0, 0.37},
         {"steep stripes, y up", Axis::Y_UP, 23, 57, 50.3, 30.45, 760.3, 570.45, 0.21, -1.0},
         {"fine cells", Axis::Y_DOWN, 157, 121, 20.15, 40.35, 780.15, 560.35, -0.8, 0.55},
+        {"more cells than a batch holds", Axis::Y_UP, 300, 300, 30.3, 20.2, 770.3, 580.2, 0.3, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -696,8 +697,8 @@ TEST_F(SmoothEdges, FilledContourBandsShowNoSeamInside) {
                                              levels[0], levels[n_levels - 1]);
                 ++checked;
                 const Rgba& p = pixels[y * WINDOW_WIDTH + x];
-                if (!color_within(p, rgba(f.r, f.g, f.b), 2) && wrong++ == 0)
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                if (!color_within(p, rgba(f.r, f.g, f.b), 2) && wrong++ < 4)
+                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
             }
         EXPECT_EQ(wrong, 0) << "first at " << first;
         EXPECT_GT(checked, 100000);

@@ -905,6 +905,25 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
                 mapped.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});
             }
             g_current_area_color = colors[static_cast<size_t>(band)];
+            // A fan whose first corner lies on a side with further corners
+            // has flat triangles there, which draw nothing: the side's parts
+            // are then drawn by no triangle of their own, and where the next
+            // batch meets them they cannot take over the neighbour's smoothed
+            // edge. Smoothed, such a piece is fanned from its centre.
+            bool flat = false;
+            for (int k = 1; k + 1 < count && !merge_rows; ++k)
+                flat = flat || (mapped[k].x - mapped[0].x) * (mapped[k + 1].y - mapped[0].y) ==
+                                   (mapped[k].y - mapped[0].y) * (mapped[k + 1].x - mapped[0].x);
+            if (flat) {
+                G_VECTOR centre = {0.0f, 0.0f, 0.0f};
+                for (const G_VECTOR& p : mapped) {
+                    centre.x += p.x / static_cast<float>(count);
+                    centre.y += p.y / static_cast<float>(count);
+                }
+                for (int k = 0; k < count; ++k)
+                    g_emit_triangle(centre, mapped[k], mapped[(k + 1) % count]);
+                return;
+            }
             for (int k = 1; k + 1 < count; ++k)
                 g_emit_triangle(mapped[0], mapped[k], mapped[k + 1]);
         },
