@@ -1218,10 +1218,13 @@ void contour_polylines(const float* values, int nx, int ny, double x0, double y0
 // The pieces of the filled bands between consecutive `levels` (ascending,
 // at least two): for each, the band (0 = between levels[0] and levels[1])
 // and a convex polygon, counter-clockwise in index space. Whole cells of one
-// band come merged along rows. The lowest level counts inclusively.
+// band come merged along rows unless `merge_rows` is false; then every side
+// a piece shares with another has the same two ends in both, bit for bit.
+// The lowest level counts inclusively.
 void contour_band_pieces(const float* values, int nx, int ny, double x0, double y0, double x1,
                          double y1, const std::vector<double>& levels,
-                         const std::function<void(int, const G_POINT_2D*, int)>& sink);
+                         const std::function<void(int, const G_POINT_2D*, int)>& sink,
+                         bool merge_rows = true);
 // The perimeter steps the last contour_band_pieces took (tests bound it).
 size_t contour_band_work();
 

@@ -6,6 +6,8 @@
 // and the marker shapes and outlines at worked pixels.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "sketra_test.h"
@@ -481,3 +483,235 @@ TEST_F(SmoothEdges, WithoutSmoothingPixelsAreWhole) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ filled items
+
+// A 2D scale's rectangle and ranges, to place an item's outline in drawable
+// pixels (screen factor 1: one window unit per pixel).
+struct ItemScale {
+    double x_0, x_1, y_0, y_1, left, top, width, height;
+    void select() const { g_def_scale_2D(0, x_0, x_1, y_0, y_1, left, top, width, height); }
+    double px(double x) const { return left + (x - x_0) / (x_1 - x_0) * width; }
+    double py(double y) const { return top + (y_1 - y) / (y_1 - y_0) * height; }
+};
+
+using Outline = std::vector<std::pair<double, double>>;  // drawable pixels, in order
+
+Outline rectangle(const ItemScale& s, double x0, double y0, double x1, double y1) {
+    return {{s.px(x0), s.py(y0)}, {s.px(x1), s.py(y0)}, {s.px(x1), s.py(y1)}, {s.px(x0), s.py(y1)}};
+}
+
+// Whether a pixel centre lies inside the outline and at least `margin`
+// pixels from each of its sides (even-odd rule, distance to segments).
+bool deep_inside(const Outline& o, double x, double y, double margin) {
+    bool inside = false;
+    for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
+        const double xi = o[i].first, yi = o[i].second, xj = o[j].first, yj = o[j].second;
+        if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+        const double dx = xj - xi, dy = yj - yi;
+        const double t = std::clamp(((x - xi) * dx + (y - yi) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        if (std::hypot(x - (xi + t * dx), y - (yi + t * dy)) < margin) return false;
+    }
+    return inside;
+}
+
+// Counts, over the window, pixels deep inside one of the outlines that are
+// lighter than `fill` (the fill over white), naming the first one.
+int lighter_inside(const std::vector<Outline>& outlines, const Rgba& fill, int& checked,
+                   std::string& first) {
+    const std::vector<Rgba> pixels = drawable_region(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    // Each outline's bounding box, to pass over the pixels outside it quickly.
+    std::vector<std::vector<double>> boxes;
+    for (const Outline& o : outlines) {
+        std::vector<double> b = {1e9, -1e9, 1e9, -1e9};
+        for (const auto& [x, y] : o)
+            b = {std::min(b[0], x), std::max(b[1], x), std::min(b[2], y), std::max(b[3], y)};
+        boxes.push_back(b);
+    }
+    int lighter = 0;
+    checked = 0;
+    for (int y = 0; y < WINDOW_HEIGHT; ++y)
+        for (int x = 0; x < WINDOW_WIDTH; ++x) {
+            bool in = false;
+            for (size_t k = 0; k < outlines.size() && !in; ++k)
+                in = x >= boxes[k][0] && x <= boxes[k][1] && y >= boxes[k][2] && y <= boxes[k][3] &&
+                     deep_inside(outlines[k], x + 0.5, y + 0.5, 2.0);
+            if (!in) continue;
+            ++checked;
+            const Rgba& c = pixels[y * WINDOW_WIDTH + x];
+            if (c.r + c.g + c.b > fill.r + fill.g + fill.b + 6) {
+                if (lighter++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                            std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+                            std::to_string(c.b);
+            }
+        }
+    return lighter;
+}
+
+// Histogram bars, bars and a translucent band, drawn smoothed in a colour on
+// white with their two triangles per piece: no pixel strictly inside a
+// piece's outline is lighter than the fill, where the triangles meet too.
+TEST_F(SmoothEdges, FilledItemsShowNoSeamInside) {
+    struct Case {
+        const char* name;
+        ItemScale scale;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"histogram", {-4, 4, 0, 250, 70, 50, 380, 380}, 1.0f},
+        {"histogram, other scale", {-4.3, 4.2, 0, 297, 33.3, 41.7, 517.1, 503.9}, 1.0f},
+        {"bars", {0, 120, 0, 12, 460, 50, 300, 380}, 0.85f},
+        {"bars, other scale", {-3, 121, 0, 10.7, 41.5, 20.25, 731, 561}, 1.0f},
+        {"band", {0, 120, 0, 12, 60, 50, 700, 500}, 0.5f},
+        {"band, other scale", {-1, 121, -0.5, 11, 21.7, 33.1, 743.3, 531.9}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_white();
+        g_smooth_edges(1);
+        c.scale.select();
+        g_sel_scale(0);
+        g_area_color(0.35f, 0.55f, 0.85f, c.alpha);
+        g_line_color(0.35f, 0.55f, 0.85f, c.alpha);
+        g_line_width(1);
+        std::vector<Outline> outlines;
+        const std::string name = c.name;
+        if (name.rfind("histogram", 0) == 0) {
+            // Values spread by two irrational rotations: a tent over [-4, 4).
+            const int n = 3000, bins = 24;
+            std::vector<double> values(n), counts(bins, 0.0);
+            for (int i = 0; i < n; ++i) {
+                const double u = std::fmod(i * 0.6180339887498949, 1.0);
+                const double w = std::fmod(i * 0.4142135623730951, 1.0);
+                values[i] = 4.0 * (u + w) - 4.0;
+                ++counts[static_cast<int>((values[i] + 4.0) / 8.0 * bins)];
+            }
+            g_histogram_2D("", values.data(), n, bins, -4, 4);
+            for (int k = 0; k < bins; ++k)
+                if (counts[k] > 0)
+                    outlines.push_back(
+                        rectangle(c.scale, -4 + 8.0 * k / bins, 0, -4 + 8.0 * (k + 1) / bins, counts[k]));
+        } else if (name.rfind("bars", 0) == 0) {
+            std::vector<double> x, h;
+            for (int g = 0; g < 12; ++g) {
+                x.push_back(5 + 10 * g);
+                h.push_back(2.3 + 0.61 * g + 0.9 * std::sin(g * 1.7));
+            }
+            g_bars_2D("", x.data(), h.data(), 12, 7.3);
+            for (int g = 0; g < 12; ++g)
+                outlines.push_back(rectangle(c.scale, x[g] - 3.65, 0, x[g] + 3.65, h[g]));
+        } else {
+            const int days = 120;
+            std::vector<double> day(days), low(days), high(days);
+            Outline band;
+            for (int d = 0; d < days; ++d) {
+                day[d] = d + 0.5;
+                const double mid = 5 + 3 * std::sin(d / 19.0), spread = 1.2 + 0.4 * std::cos(d / 7.0);
+                low[d] = mid - spread;
+                high[d] = mid + spread;
+                band.push_back({c.scale.px(day[d]), c.scale.py(low[d])});
+            }
+            for (int d = days - 1; d >= 0; --d) band.push_back({c.scale.px(day[d]), c.scale.py(high[d])});
+            g_fill_between_2D("", day.data(), low.data(), high.data(), days);
+            outlines.push_back(band);
+        }
+        g_vertex_buffer_flush();
+        // The fill over white, as the framebuffer rounds it.
+        const float a = c.alpha;
+        const Rgba fill = rgba(1 - a + a * 0.35f, 1 - a + a * 0.55f, 1 - a + a * 0.85f);
+        int checked = 0;
+        std::string first;
+        EXPECT_EQ(lighter_inside(outlines, fill, checked, first), 0) << "first: " << first;
+        EXPECT_GT(checked, 20000) << "the items cover much of the window";
+        g_smooth_edges(0);
+    }
+}
+
+// Filled contours of a field that is linear in window units, so that each
+// band is a straight stripe: smoothed, every pixel at least 2 pixels from
+// the stripes' sides and from the field's rim has its band's colour exactly
+// (no seam where cells or rows meet), while the rim itself is smooth.
+TEST_F(SmoothEdges, FilledContourBandsShowNoSeamInside) {
+    struct Case {
+        const char* name;
+        Axis axis;
+        int nx, ny;
+        double x0, y0, x1, y1;  // the field's rectangle (samples at cell centres)
+        double a, b;            // z = a x + b y in window units, y down
+    };
+    const Case cases[] = {
+        {"slanted stripes", Axis::Y_DOWN, 41, 31, 90.3, 60.2, 710.3, 540.2, 1.0, 0.37},
+        {"steep stripes, y up", Axis::Y_UP, 23, 57, 50.3, 30.45, 760.3, 570.45, 0.21, -1.0},
+        {"fine cells", Axis::Y_DOWN, 157, 121, 20.15, 40.35, 780.15, 560.35, -0.8, 0.55},
+        {"more cells than a batch holds", Axis::Y_UP, 300, 300, 30.3, 20.2, 770.3, 580.2, 0.3, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_white();
+        select_scale(c.axis);
+        g_smooth_edges(1);
+        const double dx = (c.x1 - c.x0) / c.nx, dy = (c.y1 - c.y0) / c.ny;
+        // Sample (i, j) at scale point (x0 + (i + 0.5) dx, y0 + (j + 0.5) dy).
+        std::vector<float> z(static_cast<size_t>(c.nx) * c.ny);
+        double z_min = 1e300, z_max = -1e300;
+        for (int j = 0; j < c.ny; ++j)
+            for (int i = 0; i < c.nx; ++i) {
+                const double x = c.x0 + (i + 0.5) * dx;
+                const double y = window_y(c.axis, c.y0 + (j + 0.5) * dy);
+                const float v = static_cast<float>(c.a * x + c.b * y);
+                z[static_cast<size_t>(j) * c.nx + i] = v;
+                z_min = std::min(z_min, double(v));
+                z_max = std::max(z_max, double(v));
+            }
+        const int n_levels = 7;
+        std::vector<double> levels(n_levels);
+        for (int k = 0; k < n_levels; ++k)
+            levels[k] = z_min + (z_max - z_min) * (k + 0.31) / (n_levels - 0.4);
+        levels[0] = z_min;
+        g_contour_filled_2D(z.data(), c.nx, c.ny, c.x0, c.y0, c.x1, c.y1, levels.data(), n_levels,
+                            G_VIRIDIS);
+        g_vertex_buffer_flush();
+
+        // The drawn rectangle in window units, y down.
+        const double left = c.x0 + 0.5 * dx, right = c.x1 - 0.5 * dx;
+        const double ya = window_y(c.axis, c.y0 + 0.5 * dy), yb = window_y(c.axis, c.y1 - 0.5 * dy);
+        const double top = std::min(ya, yb), bottom = std::max(ya, yb);
+        const std::vector<Rgba> pixels = drawable_region(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+        const double norm = std::hypot(c.a, c.b);
+        int checked = 0, wrong = 0;
+        std::string first;
+        for (int y = 0; y < WINDOW_HEIGHT; ++y)
+            for (int x = 0; x < WINDOW_WIDTH; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                if (px < left + 2 || px > right - 2 || py < top + 2 || py > bottom - 2) continue;
+                const double v = c.a * px + c.b * py;
+                int band = -1;
+                bool near_level = false;
+                for (int k = 0; k < n_levels; ++k) {
+                    if (std::fabs(v - levels[k]) / norm < 2.0) near_level = true;
+                    if (v >= levels[k]) band = k;
+                }
+                if (near_level || band < 0 || band >= n_levels - 1) continue;
+                const G_COLOR f = g_colormap(G_VIRIDIS, 0.5 * (levels[band] + levels[band + 1]),
+                                             levels[0], levels[n_levels - 1]);
+                ++checked;
+                const Rgba& p = pixels[y * WINDOW_WIDTH + x];
+                if (!color_within(p, rgba(f.r, f.g, f.b), 2) && wrong++ < 4)
+                    first += "(" + std::to_string(x) + ", " + std::to_string(y) + ") ";
+            }
+        EXPECT_EQ(wrong, 0) << "first at " << first;
+        EXPECT_GT(checked, 100000);
+        // The rim: the pixel column the left side crosses is partly covered.
+        const int column = static_cast<int>(std::floor(left));
+        const double covered = column + 1 - left;
+        ASSERT_GT(covered, 0.1);
+        ASSERT_LT(covered, 0.9);
+        const int row = static_cast<int>(0.5 * (top + bottom));
+        const Ink rim = read_ink(column - 1, row, 3, 1);
+        EXPECT_LT(rim.at(column - 1, row), 0.02) << "outside the field";
+        EXPECT_GT(rim.at(column, row), 0.1 * rim.at(column + 1, row));
+        EXPECT_LT(rim.at(column, row), 0.95 * rim.at(column + 1, row)) << "the rim is smooth";
+        g_smooth_edges(0);
+    }
+}

@@ -506,7 +506,7 @@ void main() {
 
 const char* const SMOOTH_TRIANGLE_GEOMETRY_SOURCE = G_GLSL_VERSION G_MATRICES_DECLARATION R"(
 layout(triangles) in;
-layout(triangle_strip, max_vertices = 3) out;
+layout(triangle_strip, max_vertices = 15) out;
 in VS_TO_GS {
     vec4 color;
     float shared_edge;
@@ -521,24 +521,36 @@ const float FRINGE = 0.5;
 const float HARD = 1e4;
 const float COVER = 0.5;  // how far an edge covering an earlier smoothed one moves
 const float MITER_LIMIT = 8.0;
+vec2 p[3];           // the corners, in half pixels
+vec2 normal[3];      // edge i (corner i to i + 1), inwards
+bool smoothed[3];
+vec2 q[3];           // the corners moved with their edges
+vec4 moved_position[3];
+// Emits corner j, moved or at its exact position.
+void corner(int j, bool moved) {
+    vec2 v = moved ? q[j] : p[j];
+    for (int i = 0; i < 3; ++i) Output.inside[i] = smoothed[i] ? dot(normal[i], v - p[i]) : HARD;
+    Output.color = Input[j].color;
+    gl_Position = moved ? moved_position[j] : gl_in[j].gl_Position;
+    EmitVertex();
+}
 void main() {
     vec2 px = 0.5 * screen_scale / abs(pixel_scale * vec2(proj[0][0], proj[1][1]));
-    vec2 p[3];
     for (int i = 0; i < 3; ++i) p[i] = gl_in[i].gl_Position.xy / gl_in[i].gl_Position.w * px;
     vec2 e01 = p[1] - p[0];
     vec2 e02 = p[2] - p[0];
     float area = e01.x * e02.y - e01.y * e02.x;
     if (abs(area) < 1e-6) return;
     float s = sign(area);
-    vec2 normal[3];
     float offset[3];
-    bool smoothed[3];
+    bool any_shared = false;
     for (int i = 0; i < 3; ++i) {
         vec2 e = p[(i + 1) % 3] - p[i];
-        normal[i] = s * normalize(vec2(-e.y, e.x));  // inwards
+        normal[i] = s * normalize(vec2(-e.y, e.x));
         float mark = Input[i].shared_edge;
         offset[i] = mark > 1.5 ? COVER : (mark > 0.5 ? 0.0 : FRINGE);
         smoothed[i] = mark < 0.5;
+        any_shared = any_shared || offset[i] == 0.0;
     }
     for (int j = 0; j < 3; ++j) {
         // Corner j joins edge j - 1 (ending there) and edge j (starting).
@@ -551,18 +563,34 @@ void main() {
         if (abs(det) > 1e-4) delta = vec2(ra * b.y - a.y * rb, a.x * rb - ra * b.x) / det;
         float reach = length(delta);
         if (reach > MITER_LIMIT) delta *= MITER_LIMIT / reach;
-        vec2 q = p[j] + delta;
-        for (int i = 0; i < 3; ++i) Output.inside[i] = smoothed[i] ? dot(normal[i], q - p[i]) : HARD;
-        Output.color = Input[j].color;
+        q[j] = p[j] + delta;
         // An unmoved corner keeps its exact position, so that a shared edge
         // is rasterised alike by both its triangles.
-        if (delta == vec2(0.0))
-            gl_Position = gl_in[j].gl_Position;
-        else
-            gl_Position = vec4(q / px, gl_in[j].gl_Position.z / gl_in[j].gl_Position.w, 1.0);
-        EmitVertex();
+        moved_position[j] = delta == vec2(0.0)
+            ? gl_in[j].gl_Position
+            : vec4(q[j] / px, gl_in[j].gl_Position.z / gl_in[j].gl_Position.w, 1.0);
     }
+    if (!any_shared) {
+        for (int j = 0; j < 3; ++j) corner(j, true);
+        EndPrimitive();
+        return;
+    }
+    // A corner moved along a shared edge lands on that edge's line at a
+    // point the neighbour does not share, and the rasteriser would then cut
+    // the two slightly differently, leaving or doubling pixels along it.
+    // So the triangle itself keeps its exact corners, and each moved edge
+    // adds the band between its place and its moved place.
+    for (int j = 0; j < 3; ++j) corner(j, false);
     EndPrimitive();
+    for (int i = 0; i < 3; ++i) {
+        if (offset[i] == 0.0) continue;
+        int k = (i + 1) % 3;
+        corner(i, false);
+        corner(i, true);
+        corner(k, false);
+        corner(k, true);
+        EndPrimitive();
+    }
 }
 )";
 

@@ -118,10 +118,12 @@ struct G_VERTEX_BUFFER_STATE {
     // program, chosen when points mode began (as the marker programs are).
     int32_t points_shape = 0;
     int32_t points_size_type = 0;
-    // The corners' edges of the triangle batch, sorted to find shared ones,
-    // and those of the batch that drew itself full just before it.
+    // The corners' edges of the triangle batch, sorted to find shared ones;
+    // those of the last batch drawn, and of the last two together.
     std::vector<G_EDGE_KEY> edges;
+    std::vector<G_EDGE_KEY> last_edges;
     std::vector<G_EDGE_KEY> previous_edges;
+    std::vector<G_EDGE_KEY> merged_edges;
 };
 
 G_VERTEX_BUFFER_STATE VERTEX_BUFFER;
@@ -177,8 +179,8 @@ uint64_t point_bits(const G_VECTOR& p) {
 // Marks (normal w at its first corner) every edge that two triangles of the
 // batch share (1), so that the smoothed triangle program leaves it hard: a
 // mesh's inner edges then tile exactly instead of showing seams. An edge
-// shared with the batch drawn before (a mesh longer than a batch) is
-// marked 2: it covers that batch's smoothed edge instead.
+// shared with one of the two batches drawn before (a mesh longer than a
+// batch) is marked 2: it covers that batch's smoothed edge instead.
 void mark_shared_edges(G_VERTEX* vertices, uint32_t length) {
     std::vector<G_EDGE_KEY>& edges = VERTEX_BUFFER.edges;
     edges.clear();
@@ -202,7 +204,14 @@ void mark_shared_edges(G_VERTEX* vertices, uint32_t length) {
             vertices[edges[k].vertex].normal[3] = 2.0f;
         }
     }
-    std::swap(VERTEX_BUFFER.edges, VERTEX_BUFFER.previous_edges);
+    // Two batches back: a batch cut short (the 2D depth counter restarting
+    // flushes everything) must not hide the full one before it.
+    std::vector<G_EDGE_KEY>& merged = VERTEX_BUFFER.merged_edges;
+    merged.resize(edges.size() + VERTEX_BUFFER.last_edges.size());
+    std::merge(edges.begin(), edges.end(), VERTEX_BUFFER.last_edges.begin(),
+               VERTEX_BUFFER.last_edges.end(), merged.begin());
+    std::swap(VERTEX_BUFFER.previous_edges, merged);
+    std::swap(VERTEX_BUFFER.last_edges, edges);
 }
 
 // The normal of a smoothed 2D segment from p0 to p1: whether it continues
@@ -234,12 +243,17 @@ const G_MODE_TARGET& target_of(G_PRIMITIVE_MODE mode) {
 
 // Steps 2-5 of the global flush, also run when every batch is empty (the
 // depth overflow below needs the counter and depth buffer reset even then).
-void flush_all() {
+// `drawing_goes_on`: the flush only restarts the depth counter, and a mesh
+// being drawn goes on in the next batch.
+void flush_all(bool drawing_goes_on = false) {
     g_vertex_buffer_triangles.flush();
     g_vertex_buffer_lines.flush();
     g_vertex_buffer_points.flush();
-    // Only a mesh that fills a batch goes on in the next one.
-    VERTEX_BUFFER.previous_edges.clear();
+    // Otherwise only a mesh that fills a batch goes on in the next one.
+    if (!drawing_goes_on) {
+        VERTEX_BUFFER.previous_edges.clear();
+        VERTEX_BUFFER.last_edges.clear();
+    }
     g_current_2d_depth = 0;
     if (g_current_scale_ptr != nullptr && !g_current_scale_ptr->is_3D) {
         G_SCREEN box = g_current_scale_ptr->viewport();
@@ -260,7 +274,7 @@ inline void keep_depth_in_range() {
     if (g_current_2d_depth <= MAX_2D_DEPTH) return;
     if (g_current_scale_ptr == nullptr || g_current_scale_ptr->is_3D) return;
     G_PRIMITIVE_MODE mode = g_primitive_mode;
-    flush_all();
+    flush_all(true);
     g_set_primitive_mode(mode);
 }
 

@@ -995,7 +995,8 @@ void contour_polylines(const float* values, int nx, int ny, double x0, double y0
 
 void contour_band_pieces(const float* values, int nx, int ny, double x0, double y0, double x1,
                          double y1, const std::vector<double>& levels,
-                         const std::function<void(int, const G_POINT_2D*, int)>& sink) {
+                         const std::function<void(int, const G_POINT_2D*, int)>& sink,
+                         bool merge_rows) {
     CONTOUR.band_work = 0;
     const G_FIELD f = make_field(values, nx, ny, x0, y0, x1, y1);
     const int bands = static_cast<int>(levels.size()) - 1;
@@ -1028,7 +1029,7 @@ void contour_band_pieces(const float* values, int nx, int ny, double x0, double 
             }
             if (counts[0] == counts[1] && counts[0] == counts[2] && counts[0] == counts[3]) {
                 const int band = counts[0] - 1;
-                if (band != run_band) {
+                if (band != run_band || !merge_rows) {
                     end_run(i);
                     if (band >= 0 && band < bands) {
                         run_band = band;
@@ -1150,11 +1151,10 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
         colors[k] = g_colormap(map, 0.5 * (sorted[k] + sorted[k + 1]), low, high);
 
     const G_COLOR saved = g_current_area_color;
-    // NOTE: neighbouring pieces do not always share their corners bit for
-    // bit, so smoothed edges would show as seams between them: the bands
-    // are drawn with whole pixels.
-    const bool smooth = g_current_smooth_edges;
-    g_smooth_edges(0);
+    // Smoothed triangles leave hard only the edges two of them share: a
+    // merged row would meet the cells above and below it part way along its
+    // sides, so with smoothing every cell comes whole on its own.
+    const bool merge_rows = !g_current_smooth_edges;
     g_begin_triangles();
     std::vector<G_VECTOR> mapped;
     sketra::begin_exact_data();  // the bands fill their field: a fit shows it exactly
@@ -1167,10 +1167,29 @@ void g_contour_filled_2D(const float* values, int nx, int ny, double x0, double 
                 mapped.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});
             }
             g_current_area_color = colors[static_cast<size_t>(band)];
+            // A fan whose first corner lies on a side with further corners
+            // has flat triangles there, which draw nothing: the side's parts
+            // are then drawn by no triangle of their own, and where the next
+            // batch meets them they cannot take over the neighbour's smoothed
+            // edge. Smoothed, such a piece is fanned from its centre.
+            bool flat = false;
+            for (int k = 1; k + 1 < count && !merge_rows; ++k)
+                flat = flat || (mapped[k].x - mapped[0].x) * (mapped[k + 1].y - mapped[0].y) ==
+                                   (mapped[k].y - mapped[0].y) * (mapped[k + 1].x - mapped[0].x);
+            if (flat) {
+                G_VECTOR centre = {0.0f, 0.0f, 0.0f};
+                for (const G_VECTOR& p : mapped) {
+                    centre.x += p.x / static_cast<float>(count);
+                    centre.y += p.y / static_cast<float>(count);
+                }
+                for (int k = 0; k < count; ++k)
+                    g_emit_triangle(centre, mapped[k], mapped[(k + 1) % count]);
+                return;
+            }
             for (int k = 1; k + 1 < count; ++k)
                 g_emit_triangle(mapped[0], mapped[k], mapped[k + 1]);
-        });
+        },
+        merge_rows);
     sketra::end_exact_data();
     g_current_area_color = saved;
-    g_smooth_edges(smooth ? 1 : 0);
 }
