@@ -522,7 +522,9 @@ const float HARD = 1e4;
 const float COVER = 0.5;  // how far an edge covering an earlier smoothed one moves
 const float MITER_LIMIT = 8.0;
 vec2 p[3];           // the corners, in half pixels
-vec2 normal[3];      // edge i (corner i to i + 1), inwards
+// NOTE: set before corner() reads it; the initialiser only keeps Mesa's
+// compiler from warning that corner() may read it unset.
+vec2 normal[3] = vec2[3](vec2(0.0), vec2(0.0), vec2(0.0));  // edge i, inwards
 bool smoothed[3];
 vec2 q[3];           // the corners moved with their edges
 vec4 moved_position[3];
