@@ -376,6 +376,12 @@ void axis_units(double b_0, double b_1, double* origin, double* factor) {
         return;
     }
     *origin = b_0;
+    // NOTE: equal bounds and spans beyond the doubles are refused by the
+    // caller; ilogb of 0 or infinity would be INT_MIN or INT_MAX.
+    if (!(span > 0.0) || !std::isfinite(span)) {
+        *factor = 1.0;
+        return;
+    }
     *factor = span >= FLOAT_SAFE_SPAN && span <= FLOAT_SAFE_MAGNITUDE
                   ? 1.0
                   : std::ldexp(1.0, -std::ilogb(span));

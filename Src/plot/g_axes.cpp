@@ -343,9 +343,11 @@ void choose_ticks(Axis& a, int count) {
         return;
     }
     // Decades beyond the doubles' exponent range have no ticks.
-    if (a.log && !(std::fabs(lo) < MAX_DECADE && std::fabs(hi) < MAX_DECADE)) return;
-    const int first_decade = static_cast<int>(std::ceil(lo - RANGE_TOLERANCE));
-    const int last_decade = static_cast<int>(std::floor(hi + RANGE_TOLERANCE));
+    // (A linear axis may reach beyond any int: its decades are not counted.)
+    const bool decades_fit = std::fabs(lo) < MAX_DECADE && std::fabs(hi) < MAX_DECADE;
+    if (a.log && !decades_fit) return;
+    const int first_decade = decades_fit ? static_cast<int>(std::ceil(lo - RANGE_TOLERANCE)) : 0;
+    const int last_decade = decades_fit ? static_cast<int>(std::floor(hi + RANGE_TOLERANCE)) : 0;
     if (a.log && last_decade - first_decade >= 1 && last_decade - first_decade < 400) {
         const int decades = last_decade - first_decade;
         const int stride = std::max(1, (decades + count - 1) / std::max(count - 1, 1));
