@@ -104,9 +104,12 @@ void stream_lights(const G_LIGHTS_BLOCK& lights) {
     frame_stream_send(c);
 }
 
-void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_COLOR& color,
-                float size, int32_t style, const G_COLOR* colors, const float* sizes,
-                const float* phases, bool smooth) {
+namespace {
+
+// A run of markers, lines or areas in the attributes its vertices take.
+G_FRAME_COMMAND run_command(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n,
+                            const G_COLOR& color, float size, int32_t style,
+                            const G_COLOR* colors, const float* sizes, bool smooth) {
     G_FRAME_COMMAND c = command_of(kind);
     c.points = points;
     c.n = n;
@@ -115,25 +118,27 @@ void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_C
     c.style = style;
     c.colors = colors;
     c.sizes = sizes;
-    c.phases = phases;
     c.smooth = smooth;
+    return c;
+}
+
+}  // namespace
+
+void stream_run(G_COMMAND_KIND kind, const G_VECTOR* points, size_t n, const G_COLOR& color,
+                float size, int32_t style, const G_COLOR* colors, const float* sizes,
+                const float* phases, bool smooth) {
+    G_FRAME_COMMAND c = run_command(kind, points, n, color, size, style, colors, sizes, smooth);
+    c.phases = phases;
     frame_stream_send(c);
 }
 
 void stream_markers(const G_VECTOR* points, size_t n, const G_COLOR& color, float size,
                     int32_t style, const G_COLOR* colors, const float* sizes, float edge_width,
                     const G_COLOR& edge_color, bool smooth) {
-    G_FRAME_COMMAND c = command_of(G_COMMAND_KIND::MARKERS);
-    c.points = points;
-    c.n = n;
-    c.color = color;
-    c.size = size;
-    c.style = style;
-    c.colors = colors;
-    c.sizes = sizes;
+    G_FRAME_COMMAND c = run_command(G_COMMAND_KIND::MARKERS, points, n, color, size, style,
+                                    colors, sizes, smooth);
     c.edge_width = edge_width;
     c.edge_color = edge_color;
-    c.smooth = smooth;
     frame_stream_send(c);
 }
 
